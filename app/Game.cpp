@@ -1,0 +1,144 @@
+// Start-up and main loop of the game.
+#include "app/Game.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/SceneRegistry.h"
+#include "engine/app/App.h"
+#include "engine/app/Random.h"
+#include "engine/app/Time.h"
+#include "engine/audio/Audio.h"
+#include "engine/log/Log.h"
+#include "engine/object/Scene.h"
+#include "engine/storage/Paths.h"
+#include "engine/storage/Preferences.h"
+
+namespace kivvo {
+
+std::string GameUsage() {
+    return "Usage: kivvo [options]\n"
+           "  --help                 show this help\n"
+           "  --headless             run without a window or audio device on the stepped clock\n"
+           "  --frames N             headless: run N frames, then exit\n"
+           "  --window WxH           window (or headless screen) size in pixels, default 1920x1080\n"
+           "  --fullscreen           full-screen window\n"
+           "  --scene NAME           start in the scene NAME\n"
+           "  --data-dir DIR         per-user data folder (also KIVVO_DATA_DIR)\n"
+           "  --script FILE          headless: replay the input script FILE\n"
+           "  --screenshots DIR      headless: folder for the script's screenshots\n"
+           "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder).\n";
+}
+
+bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (!end || *end || n < 0 || n > 100000000) {
+                error = "--frames needs a whole number of frames, not '" + v + "'";
+                return false;
+            }
+            o.frames = static_cast<int>(n);
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            int w = 0, h = 0;
+            char x = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 16 ||
+                h < 16 || w > 16384 || h > 16384) {
+                error = "--window needs WIDTHxHEIGHT, not '" + v + "'";
+                return false;
+            }
+            o.windowWidth = w;
+            o.windowHeight = h;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--screenshots") {
+            if (!value(o.screenshots)) return false;
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunGame(int argc, char** argv) {
+    GameOptions options;
+    std::string error;
+    if (!ParseGameOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "kivvo: %s\n%s", error.c_str(), GameUsage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(GameUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    if (!Paths::InitDataFolder(options.dataDir)) return 1;
+    Paths::InitAssetsFolder();
+    Log::OpenFile(Paths::Data("kivvo.log").string());
+    Log::Infof("Kivvo {} starting; data folder {}, assets {}", KIVVO_VERSION, Paths::DataFolder().string(),
+               Paths::AssetsFolder().string());
+    Preferences::Load();
+
+    if (options.headless) {
+        Time::UseSteppedClock(1.0f / 60.0f);
+        Random::Seed(1);
+    } else {
+        Time::UseRealClock();
+        Random::Seed(static_cast<uint64_t>(SDL_GetPerformanceCounter()));
+    }
+    Audio::Open(options.headless);
+
+    RegisterScenes();
+    std::string first = options.scene.empty() ? DefaultSceneName() : options.scene;
+    if (!World::IsSceneRegistered(first)) {
+        std::fprintf(stderr, "kivvo: no scene named '%s'\n", first.c_str());
+        Audio::Close();
+        return 2;
+    }
+    World::LoadSceneNow(first);
+
+    int result = 0;
+    if (options.headless) {
+        int frames = options.frames < 0 ? 60 : options.frames;
+        for (int i = 0; i < frames && !App::IsQuitRequested(); ++i) App::RunFrame();
+    } else {
+        while (!App::IsQuitRequested()) App::RunFrame();
+    }
+    Preferences::Save();
+    App::Shutdown();
+    Audio::Close();
+    Log::Info("Kivvo stopped");
+    Log::CloseFile();
+    return result;
+}
+
+}  // namespace kivvo

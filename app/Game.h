@@ -1,0 +1,28 @@
+// Start-up of the game: command line, data and asset folders, log, audio,
+// scene registry, main loop.
+#pragma once
+
+#include <string>
+
+namespace kivvo {
+
+struct GameOptions {
+    bool headless = false;
+    bool fullscreen = false;
+    int frames = -1;            // headless: frames to run (-1: until quit)
+    int windowWidth = 1920;
+    int windowHeight = 1080;
+    std::string dataDir;
+    std::string scene;          // first scene (empty: the default)
+    std::string script;         // headless input script
+    std::string screenshots;    // folder for the script's shots
+    bool help = false;
+};
+
+// Parses the command line; false with `error` set on a bad argument.
+bool ParseGameOptions(int argc, char** argv, GameOptions& options, std::string& error);
+std::string GameUsage();
+
+int RunGame(int argc, char** argv);
+
+}  // namespace kivvo

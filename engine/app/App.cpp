@@ -1,0 +1,92 @@
+// Frame loop.
+#include "engine/app/App.h"
+
+#include <algorithm>
+
+#include "engine/app/Time.h"
+#include "engine/object/Scene.h"
+#include "engine/routine/Routine.h"
+#include "engine/storage/FileWriter.h"
+
+namespace kivvo {
+namespace {
+
+struct Hook {
+    int id;
+    FramePhase phase;
+    std::function<void()> fn;
+};
+
+struct AppState {
+    std::vector<Hook> hooks;
+    int nextId = 1;
+    bool quit = false;
+    int phase = -1;
+};
+
+AppState& S() {
+    static AppState s;
+    return s;
+}
+
+void RunHooks(FramePhase phase) {
+    auto snapshot = S().hooks;
+    for (auto& h : snapshot)
+        if (h.phase == phase) h.fn();
+}
+
+}  // namespace
+
+int App::AddHook(FramePhase phase, std::function<void()> hook) {
+    int id = S().nextId++;
+    S().hooks.push_back({id, phase, std::move(hook)});
+    return id;
+}
+
+void App::RemoveHook(int id) {
+    auto& h = S().hooks;
+    h.erase(std::remove_if(h.begin(), h.end(), [id](const Hook& x) { return x.id == id; }), h.end());
+}
+
+void App::RunFrame() {
+    auto& s = S();
+    s.phase = 1;
+    RunHooks(FramePhase::PlatformEvents);
+    s.phase = 2;
+    RunHooks(FramePhase::PointerEvents);
+    s.phase = 3;
+    World::StartPhase();
+    s.phase = 4;
+    World::UpdatePhase();
+    s.phase = 5;
+    Routines::ResumeUpdatePhase();
+    s.phase = 6;
+    World::LateUpdatePhase();
+    s.phase = 7;
+    RunHooks(FramePhase::Render);
+    s.phase = 8;
+    Routines::ResumeEndOfFramePhase();
+    s.phase = 9;
+    World::EndFramePhase();
+    FileWriter::Shared().DispatchCompleted();
+    RunHooks(FramePhase::Present);
+    Time::AdvanceFrame();
+    s.phase = -1;
+}
+
+void App::RunFrames(int count) {
+    for (int i = 0; i < count; ++i) RunFrame();
+}
+
+void App::RequestQuit() { S().quit = true; }
+bool App::IsQuitRequested() { return S().quit; }
+
+void App::Shutdown() {
+    FileWriter::Shared().Drain();
+    World::Reset();
+    FileWriter::Shared().Drain();
+}
+
+int App::CurrentPhase() { return S().phase; }
+
+}  // namespace kivvo

@@ -1,0 +1,27 @@
+// Seeded random source.
+#include "engine/app/Random.h"
+
+namespace kivvo {
+
+std::mt19937_64& Random::Engine() {
+    static std::mt19937_64 engine(20261223u);
+    return engine;
+}
+
+void Random::Seed(uint64_t seed) { Engine().seed(seed); }
+
+int Random::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
+    return d(Engine());
+}
+
+float Random::Range(float minInclusive, float maxInclusive) {
+    if (maxInclusive <= minInclusive) return minInclusive;
+    std::uniform_real_distribution<float> d(minInclusive, maxInclusive);
+    return d(Engine());
+}
+
+float Random::Value() { return Range(0.0f, 1.0f); }
+
+}  // namespace kivvo

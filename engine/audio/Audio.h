@@ -1,0 +1,77 @@
+// Audio players over SDL2_mixer. Playback state (playing, position) runs on
+// the game's clock, so it is the same with a sound card, with the dummy
+// driver of tests and headless runs, and with no device at all (then the
+// players are silent but behave alike).
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/object/Component.h"
+
+namespace kivvo {
+
+class Audio {
+public:
+    // Opens the mixer (the dummy driver when headless, or when no device can be
+    // opened). Never fails the game: without a mixer, clips cannot be decoded.
+    static bool Open(bool headless);
+    static void Close();
+    static bool IsOpen();
+};
+
+// A decoded sound (OGG or WAV).
+class AudioClip {
+public:
+    ~AudioClip();
+    // Loads a file; null with a log line when it is missing or cannot be decoded.
+    static std::shared_ptr<AudioClip> Load(const std::string& path, const std::string& name = "");
+    // Decodes WAV or OGG bytes held in memory.
+    static std::shared_ptr<AudioClip> FromMemory(const void* data, size_t size, const std::string& name);
+
+    const std::string& name() const { return m_Name; }
+    float length() const { return m_Length; }  // seconds
+    Mix_Chunk* chunk() const { return m_Chunk; }
+
+private:
+    AudioClip() = default;
+    std::string m_Name;
+    float m_Length = 0;
+    Mix_Chunk* m_Chunk = nullptr;
+};
+
+// One player (a mixer channel of its own).
+class AudioSource : public Component {
+public:
+    AudioSource();
+    ~AudioSource() override;
+
+    std::shared_ptr<AudioClip> clip;
+    bool loop = false;  // read at Play
+
+    float volume() const { return m_Volume; }
+    void SetVolume(float volume);  // 0..1, applied at once
+    bool mute() const { return m_Mute; }
+    void SetMute(bool mute);       // applied at once
+
+    void Play();
+    void Stop();
+    bool isPlaying() const;
+    // Seconds since Play (wraps when looping).
+    float time() const;
+
+protected:
+    void OnDisable() override;
+
+private:
+    void Apply();
+    float m_Volume = 1.0f;
+    bool m_Mute = false;
+    int m_Channel = -1;
+    bool m_Playing = false;
+    double m_StartedAt = 0;
+};
+
+}  // namespace kivvo

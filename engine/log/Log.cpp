@@ -1,0 +1,158 @@
+// spdlog behind the engine's three levels.
+#include "engine/log/Log.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+namespace kivvo {
+
+struct LogCapture::Impl {
+    std::mutex mutex;
+    std::vector<LogLine> lines;
+};
+
+namespace {
+
+class CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    void Add(std::shared_ptr<LogCapture::Impl> c) {
+        std::lock_guard lock(mutex_);
+        captures.push_back(std::move(c));
+    }
+    void Remove(const LogCapture::Impl* c) {
+        std::lock_guard lock(mutex_);
+        captures.erase(std::remove_if(captures.begin(), captures.end(),
+                                      [c](const auto& p) { return p.get() == c; }),
+                       captures.end());
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        LogLevel level = msg.level >= spdlog::level::err ? LogLevel::Error
+                         : msg.level == spdlog::level::warn ? LogLevel::Warning
+                                                            : LogLevel::Info;
+        std::string text(msg.payload.data(), msg.payload.size());
+        for (auto& c : captures) {
+            std::lock_guard lock(c->mutex);
+            c->lines.push_back({level, text});
+        }
+    }
+    void flush_() override {}
+
+private:
+    std::vector<std::shared_ptr<LogCapture::Impl>> captures;
+};
+
+struct LogState {
+    std::mutex mutex;
+    std::shared_ptr<spdlog::sinks::stderr_color_sink_mt> console =
+        std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    std::shared_ptr<CaptureSink> capture = std::make_shared<CaptureSink>();
+    std::shared_ptr<spdlog::sinks::basic_file_sink_mt> file;
+    std::shared_ptr<spdlog::logger> logger;
+
+    LogState() {
+        console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+        logger = std::make_shared<spdlog::logger>("kivvo", spdlog::sinks_init_list{console, capture});
+        logger->set_level(spdlog::level::info);
+        logger->flush_on(spdlog::level::warn);
+    }
+};
+
+LogState& State() {
+    static LogState* state = new LogState();  // never destroyed: logging works during static teardown
+    return *state;
+}
+
+}  // namespace
+
+namespace Log {
+
+void Write(LogLevel level, const std::string& message) {
+    auto& s = State();
+    try {
+        switch (level) {
+            case LogLevel::Info: s.logger->info(message); break;
+            case LogLevel::Warning: s.logger->warn(message); break;
+            case LogLevel::Error: s.logger->error(message); break;
+        }
+    } catch (...) {
+        // A log line must never take the game down.
+    }
+}
+
+bool OpenFile(const std::string& path) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    try {
+        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+        file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+        if (s.file) {
+            auto& sinks = s.logger->sinks();
+            sinks.erase(std::remove(sinks.begin(), sinks.end(), s.file), sinks.end());
+        }
+        s.file = file;
+        s.logger->sinks().push_back(file);
+        return true;
+    } catch (const std::exception& e) {
+        s.logger->warn(std::string("Cannot open the log file ") + path + ": " + e.what());
+        return false;
+    }
+}
+
+void CloseFile() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!s.file) return;
+    s.file->flush();
+    auto& sinks = s.logger->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), s.file), sinks.end());
+    s.file.reset();
+}
+
+void SetConsoleEnabled(bool enabled) {
+    State().console->set_level(enabled ? spdlog::level::trace : spdlog::level::off);
+}
+
+}  // namespace Log
+
+LogCapture::LogCapture() : m_Impl(std::make_shared<Impl>()) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.capture->Add(m_Impl);
+}
+
+LogCapture::~LogCapture() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.capture->Remove(m_Impl.get());
+}
+
+const std::vector<LogLine>& LogCapture::Lines() const { return m_Impl->lines; }
+
+bool LogCapture::Contains(LogLevel level, const std::string& text) const { return Count(level, text) > 0; }
+
+bool LogCapture::Contains(const std::string& text) const {
+    std::lock_guard lock(m_Impl->mutex);
+    return std::any_of(m_Impl->lines.begin(), m_Impl->lines.end(),
+                       [&](const LogLine& l) { return l.message.find(text) != std::string::npos; });
+}
+
+size_t LogCapture::Count(LogLevel level, const std::string& text) const {
+    std::lock_guard lock(m_Impl->mutex);
+    return std::count_if(m_Impl->lines.begin(), m_Impl->lines.end(), [&](const LogLine& l) {
+        return l.level == level && l.message.find(text) != std::string::npos;
+    });
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(m_Impl->mutex);
+    m_Impl->lines.clear();
+}
+
+}  // namespace kivvo

@@ -1,0 +1,101 @@
+// POSIX file steps and the atomic write built from them.
+#include "engine/storage/FileOperations.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/log/Log.h"
+
+namespace kivvo {
+
+namespace fs = std::filesystem;
+
+int PosixFileOperations::OpenForWrite(const fs::path& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+bool PosixFileOperations::Write(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool PosixFileOperations::Sync(int fd) { return ::fsync(fd) == 0; }
+bool PosixFileOperations::Close(int fd) { return ::close(fd) == 0; }
+
+bool PosixFileOperations::Rename(const fs::path& from, const fs::path& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool PosixFileOperations::SyncDirectory(const fs::path& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool PosixFileOperations::Remove(const fs::path& path) { return ::unlink(path.c_str()) == 0; }
+
+PosixFileOperations& PosixFileOperations::Shared() {
+    static PosixFileOperations ops;
+    return ops;
+}
+
+bool WriteFileAtomic(const fs::path& path, const void* data, size_t size, IFileOperations& ops) {
+    static std::atomic<unsigned> counter{0};
+    std::error_code ec;
+    fs::path dir = path.parent_path();
+    if (!dir.empty()) fs::create_directories(dir, ec);
+    fs::path tmp = path;
+    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+
+    auto fail = [&](const char* step, int fd) {
+        int err = errno;
+        if (fd >= 0) ops.Close(fd);
+        ops.Remove(tmp);
+        Log::Errorf("Could not save {}: {} failed ({})", path.string(), step, std::strerror(err));
+        return false;
+    };
+    int fd = ops.OpenForWrite(tmp);
+    if (fd < 0) return fail("create", -1);
+    if (!ops.Write(fd, data, size)) return fail("write", fd);
+    if (!ops.Sync(fd)) return fail("flush", fd);
+    if (!ops.Close(fd)) return fail("close", -1);
+    if (!ops.Rename(tmp, path)) return fail("rename", -1);
+    if (!ops.SyncDirectory(dir)) {
+        // The new file is in place; only its durability across a power cut is unsure.
+        Log::Errorf("Could not save {}: flushing the folder failed ({})", path.string(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileAtomic(const fs::path& path, const std::string& text, IFileOperations& ops) {
+    return WriteFileAtomic(path, text.data(), text.size(), ops);
+}
+
+bool ReadFile(const fs::path& path, std::string& out) {
+    out.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return false;
+    out = ss.str();
+    return true;
+}
+
+}  // namespace kivvo

@@ -1,0 +1,105 @@
+// Ordered background writer.
+#include "engine/storage/FileWriter.h"
+
+#include "engine/log/Log.h"
+
+namespace kivvo {
+
+FileWriter::FileWriter(IFileOperations& ops) : m_Ops(&ops) { m_Thread = std::thread([this] { Run(); }); }
+
+FileWriter::~FileWriter() {
+    Drain();
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Stop = true;
+    }
+    m_Wake.notify_all();
+    m_Thread.join();
+}
+
+void FileWriter::Write(std::filesystem::path path, Bytes bytes, Done done) {
+    auto shared = std::make_shared<Bytes>(std::move(bytes));
+    Write(std::move(path), Producer([shared]() -> std::optional<Bytes> { return std::move(*shared); }),
+          std::move(done));
+}
+
+void FileWriter::Write(std::filesystem::path path, Producer producer, Done done) {
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Queue.push_back({std::move(path), std::move(producer), std::move(done)});
+        ++m_InFlight;
+    }
+    m_Wake.notify_one();
+}
+
+void FileWriter::Run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_Mutex);
+            m_Wake.wait(lock, [this] { return m_Stop || !m_Queue.empty(); });
+            if (m_Queue.empty()) return;
+            job = std::move(m_Queue.front());
+            m_Queue.pop_front();
+        }
+        bool ok = false;
+        std::optional<Bytes> bytes;
+        try {
+            bytes = job.producer ? job.producer() : std::nullopt;
+        } catch (const std::exception& e) {
+            Log::Errorf("Could not prepare {}: {}", job.path.string(), e.what());
+        }
+        if (bytes) {
+            IFileOperations* ops;
+            {
+                std::lock_guard lock(m_Mutex);
+                ops = m_Ops;
+            }
+            ok = WriteFileAtomic(job.path, bytes->data(), bytes->size(), *ops);
+        } else {
+            Log::Errorf("Could not save {}: nothing to write", job.path.string());
+        }
+        {
+            std::lock_guard lock(m_Mutex);
+            m_Finished.emplace_back(std::move(job.done), ok);
+            --m_InFlight;
+        }
+        m_Idle.notify_all();
+    }
+}
+
+void FileWriter::Drain() {
+    {
+        std::unique_lock lock(m_Mutex);
+        m_Idle.wait(lock, [this] { return m_InFlight == 0; });
+    }
+    DispatchCompleted();
+}
+
+void FileWriter::DispatchCompleted() {
+    std::vector<std::pair<Done, bool>> finished;
+    {
+        std::lock_guard lock(m_Mutex);
+        finished.swap(m_Finished);
+    }
+    for (auto& [done, ok] : finished)
+        if (done) done(ok);
+}
+
+size_t FileWriter::Pending() const {
+    std::lock_guard lock(m_Mutex);
+    return m_InFlight;
+}
+
+void FileWriter::SetFileOperations(IFileOperations& ops) {
+    Drain();
+    std::lock_guard lock(m_Mutex);
+    m_Ops = &ops;
+}
+
+FileWriter& FileWriter::Shared() {
+    static FileWriter writer;
+    return writer;
+}
+
+}  // namespace kivvo

@@ -1,0 +1,139 @@
+// Preferences file.
+#include "engine/storage/Preferences.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log/Log.h"
+#include "engine/storage/FileOperations.h"
+#include "engine/storage/Paths.h"
+
+namespace kivvo {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+struct PrefState {
+    bool loaded = false;
+    fs::path file;
+    json values = json::object();  // key → {"int": n} | {"float": x} | {"string": s}
+};
+
+PrefState& S() {
+    static PrefState s;
+    return s;
+}
+
+void KeepAside(const fs::path& file) {
+    std::error_code ec;
+    for (int i = 1; i < 1000; ++i) {
+        fs::path aside = file;
+        aside += ".damaged-" + std::to_string(i);
+        if (!fs::exists(aside, ec)) {
+            fs::rename(file, aside, ec);
+            Log::Warningf("The preferences file {} was damaged; it was kept as {} and the defaults are used",
+                          file.string(), aside.string());
+            return;
+        }
+    }
+}
+
+void EnsureLoaded() {
+    if (!S().loaded) Preferences::Load();
+}
+
+const json* Find(const std::string& key, const char* type) {
+    EnsureLoaded();
+    auto it = S().values.find(key);
+    if (it == S().values.end() || !it->is_object()) return nullptr;
+    auto v = it->find(type);
+    return v == it->end() ? nullptr : &*v;
+}
+
+}  // namespace
+
+void Preferences::Load(const fs::path& file) {
+    auto& s = S();
+    s.loaded = true;
+    s.file = file.empty() ? Paths::Data("preferences.json") : file;
+    s.values = json::object();
+    std::error_code ec;
+    if (!fs::exists(s.file, ec)) return;
+    std::string text;
+    if (!ReadFile(s.file, text)) {
+        Log::Warningf("The preferences file {} cannot be read; the defaults are used", s.file.string());
+        return;
+    }
+    json parsed = json::parse(text, nullptr, false);
+    bool valid = !parsed.is_discarded() && parsed.is_object();
+    if (valid)
+        for (auto& [k, v] : parsed.items())
+            if (!v.is_object() || v.size() != 1 ||
+                !(v.contains("int") || v.contains("float") || v.contains("string"))) {
+                valid = false;
+                break;
+            }
+    if (!valid) {
+        KeepAside(s.file);
+        return;
+    }
+    s.values = std::move(parsed);
+}
+
+const fs::path& Preferences::FilePath() {
+    EnsureLoaded();
+    return S().file;
+}
+
+int Preferences::GetInt(const std::string& key, int defaultValue) {
+    const json* v = Find(key, "int");
+    return v && v->is_number_integer() ? v->get<int>() : defaultValue;
+}
+
+float Preferences::GetFloat(const std::string& key, float defaultValue) {
+    const json* v = Find(key, "float");
+    return v && v->is_number() ? v->get<float>() : defaultValue;
+}
+
+std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) {
+    const json* v = Find(key, "string");
+    return v && v->is_string() ? v->get<std::string>() : defaultValue;
+}
+
+void Preferences::SetInt(const std::string& key, int value) {
+    EnsureLoaded();
+    S().values[key] = json{{"int", value}};
+}
+
+void Preferences::SetFloat(const std::string& key, float value) {
+    EnsureLoaded();
+    S().values[key] = json{{"float", value}};
+}
+
+void Preferences::SetString(const std::string& key, const std::string& value) {
+    EnsureLoaded();
+    S().values[key] = json{{"string", value}};
+}
+
+bool Preferences::HasKey(const std::string& key) {
+    EnsureLoaded();
+    return S().values.contains(key);
+}
+
+void Preferences::DeleteKey(const std::string& key) {
+    EnsureLoaded();
+    S().values.erase(key);
+}
+
+void Preferences::DeleteAll() {
+    EnsureLoaded();
+    S().values = json::object();
+}
+
+bool Preferences::Save() {
+    EnsureLoaded();
+    return WriteFileAtomic(S().file, S().values.dump(2) + "\n");
+}
+
+}  // namespace kivvo

@@ -1,0 +1,2 @@
+#include "tests/support/EngineTest.h"
+TEST(Smoke, Builds) { EXPECT_TRUE(true); }
