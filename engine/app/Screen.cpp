@@ -47,4 +47,6 @@ void Screen::SetOrientation(ScreenOrientation o) {
 
 void Screen::SetSleepTimeout(SleepTimeout t) { S().sleep = t; }
 
+void Screen::Reset() { S() = ScreenState{}; }
+
 }  // namespace kivvo

@@ -26,6 +26,8 @@ public:
     static void SetSafeArea(Rect area);
     static void SetOrientation(ScreenOrientation o);
     static void SetSleepTimeout(SleepTimeout t);
+    // Back to 1920 × 1080 landscape, whole-screen safe area (tests).
+    static void Reset();
 };
 
 }  // namespace kivvo

@@ -6,6 +6,7 @@
 
 #include "engine/app/App.h"
 #include "engine/app/Random.h"
+#include "engine/app/Screen.h"
 #include "engine/app/Time.h"
 #include "engine/object/Scene.h"
 #include "engine/storage/FileWriter.h"
@@ -25,6 +26,7 @@ void EngineTest::SetUp() {
     Time::UseSteppedClock(1.0f / 60.0f);
     Time::Reset();
     Random::Seed(12345);
+    Screen::Reset();
     m_DataDir = MakeTempDir();
     Paths::InitDataFolder(m_DataDir.string());
     Paths::InitAssetsFolder(KIVVO_SOURCE_ASSETS_DIR);
