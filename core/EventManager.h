@@ -56,8 +56,8 @@ public:
 
     static bool SubscriptionExists(std::type_index type, const EventListenerBase* receiver);
     template <typename T>
-    static bool SubscriptionExists(const EventListenerBase* receiver) {
-        return SubscriptionExists(typeid(T), receiver);
+    static bool SubscriptionExists(const EventListener<T>* receiver) {
+        return SubscriptionExists(typeid(T), static_cast<const EventListenerBase*>(receiver));
     }
     // Number of event types with at least one listener (tests).
     static size_t KeyCount() { return Registry().size(); }

@@ -1,0 +1,150 @@
+// Preferences and atomic writes: survival across restarts, damaged files,
+// every failing step of a write, write order.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/log/Log.h"
+#include "engine/storage/FileOperations.h"
+#include "engine/storage/FileWriter.h"
+#include "engine/storage/Paths.h"
+#include "engine/storage/Preferences.h"
+#include "tests/support/EngineTest.h"
+
+namespace kivvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+    std::string s;
+    ReadFile(p, s);
+    return s;
+}
+
+class StorageTest : public test::EngineTest {};
+
+TEST_F(StorageTest, PreferencesSurviveARestart) {
+    Preferences::SetInt("count", 7);
+    Preferences::SetFloat("volume", 0.25f);
+    Preferences::SetString("name", "star");
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::Load();  // a new process reads the file
+    EXPECT_EQ(Preferences::GetInt("count", 1), 7);
+    EXPECT_FLOAT_EQ(Preferences::GetFloat("volume", 1), 0.25f);
+    EXPECT_EQ(Preferences::GetString("name"), "star");
+    EXPECT_EQ(Preferences::GetInt("missing", 42), 42);
+    EXPECT_EQ(Preferences::GetInt("volume", 3), 3) << "a float key does not answer as int";
+}
+
+TEST_F(StorageTest, UnsavedPreferencesAreLostOnRestart) {
+    Preferences::SetInt("count", 7);
+    Preferences::Load();
+    EXPECT_FALSE(Preferences::HasKey("count"));
+}
+
+TEST_F(StorageTest, DamagedPreferencesGiveDefaultsAndAreKeptAside) {
+    const fs::path file = Paths::Data("preferences.json");
+    for (const std::string damaged : {"{not json", "[1,2]", R"({"k": 5})"}) {
+        { std::ofstream(file) << damaged; }
+        LogCapture log;
+        Preferences::Load();
+        EXPECT_EQ(Preferences::GetInt("k", 9), 9) << damaged;
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "damaged")) << damaged;
+        EXPECT_FALSE(fs::exists(file)) << damaged;
+        bool kept = false;
+        for (auto& e : fs::directory_iterator(DataDir()))
+            if (e.path().filename().string().rfind("preferences.json.damaged-", 0) == 0 && Slurp(e.path()) == damaged)
+                kept = true;
+        EXPECT_TRUE(kept) << "the damaged file is kept aside: " << damaged;
+    }
+    Preferences::SetInt("k", 1);
+    EXPECT_TRUE(Preferences::Save());
+    Preferences::Load();
+    EXPECT_EQ(Preferences::GetInt("k"), 1);
+}
+
+// Fails one chosen step; everything else goes to the real file system.
+class FailingOps : public IFileOperations {
+public:
+    enum Step { None, FailOpen, FailWrite, FailSync, FailClose, FailRename, FailSyncDir };
+    explicit FailingOps(Step s) : fail(s) {}
+    Step fail;
+    int OpenForWrite(const fs::path& p) override { return fail == FailOpen ? -1 : real.OpenForWrite(p); }
+    bool Write(int fd, const void* d, size_t n) override {
+        if (fail == FailWrite) {
+            real.Write(fd, d, n / 2);  // a torn write
+            return false;
+        }
+        return real.Write(fd, d, n);
+    }
+    bool Sync(int fd) override { return fail != FailSync && real.Sync(fd); }
+    bool Close(int fd) override {
+        bool ok = real.Close(fd);
+        return fail != FailClose && ok;
+    }
+    bool Rename(const fs::path& a, const fs::path& b) override { return fail != FailRename && real.Rename(a, b); }
+    bool SyncDirectory(const fs::path& d) override { return fail != FailSyncDir && real.SyncDirectory(d); }
+    bool Remove(const fs::path& p) override { return real.Remove(p); }
+    PosixFileOperations real;
+};
+
+TEST_F(StorageTest, AFailedStepReportsFailureAndKeepsTheOldFile) {
+    const fs::path target = DataDir() / "pic" / "page.raw";
+    ASSERT_TRUE(WriteFileAtomic(target, std::string("old contents")));
+    for (auto step : {FailingOps::FailOpen, FailingOps::FailWrite, FailingOps::FailSync, FailingOps::FailClose, FailingOps::FailRename}) {
+        FailingOps ops(step);
+        LogCapture log;
+        EXPECT_FALSE(WriteFileAtomic(target, std::string("new contents that must not land"), ops)) << step;
+        EXPECT_EQ(Slurp(target), "old contents") << step;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "page.raw")) << step;
+        size_t files = 0;
+        for ([[maybe_unused]] auto& e : fs::directory_iterator(target.parent_path())) ++files;
+        EXPECT_EQ(files, 1u) << "no temporary file is left behind, step " << step;
+    }
+    FailingOps dirSync(FailingOps::FailSyncDir);
+    EXPECT_FALSE(WriteFileAtomic(target, std::string("renamed"), dirSync))
+        << "an unflushed folder is reported, not called a success";
+}
+
+TEST_F(StorageTest, WriterKeepsOrderReportsOnTheMainThreadAndDrains) {
+    FileWriter writer;
+    const fs::path target = DataDir() / "order.txt";
+    std::vector<int> done;
+    for (int i = 0; i < 50; ++i)
+        writer.Write(target, FileWriter::Bytes(static_cast<size_t>(i + 1), static_cast<uint8_t>('a' + i % 26)),
+                     [&done, i](bool ok) {
+                         if (ok) done.push_back(i);
+                     });
+    writer.Drain();
+    EXPECT_EQ(Slurp(target), std::string(50, static_cast<char>('a' + 49 % 26))) << "the last write wins";
+    ASSERT_EQ(done.size(), 50u);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(done[i], i);
+    EXPECT_EQ(writer.Pending(), 0u);
+}
+
+TEST_F(StorageTest, WriterReportsAFailedProducerAndWrite) {
+    FailingOps ops(FailingOps::FailRename);
+    FileWriter writer(ops);
+    std::vector<bool> results;
+    writer.Write(DataDir() / "a.bin", FileWriter::Producer([] { return std::optional<FileWriter::Bytes>(); }),
+                 [&](bool ok) { results.push_back(ok); });
+    writer.Write(DataDir() / "b.bin", FileWriter::Bytes{1, 2, 3}, [&](bool ok) { results.push_back(ok); });
+    writer.Drain();
+    EXPECT_EQ(results, (std::vector<bool>{false, false}));
+    EXPECT_FALSE(fs::exists(DataDir() / "b.bin"));
+}
+
+TEST(PathsTest, SafeRelativePaths) {
+    struct Case {
+        const char* path;
+        bool safe;
+    } cases[] = {
+        {"BlankPages/1/BlankPage1.raw", true}, {"icon.png", true}, {"", false},         {"/etc/passwd", false},
+        {"../outside", false},                 {"a/../../b", false}, {"a\\..\\b", false}, {"a/./b", true},
+    };
+    for (auto& c : cases) EXPECT_EQ(Paths::IsSafeRelative(c.path), c.safe) << c.path;
+}
+
+}  // namespace
+}  // namespace kivvo
