@@ -70,7 +70,7 @@ void Component::RefreshLive() {
         Awake();
         objectActive = m_Object->activeInHierarchy();
     }
-    bool shouldLive = m_Awoken && m_Enabled && objectActive && !m_PendingDestroy;
+    bool shouldLive = m_Awoken && m_Enabled && objectActive && !m_PendingDestroy && !m_Object->IsDestroyed();
     if (shouldLive && !m_Live) {
         m_Live = true;
         OnEnable();

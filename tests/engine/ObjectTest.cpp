@@ -152,6 +152,7 @@ TEST_F(ObjectTest, FirstInstanceWinsAndSurvivesSceneLoads) {
     Step();
     auto all = World::FindObjectsOfType<Service>();
     EXPECT_EQ(all.size(), 1u) << "the later copy removed itself";
+    EXPECT_EQ(all[0], first);
     EXPECT_NE(World::FindObjectOfType<Scribble>(), nullptr);
 }
 
@@ -208,6 +209,28 @@ TEST_F(ObjectTest, UnknownSceneIsReportedAndTheOldSceneKept) {
     EXPECT_TRUE(op->failed);
     EXPECT_NE(World::Find("old"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Nowhere"));
+}
+
+}  // namespace
+}  // namespace kivvo
+
+namespace kivvo {
+namespace {
+
+class Counting : public Component, public Singleton<Counting> {
+public:
+    static inline int enables = 0;
+    void Awake() override { ClaimInstance(this); }
+    void OnEnable() override { ++enables; }
+};
+
+TEST_F(ObjectTest, ARefusedCopyIsNeverEnabled) {
+    Counting::enables = 0;
+    SceneObject::Create("first")->AddComponent<Counting>();
+    SceneObject::Create("copy")->AddComponent<Counting>();
+    EXPECT_EQ(Counting::enables, 1);
+    Step();
+    EXPECT_EQ(World::Find("copy"), nullptr);
 }
 
 }  // namespace
