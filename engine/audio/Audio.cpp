@@ -99,6 +99,17 @@ AudioClip::~AudioClip() {
     if (m_Chunk && Audio::IsOpen()) Mix_FreeChunk(m_Chunk);
 }
 
+std::shared_ptr<AudioClip> AudioClip::Wrap(Mix_Chunk* chunk, const std::string& name) {
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip());
+    clip->m_Chunk = chunk;
+    clip->m_Name = name;
+    auto& s = S();
+    int bytesPerSample = SDL_AUDIO_BITSIZE(s.format) / 8;
+    double frames = static_cast<double>(chunk->alen) / (bytesPerSample * s.channels);
+    clip->m_Length = static_cast<float>(frames / s.frequency);
+    return clip;
+}
+
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, const std::string& name) {
     if (!Audio::IsOpen()) {
         Log::Warningf("Clip {} not loaded: no audio mixer", path);
@@ -114,14 +125,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, const std::s
         Log::Errorf("Clip file {} cannot be decoded: {}", path, Mix_GetError());
         return nullptr;
     }
-    auto clip = std::shared_ptr<AudioClip>(new AudioClip());
-    clip->m_Chunk = chunk;
-    clip->m_Name = name.empty() ? path : name;
-    auto& s = S();
-    int bytesPerSample = SDL_AUDIO_BITSIZE(s.format) / 8;
-    double frames = static_cast<double>(chunk->alen) / (bytesPerSample * s.channels);
-    clip->m_Length = static_cast<float>(frames / s.frequency);
-    return clip;
+    return Wrap(chunk, name.empty() ? path : name);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromMemory(const void* data, size_t size, const std::string& name) {
@@ -135,14 +139,7 @@ std::shared_ptr<AudioClip> AudioClip::FromMemory(const void* data, size_t size, 
         Log::Errorf("Clip {} cannot be decoded: {}", name, Mix_GetError());
         return nullptr;
     }
-    auto clip = std::shared_ptr<AudioClip>(new AudioClip());
-    clip->m_Chunk = chunk;
-    clip->m_Name = name;
-    auto& s = S();
-    int bytesPerSample = SDL_AUDIO_BITSIZE(s.format) / 8;
-    double frames = static_cast<double>(chunk->alen) / (bytesPerSample * s.channels);
-    clip->m_Length = static_cast<float>(frames / s.frequency);
-    return clip;
+    return Wrap(chunk, name);
 }
 
 // ---------------------------------------------------------------- AudioSource

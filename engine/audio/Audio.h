@@ -37,6 +37,7 @@ public:
 
 private:
     AudioClip() = default;
+    static std::shared_ptr<AudioClip> Wrap(Mix_Chunk* chunk, const std::string& name);
     std::string m_Name;
     float m_Length = 0;
     Mix_Chunk* m_Chunk = nullptr;
