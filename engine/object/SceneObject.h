@@ -64,6 +64,17 @@ public:
         Attach(std::move(c));
         return raw;
     }
+    // Adds a component whose scene set-up is done by `configure` before its
+    // Awake runs (as scene data is in place before a loaded component wakes).
+    // Another way: add components to an inactive object, then activate it.
+    template <typename T, typename Configure>
+    T* AddConfigured(Configure&& configure) {
+        auto c = std::make_unique<T>();
+        T* raw = c.get();
+        configure(*raw);
+        Attach(std::move(c));
+        return raw;
+    }
     template <typename T>
     T* GetComponent() const {
         for (auto& c : m_Components)

@@ -235,3 +235,27 @@ TEST_F(ObjectTest, ARefusedCopyIsNeverEnabled) {
 
 }  // namespace
 }  // namespace kivvo
+
+namespace kivvo {
+namespace {
+
+class Configured : public Component {
+public:
+    int m_Value = 0;
+    int seenInAwake = -1;
+    void Awake() override { seenInAwake = m_Value; }
+};
+
+TEST_F(ObjectTest, SceneSetUpIsInPlaceBeforeAwake) {
+    auto* a = SceneObject::Create("a")->AddConfigured<Configured>([](Configured& c) { c.m_Value = 5; });
+    EXPECT_EQ(a->seenInAwake, 5);
+    auto* holder = SceneObject::Create("b");
+    holder->SetActive(false);
+    auto* b = holder->AddComponent<Configured>();
+    b->m_Value = 8;
+    holder->SetActive(true);
+    EXPECT_EQ(b->seenInAwake, 8);
+}
+
+}  // namespace
+}  // namespace kivvo
