@@ -1,0 +1,270 @@
+// Window, renderer and the frame's drawing.
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/app/Screen.h"
+#include "engine/log/Log.h"
+#include "engine/object/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Draw.h"
+#include "engine/render/RenderCommandList.h"
+#include "engine/render/Renderable.h"
+#include "engine/render/detail/PngIo.h"
+
+namespace kivvo {
+namespace {
+
+struct Overlay {
+    int id;
+    int order;
+    std::function<void(SDL_Renderer*)> draw;
+};
+
+struct RendererState {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;  // headless output
+    bool headless = true;
+    bool vsync = false;
+    bool videoInit = false;
+    uint64_t generation = 0;
+    int width = 0, height = 0;
+    std::vector<Overlay> overlays;
+    int nextOverlay = 1;
+    int renderHook = 0, presentHook = 0;
+    std::vector<std::string> screenshots;
+    SleepTimeout appliedSleep = SleepTimeout::SystemSetting;
+};
+
+RendererState& S() {
+    static RendererState s;
+    return s;
+}
+
+void RefreshSize() {
+    auto& s = S();
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(s.renderer, &w, &h) == 0 && w > 0 && h > 0 && (w != s.width || h != s.height)) {
+        s.width = w;
+        s.height = h;
+        Screen::SetSize(w, h);
+    }
+}
+
+void ApplySleepSetting() {
+    auto& s = S();
+    if (!s.window || Screen::sleepTimeout() == s.appliedSleep) return;
+    s.appliedSleep = Screen::sleepTimeout();
+    if (s.appliedSleep == SleepTimeout::NeverSleep) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+void RenderCamera(Camera& cam) {
+    auto& s = S();
+    SDL_Renderer* r = s.renderer;
+    SDL_Texture* target = nullptr;
+    if (cam.targetTexture) {
+        target = cam.targetTexture->sdl();
+        if (!target) return;
+    }
+    SDL_SetRenderTarget(r, target);
+    Vec2 out = cam.OutputSize();
+    Rect pr = cam.pixelRect();
+    SDL_Rect vp{int(std::lround(pr.x)), int(std::lround(out.y - pr.y - pr.height)), int(std::lround(pr.width)),
+                int(std::lround(pr.height))};
+    if (vp.w <= 0 || vp.h <= 0) return;
+    SDL_RenderSetViewport(r, &vp);
+    if (cam.clearFlags == CameraClearFlags::SolidColor) {
+        SDL_Color c = Draw::ToSdl(cam.backgroundColor);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+        SDL_Rect all{0, 0, vp.w, vp.h};
+        SDL_RenderFillRect(r, &all);
+    }
+    thread_local std::vector<Renderable*> list;
+    list.clear();
+    for (Renderable* rd : Renderable::All()) {
+        if (!rd->isActiveAndEnabled()) continue;
+        int layer = rd->gameObject()->layer;
+        if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer))) continue;
+        list.push_back(rd);
+    }
+    // Sort keys are read once: position() walks the parents.
+    thread_local std::vector<std::pair<float, Renderable*>> keyed;
+    keyed.clear();
+    for (Renderable* rd : list) keyed.emplace_back(rd->gameObject()->position().z, rd);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.second->sortingOrder != b.second->sortingOrder) return a.second->sortingOrder < b.second->sortingOrder;
+        if (a.first != b.first) return a.first > b.first;
+        return a.second->enableSerial() < b.second->enableSerial();
+    });
+    RenderContext ctx{r, cam.WorldToViewportPixels(), &cam};
+    for (auto& [z, rd] : keyed) rd->Render(ctx);
+    for (auto& cl : cam.commandLists()) cl->Execute(ctx);
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_SetRenderTarget(r, nullptr);
+}
+
+}  // namespace
+
+bool Renderer::Open(const RendererOptions& o) {
+    Close();
+    auto& s = S();
+    s.headless = o.headless;
+    int w = std::clamp(o.width, 16, 16384), h = std::clamp(o.height, 16, 16384);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (o.headless) {
+        s.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!s.surface) {
+            Log::Errorf("Headless output {} x {} cannot be made: {}", w, h, SDL_GetError());
+            return false;
+        }
+        s.renderer = SDL_CreateSoftwareRenderer(s.surface);
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Log::Errorf("No video device: {}", SDL_GetError());
+            return false;
+        }
+        s.videoInit = true;
+        Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!s.window) {
+            Log::Errorf("The window cannot be opened: {}", SDL_GetError());
+            Close();
+            return false;
+        }
+        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!s.renderer) {
+            Log::Warningf("No accelerated renderer ({}); drawing in software", SDL_GetError());
+            s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (!s.renderer) {
+        Log::Errorf("No renderer can be made: {}", SDL_GetError());
+        Close();
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(s.renderer, &info);
+    s.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    ++s.generation;
+    s.width = s.height = 0;
+    RefreshSize();
+    s.appliedSleep = SleepTimeout::SystemSetting;
+    Log::Infof("Renderer '{}' open, {} x {}{}", info.name ? info.name : "?", s.width, s.height,
+               o.headless ? " (headless)" : "");
+    return true;
+}
+
+void Renderer::Close() {
+    auto& s = S();
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    if (s.surface) SDL_FreeSurface(s.surface);
+    if (s.window) SDL_DestroyWindow(s.window);
+    if (s.videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    s.renderer = nullptr;
+    s.surface = nullptr;
+    s.window = nullptr;
+    s.videoInit = false;
+    s.screenshots.clear();
+}
+
+bool Renderer::IsOpen() { return S().renderer != nullptr; }
+bool Renderer::IsHeadless() { return S().headless; }
+uint64_t Renderer::Generation() { return S().generation; }
+SDL_Renderer* Renderer::sdl() { return S().renderer; }
+SDL_Window* Renderer::window() { return S().window; }
+int Renderer::width() { return S().width; }
+int Renderer::height() { return S().height; }
+bool Renderer::HasVSync() { return S().vsync; }
+
+void Renderer::InstallHooks() {
+    auto& s = S();
+    if (s.renderHook) return;
+    s.renderHook = App::AddHook(FramePhase::Render, [] { RenderFrame(); });
+    s.presentHook = App::AddHook(FramePhase::Present, [] { Present(); });
+}
+
+void Renderer::RemoveHooks() {
+    auto& s = S();
+    if (s.renderHook) App::RemoveHook(s.renderHook);
+    if (s.presentHook) App::RemoveHook(s.presentHook);
+    s.renderHook = s.presentHook = 0;
+}
+
+void Renderer::RenderFrame() {
+    auto& s = S();
+    if (!s.renderer) return;
+    RefreshSize();
+    ApplySleepSetting();
+    SDL_Renderer* r = s.renderer;
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    for (Camera* cam : Camera::allCameras()) RenderCamera(*cam);
+    SDL_RenderSetViewport(r, nullptr);
+    auto overlays = s.overlays;
+    std::stable_sort(overlays.begin(), overlays.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+    for (auto& ov : overlays) ov.draw(r);
+}
+
+void Renderer::Present() {
+    auto& s = S();
+    if (!s.renderer) return;
+    auto shots = std::move(s.screenshots);
+    s.screenshots.clear();
+    for (auto& path : shots) SaveScreenshot(path);
+    SDL_RenderPresent(s.renderer);
+}
+
+int Renderer::AddOverlay(int order, std::function<void(SDL_Renderer*)> draw) {
+    int id = S().nextOverlay++;
+    S().overlays.push_back({id, order, std::move(draw)});
+    return id;
+}
+
+void Renderer::RemoveOverlay(int id) {
+    auto& o = S().overlays;
+    o.erase(std::remove_if(o.begin(), o.end(), [id](const Overlay& x) { return x.id == id; }), o.end());
+}
+
+void Renderer::SetOverlayOrder(int id, int order) {
+    for (auto& o : S().overlays)
+        if (o.id == id) o.order = order;
+}
+
+bool Renderer::ReadPixels(Image& out) {
+    auto& s = S();
+    if (!s.renderer) return false;
+    SDL_SetRenderTarget(s.renderer, nullptr);
+    SDL_RenderSetViewport(s.renderer, nullptr);
+    int w = s.width, h = s.height;
+    std::vector<uint8_t> rows(size_t(w) * h * 4);
+    if (SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rows.data(), w * 4) != 0) {
+        Log::Errorf("The screen cannot be read: {}", SDL_GetError());
+        return false;
+    }
+    out.Resize(w, h);
+    for (int y = 0; y < h; ++y) std::memcpy(out.Row(h - 1 - y), rows.data() + size_t(y) * w * 4, size_t(w) * 4);
+    // The screen is opaque; the clear of a render target may leave alpha below 255.
+    for (int i = 0; i < w * h; ++i) out.Data()[i].a = 255;
+    return true;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+    Image img;
+    if (!ReadPixels(img)) return false;
+    if (!detail::WritePngFile(path, img)) return false;
+    Log::Infof("Screenshot {}", path);
+    return true;
+}
+
+void Renderer::RequestScreenshot(const std::string& path) { S().screenshots.push_back(path); }
+
+}  // namespace kivvo

@@ -1,0 +1,74 @@
+// The SDL2 window and renderer. The game opens a window with an accelerated
+// renderer where there is one (software otherwise); headless runs and tests
+// render with the software renderer into an SDL surface, no window needed.
+//
+// A frame (frame phase 7): every enabled camera in order of depth draws the
+// renderables its culling mask admits (sorted by sorting order, then far to
+// near), then its command lists; then the overlays (user-interface canvases)
+// in order. Phase 9 takes requested screenshots, then presents.
+//
+// Coordinates: "screen" positions in the engine's API are pixels from the
+// bottom-left corner of the output (as touch positions are); drawing calls
+// get renderer pixels from the top-left (SDL's convention).
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/image/Image.h"
+#include "engine/math/Vec.h"
+
+namespace kivvo {
+
+struct RendererOptions {
+    int width = 1920;
+    int height = 1080;
+    bool headless = true;     // software renderer on a surface, no window
+    bool fullscreen = false;
+    std::string title = "Kivvo Drawing & Coloring Game";
+};
+
+class Renderer {
+public:
+    // Opens the output and sets Screen's size to it. False with a log line when
+    // no renderer can be made (the game then runs without drawing).
+    static bool Open(const RendererOptions& options);
+    static void Close();
+    static bool IsOpen();
+    static bool IsHeadless();
+    // Changes the counter each time a renderer is opened (textures recreate on change).
+    static uint64_t Generation();
+
+    static SDL_Renderer* sdl();
+    static SDL_Window* window();   // null when headless
+    static int width();            // output size in pixels
+    static int height();
+    // True when the window's renderer waits for vertical sync on present.
+    static bool HasVSync();
+
+    // Adds the render (phase 7) and present (phase 9) hooks to the app loop.
+    // Called once by the game; tests may call RenderFrame themselves.
+    static void InstallHooks();
+    static void RemoveHooks();
+
+    // Draws every camera, then the overlays. Does nothing when closed.
+    static void RenderFrame();
+    static void Present();
+
+    // Overlays draw after all cameras in ascending `order` (the UI canvases use
+    // their sorting order). Returns an id for RemoveOverlay.
+    static int AddOverlay(int order, std::function<void(SDL_Renderer*)> draw);
+    static void RemoveOverlay(int id);
+    static void SetOverlayOrder(int id, int order);
+
+    // Reads the output's pixels into `out` (rows bottom-up, as Images are).
+    static bool ReadPixels(Image& out);
+    // Saves the output as PNG now (after the frame's render, before present).
+    static bool SaveScreenshot(const std::string& path);
+    // Saves the output as PNG at the end of this frame's render (phase 9).
+    static void RequestScreenshot(const std::string& path);
+};
+
+}  // namespace kivvo
