@@ -1,0 +1,83 @@
+// Skeleton component: advances with the frame clock, poses late, draws in the world.
+#include "engine/skeleton/SkeletonAnimation.h"
+
+#include "engine/app/Time.h"
+#include "engine/log/Log.h"
+#include "engine/object/SceneObject.h"
+
+namespace kivvo {
+
+void SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
+    m_Data = std::move(data);
+    if (!m_Data) {
+        m_Skeleton.reset();
+        m_State.reset();
+        return;
+    }
+    m_Skeleton = std::make_unique<Skeleton>(m_Data);
+    m_State = std::make_unique<::kivvo::AnimationState>(m_Data);
+}
+
+bool SkeletonAnimation::LoadAsset(const std::string& relative) {
+    Initialize(SkeletonData::LoadAsset(relative));
+    if (!IsValid()) Log::Errorf("SkeletonAnimation on '{}': skeleton \"{}\" missing; nothing is drawn",
+                                gameObject() ? gameObject()->name() : "?", relative);
+    return IsValid();
+}
+
+std::shared_ptr<TrackEntry> SkeletonAnimation::SetAnimation(int track, const std::string& name, bool loop) {
+    if (!IsValid()) {
+        Log::Warningf("SkeletonAnimation on '{}': no skeleton to play \"{}\"",
+                      gameObject() ? gameObject()->name() : "?", name);
+        return nullptr;
+    }
+    return m_State->SetAnimation(track, name, loop);
+}
+
+void SkeletonAnimation::CombineSkins(const std::string& skinName, const std::vector<std::string>& skins) {
+    if (!IsValid()) return;
+    auto combined = std::make_shared<Skin>(skinName);
+    for (const std::string& name : skins) {
+        if (auto s = m_Data->FindSkin(name)) combined->AddSkin(*s);
+        else Log::Warningf("Skeleton '{}': no skin named \"{}\" to combine into \"{}\"", m_Data->name(), name, skinName);
+    }
+    m_Skeleton->SetSkin(std::move(combined));
+    m_Skeleton->SetSlotsToSetupPose();
+}
+
+void SkeletonAnimation::Advance(float seconds) {
+    if (!IsValid()) return;
+    m_State->Update(seconds * timeScale);
+    m_State->Apply(*m_Skeleton);
+    m_Skeleton->UpdateWorldTransform();
+}
+
+void SkeletonAnimation::Update() {
+    if (IsValid()) m_State->Update(Time::deltaTime() * timeScale);
+}
+
+void SkeletonAnimation::LateUpdate() {
+    if (!IsValid()) return;
+    m_State->Apply(*m_Skeleton);
+    m_Skeleton->UpdateWorldTransform();
+}
+
+Affine2 SkeletonAnimation::SkeletonToWorld() const {
+    const SceneObject* o = gameObject();
+    float unit = m_Data ? 1.0f / m_Data->pixelsPerUnit() : 0.01f;
+    Affine2 object = o ? Affine2::TRS(o->position().xy(), o->rotation(), o->lossyScale().xy()) : Affine2{};
+    return object * Affine2::TRS({0, 0}, 0, {unit, unit});
+}
+
+void SkeletonAnimation::Draw(SDL_Renderer* renderer, const Affine2& skeletonToPixels, Color tint) {
+    if (!IsValid()) return;
+    m_Renderer.Draw(renderer, *m_Skeleton, skeletonToPixels,
+                    {tint.r * color.r, tint.g * color.g, tint.b * color.b, tint.a * color.a});
+}
+
+void SkeletonAnimation::Render(const RenderContext& ctx) {
+    if (!drawInWorld || !IsValid()) return;
+    Draw(ctx.renderer, ctx.worldToPixels * SkeletonToWorld());
+}
+
+}  // namespace kivvo
