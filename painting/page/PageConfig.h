@@ -1,0 +1,185 @@
+// The page configurations: ready-made colouring pages (PageConfig, and
+// FullPageConfig with a start picture), blank pages (BlankPageConfig), and the
+// stored assets scenes are set up with (PageConfigSO, FullPageConfigSO,
+// BlankPageConfigSO). A page whose path is unsafe loads nothing and saves
+// nothing (one error line per refused operation).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "painting/page/IPageConfig.h"
+#include "painting/page/PagePath.h"
+
+namespace kivvo {
+
+class PageConfig : public IPageConfig,
+                   public ISaveUserChanges,
+                   public ISaveUserIcon,
+                   public IOutlineTexture,
+                   public IRegionTexture,
+                   public IDefaultIcon {
+public:
+    static constexpr int MaxDimSize = 400;
+
+    explicit PageConfig(PageConfigPathInfo pathInfo);
+
+    // Region picture's size, else the outline's (loading it).
+    Int2 Size() override;
+    void Dispose() override;
+
+    std::optional<Image> LoadUserChanges() override;
+    void SaveUserChanges(const SavePicture& texture) override;
+    Int2 IconSize() override;
+    std::optional<Image> LoadUserIcon() override;
+    void SaveUserIcon(const SavePicture& texture) override;
+    PageTexture OutlineTexture() override;
+    PageTexture RegionTexture() override;
+    std::optional<Image> LoadDefaultIcon() override;
+
+    const PageConfigPathInfo& pathInfo() const { return *_pathInfo; }
+
+protected:
+    PageConfig(std::shared_ptr<PageConfigPathInfo> pathInfo);
+    // Packaged picture, loaded once until Dispose; none when missing.
+    PageTexture LoadPackaged(const StreamingPath& path, PageTexture& cache, bool& tried);
+    bool CheckSafe(const char* operation) const;
+
+    std::shared_ptr<PageConfigPathInfo> _pathInfo;
+    PageTexture _outlineTexture;
+    PageTexture _regionTexture;
+    bool _outlineTried = false;
+    bool _regionTried = false;
+};
+
+class FullPageConfig : public PageConfig, public IStartTexture {
+public:
+    explicit FullPageConfig(FullPageConfigPathInfo pathInfo);
+
+    // Region picture's size, else the start picture's, else the outline's.
+    Int2 Size() override;
+    void Dispose() override;
+    PageTexture StartTexture() override;
+
+    const FullPageConfigPathInfo& fullPathInfo() const;
+
+private:
+    PageTexture _startTexture;
+    bool _startTried = false;
+};
+
+class BlankPageConfig : public IPageConfig, public ISaveUserChanges, public ISaveUserIcon {
+public:
+    static constexpr int MaxDimSize = 400;
+    static constexpr const char* IconName = "icon.png";
+    static constexpr const char* UserChanges = "user.png";  // raw format, despite the name
+
+    BlankPageConfig(PagePath pagePath, int width, int height);
+
+    Int2 Size() override { return _size; }
+    void SetSize(Int2 size) { _size = size; }
+    void Dispose() override {}
+
+    std::optional<Image> LoadUserChanges() override;
+    void SaveUserChanges(const SavePicture& texture) override;
+    Int2 IconSize() override { return _iconSize; }
+    std::optional<Image> LoadUserIcon() override;
+    void SaveUserIcon(const SavePicture& texture) override;
+
+    const PersistentPath& UserChangesPath() const { return _userChangesPersistentPath; }
+    const PersistentPath& UserIconPath() const { return _userIconPersistentPath; }
+
+private:
+    bool CheckSafe(const char* operation) const;
+
+    PagePath _pagePath;
+    Int2 _size;
+    Int2 _iconSize;
+    PersistentPath _userChangesPersistentPath;
+    PersistentPath _userIconPersistentPath;
+};
+
+// Stored asset of a colouring page: made from PagePath(streamingAssetPath,
+// version) on first use. Everything forwards to it except IconSize.
+class PageConfigSO : public IPageConfig,
+                     public ISaveUserChanges,
+                     public ISaveUserIcon,
+                     public IOutlineTexture,
+                     public IRegionTexture,
+                     public IDefaultIcon {
+public:
+    PageConfigSO(std::string streamingAssetPath, int32_t version);
+
+    std::string streamingAssetPath;
+    int32_t version = 0;
+
+    kivvo::PageConfig& PageConfig();
+
+    Int2 Size() override { return PageConfig().Size(); }
+    void Dispose() override;
+    std::optional<Image> LoadUserChanges() override { return PageConfig().LoadUserChanges(); }
+    void SaveUserChanges(const SavePicture& t) override { PageConfig().SaveUserChanges(t); }
+    Int2 IconSize() override;
+    std::optional<Image> LoadUserIcon() override { return PageConfig().LoadUserIcon(); }
+    void SaveUserIcon(const SavePicture& t) override { PageConfig().SaveUserIcon(t); }
+    PageTexture OutlineTexture() override { return PageConfig().OutlineTexture(); }
+    PageTexture RegionTexture() override { return PageConfig().RegionTexture(); }
+    std::optional<Image> LoadDefaultIcon() override { return PageConfig().LoadDefaultIcon(); }
+
+private:
+    std::unique_ptr<kivvo::PageConfig> m_Config;
+};
+
+class FullPageConfigSO : public IPageConfig,
+                         public ISaveUserChanges,
+                         public ISaveUserIcon,
+                         public IOutlineTexture,
+                         public IRegionTexture,
+                         public IDefaultIcon,
+                         public IStartTexture {
+public:
+    FullPageConfigSO(std::string streamingAssetPath, int32_t version);
+
+    std::string streamingAssetPath;
+    int32_t version = 0;
+
+    kivvo::FullPageConfig& FullPageConfig();
+
+    Int2 Size() override { return FullPageConfig().Size(); }
+    void Dispose() override;
+    std::optional<Image> LoadUserChanges() override { return FullPageConfig().LoadUserChanges(); }
+    void SaveUserChanges(const SavePicture& t) override { FullPageConfig().SaveUserChanges(t); }
+    Int2 IconSize() override;
+    std::optional<Image> LoadUserIcon() override { return FullPageConfig().LoadUserIcon(); }
+    void SaveUserIcon(const SavePicture& t) override { FullPageConfig().SaveUserIcon(t); }
+    PageTexture OutlineTexture() override { return FullPageConfig().OutlineTexture(); }
+    PageTexture RegionTexture() override { return FullPageConfig().RegionTexture(); }
+    std::optional<Image> LoadDefaultIcon() override { return FullPageConfig().LoadDefaultIcon(); }
+    PageTexture StartTexture() override { return FullPageConfig().StartTexture(); }
+
+private:
+    std::unique_ptr<kivvo::FullPageConfig> m_Config;
+};
+
+// Stored asset of a blank page: picture at per-user S.png (raw format), icon at
+// S.icon.png, S = userSavePersistentPath. The paths are made anew at each use.
+class BlankPageConfigSO : public IPageConfig, public ISaveUserChanges, public ISaveUserIcon {
+public:
+    Int2 size{1322, 930};
+    std::string userSavePersistentPath = "blankPageConfig";
+    Int2 iconSize{400, 300};
+
+    PersistentPath UserSavePath() const { return PersistentPath(userSavePersistentPath + ".png"); }
+    PersistentPath UserIconPath() const { return PersistentPath(userSavePersistentPath + ".icon.png"); }
+
+    Int2 Size() override { return size; }
+    void Dispose() override {}
+    std::optional<Image> LoadUserChanges() override;
+    void SaveUserChanges(const SavePicture& texture) override;
+    Int2 IconSize() override { return iconSize; }
+    std::optional<Image> LoadUserIcon() override;
+    void SaveUserIcon(const SavePicture& texture) override;
+};
+
+}  // namespace kivvo
