@@ -1,0 +1,72 @@
+// The screen input controller on the drawing camera: pointer down, drag, up
+// and click over the camera become lines on the canvas; the mouse wheel zooms;
+// the camera's eased move runs every frame. It also owns the command list in
+// which unfinished strokes are previewed for one frame.
+//
+// One press, frame by frame:
+//   down   inside the input rectangle and not consumed: BeginLine under the
+//          pointer id, this object selected, UI hit testers switched off.
+//   frames every remembered pointer not consumed this frame continues its line.
+//   up     EndLine at the lift position (even outside the rectangle), hit
+//          testers on again, pointer forgotten.
+//   click  a press that began no line and lies in the rectangle: a single dot.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/object/Handle.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderCommandList.h"
+#include "engine/ui/EventSystem.h"
+#include "painting/brush/InputController.h"
+#include "painting/camera/CameraSizeHandler.h"
+
+namespace kivvo {
+
+class LineConfig;
+
+class ScreenCameraController : public InputController,
+                               public IPointerDownHandler,
+                               public IPointerUpHandler,
+                               public IPointerClickHandler {
+public:
+    Handle<kivvo::LineConfig> LineConfig;
+    bool ZoomOnMouseScroll = false;
+    CameraSizeHandler CameraSize;
+
+    kivvo::Camera* Camera() const { return m_Camera.Get(); }
+    // Preview swatches recorded here show for exactly one frame.
+    const std::shared_ptr<RenderCommandList>& commandBuffer() const { return m_CommandBuffer; }
+
+    bool DontAllowInteraction(Vec3 worldPosition) override;
+
+    void OnPointerDown(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
+    void OnPointerClick(PointerEventData& e) override;
+
+    // Pointers whose lines are being drawn.
+    size_t ActiveDragCount() const { return _activeDragIds.size(); }
+
+protected:
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void ContinueActiveDrags();
+    void HandleScrollZoom();
+    void SetRaycastersEnabled(bool on);
+    Routine ClearCommandBuffer();
+
+    Handle<kivvo::Camera> m_Camera;
+    std::vector<Handle<BaseRaycaster>> _deactivateRaycasterOnDrawing;
+    std::shared_ptr<RenderCommandList> m_CommandBuffer;
+    std::vector<std::shared_ptr<PointerEventData>> _activeDragIds;
+    RoutineHandle m_ClearRoutine;
+    int m_PageChangeId = 0;
+};
+
+}  // namespace kivvo
