@@ -1,0 +1,85 @@
+// Base of every input source: keeps one brush context per line being drawn
+// (one per finger, keyed by the pointer's id), runs the brush's filters on
+// every position, publishes the stroke events and records one undo snapshot
+// per group of simultaneous lines (from the first finger down, or a tap, to
+// the last finger up).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "engine/math/Affine.h"
+#include "engine/math/Vec.h"
+#include "engine/object/Component.h"
+#include "engine/object/Handle.h"
+#include "painting/brush/BrushContext.h"
+
+namespace kivvo {
+
+class CanvasController;
+class LineConfig;
+class Material;
+class SnapshotCommand;
+struct SwatchMesh;
+
+// The camera that the camera-control filter zooms and pans (the drawing
+// camera of the screen input controller). Screen positions in pixels.
+class ICameraControl {
+public:
+    virtual ~ICameraControl() = default;
+    virtual Vec2 WorldToScreenPoint(Vec2 world) const = 0;
+    virtual Vec2 ScreenToWorldPoint(Vec2 screen) const = 0;
+    virtual float aspect() const = 0;
+    virtual float orthographicSize() const = 0;
+    // The camera-size record's SetCameraNewOrthoSize.
+    virtual void SetCameraNewOrthoSize(float size) = 0;
+    // Moves the camera object by `delta` in its own axes.
+    virtual void MoveCamera(Vec2 delta) = 0;
+    // Stops the camera's eased movement.
+    virtual void ForceDisableMove() = 0;
+    // The camera-size record's CheckBounds: ease back inside the page.
+    virtual void CheckBounds() = 0;
+};
+
+class InputController : public Component {
+public:
+    InputController();
+    ~InputController() override;
+
+    Handle<CanvasController> Canvas;
+
+    // True when a position must not start a line (checked when asked to).
+    virtual bool DontAllowInteraction(Vec3 worldPosition);
+
+    void BeginLine(LineConfig* lineConfig, int32_t lineId, Vec2 inputPosition, bool interactionAllowCheck);
+    // `checkCoordInRect` is accepted and changes nothing.
+    void ContinueLine(int32_t lineId, Vec2 inputPosition, bool checkCoordInRect);
+    void EndLine(int32_t lineId, Vec2 inputPosition);
+    // A line of one point (a tap); not kept in the map of open lines.
+    void MakeSingleDot(LineConfig* lineConfig, int32_t lineId, Vec2 inputPosition, bool interactionAllowCheck);
+
+    const std::map<int32_t, std::unique_ptr<BrushContext>>& ContextByLineId() const { return contextByLineId; }
+
+    // --- what the renderers and the camera-control filter ask of a source ---
+    // Records a preview swatch (RenderSwatchCB) into this source's camera
+    // command list for the current frame; false when the source has none
+    // (the swatch is then not shown). The mesh is lent until the frame ends.
+    virtual bool RecordPreview(const SwatchMesh& mesh, const Affine2& matrix, const Material& material);
+    // Whether previews of RenderSwatchWithPointMaterial are drawn into the
+    // scene (the screen input controller with its camera).
+    virtual bool HasPreviewCamera() const { return false; }
+    // The camera of the screen input controller; null for other sources.
+    virtual ICameraControl* CameraControl() { return nullptr; }
+
+protected:
+    std::map<int32_t, std::unique_ptr<BrushContext>> contextByLineId;
+    Vec2 previousPosition{};
+    std::unique_ptr<SnapshotCommand> snapshotCommand;
+
+private:
+    void PrepareSnapshot();
+    void RecordSnapshot();
+};
+
+}  // namespace kivvo
