@@ -29,7 +29,8 @@ class LineConfig;
 class ScreenCameraController : public InputController,
                                public IPointerDownHandler,
                                public IPointerUpHandler,
-                               public IPointerClickHandler {
+                               public IPointerClickHandler,
+                               private ICameraControl {
 public:
     Handle<kivvo::LineConfig> LineConfig;
     bool ZoomOnMouseScroll = false;
@@ -40,6 +41,10 @@ public:
     const std::shared_ptr<RenderCommandList>& commandBuffer() const { return m_CommandBuffer; }
 
     bool DontAllowInteraction(Vec3 worldPosition) override;
+    // Previews go to the canvas's one-frame preview layer.
+    bool RecordPreview(const SwatchMesh& mesh, const Affine2& matrix, const Material& material) override;
+    bool HasPreviewCamera() const override { return m_Camera.Get() != nullptr; }
+    ICameraControl* CameraControl() override { return m_Camera ? this : nullptr; }
 
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
@@ -56,6 +61,17 @@ protected:
     void OnDestroy() override;
 
 private:
+    // ICameraControl: the drawing camera as the camera-control filter sees it.
+    Vec2 WorldToScreenPoint(Vec2 world) const override;
+    Vec2 ScreenToWorldPoint(Vec2 screen) const override;
+    float aspect() const override;
+    float orthographicSize() const override;
+    void SetCameraNewOrthoSize(float size) override { CameraSize.SetCameraNewOrthoSize(size); }
+    void MoveCamera(Vec2 delta) override;
+    void ForceDisableMove() override { CameraSize.ForceDisableMove(); }
+    void CheckBounds() override { CameraSize.CheckBounds(); }
+
+    Vec2 PointerWorldPosition(const PointerEventData& e) const;
     void ContinueActiveDrags();
     void HandleScrollZoom();
     void SetRaycastersEnabled(bool on);
