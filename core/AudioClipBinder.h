@@ -57,6 +57,8 @@ private:
     std::shared_ptr<AudioClip> Resolve(ClipBinding& binding);
     std::string m_Name;
     std::filesystem::path m_AssetsFolder;
+    // Files that did not decode: tried once, not again on every play.
+    std::vector<std::string> m_FailedFiles;
 };
 
 }  // namespace kivvo

@@ -6,6 +6,7 @@
 // scene loads; a later copy destroys its own object.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ public:
     // component, or null when an instance already exists (the copy is destroyed).
     static SoundManager* CreateDefault(int sfxPoolSize = DEFAULT_SFX_POOL_SIZE,
                                        const std::string& clipTable = DEFAULT_CLIP_TABLE);
+    // The same object over tables given by the caller (tests, tools).
+    static SoundManager* Create(int sfxPoolSize, std::vector<std::shared_ptr<AudioClipBinder>> clipBinders);
 
     // --- scene set-up, in place before Awake (SceneObject::AddConfigured) ---
     Handle<AudioSource> m_BackGroundAudioSource;
@@ -74,9 +77,11 @@ public:
     // Store the value under its key and in the field; a playing source keeps its volume.
     void SetSFXVolume(float volume);
     void SetVoiceOverVolume(float volume);
-    // Music volume to 0 / from 0 up to its volume now. The factor is the
-    // elapsed seconds itself, clamped to 1, not elapsed / duration; the end
-    // value is set once `duration` has passed. The music keeps playing.
+    // Music volume from its volume now to 0 / from 0 up to the volume the
+    // music was last given by PlayBackGroundMusic or SetBackGroundVolume. The
+    // factor is the elapsed seconds itself, clamped to 1, not elapsed /
+    // duration; the end value is set once `duration` has passed. The music
+    // keeps playing.
     void FadeOutBGMusic(float fadeOutDuration);
     void FadeInBGMusic(float fadeInDuration);
     void StopFadeInOutBG();
@@ -124,6 +129,10 @@ private:
     void StartVoiceOverList(const std::vector<std::string>& clipTypes, std::vector<float> delays, Callback callback,
                             float volume);
 
+    // Voice-over started last; a callback may start the next one from inside the routine.
+    uint64_t m_VoiceOverGeneration = 0;
+    // Music volume before any fade: what FadeInBGMusic returns to.
+    float m_MusicVolume = 1.0f;
     RoutineHandle m_VoiceOverCoRoutine;
     RoutineHandle m_FadeInOutBGCoroutine;
     RoutineHandle m_FadeInSFXCoroutine;
