@@ -64,6 +64,7 @@ class UndoManager : public Object {
 public:
     // A pool of `historySize` targets the size of the canvas's back layer.
     UndoManager(CanvasController* canvas, int32_t historySize);
+    ~UndoManager() override;
 
     // Empties the history and makes a new pool of _historySize targets.
     void Reinit(Vec2 renderTextureSize, RenderTextureDescriptor rtDescriptor);

@@ -1,0 +1,137 @@
+// Render targets, the raw picture format, encoding and background saving.
+#include "painting/page/TextureUtil.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/image/ImageOps.h"
+#include "engine/image/Png.h"
+#include "engine/log/Log.h"
+#include "engine/storage/FileWriter.h"
+
+namespace kivvo {
+
+SavePicture::SavePicture(std::shared_ptr<const Image> picture) : m_Base(std::move(picture)) {
+    if (m_Base) m_Size = {m_Base->width(), m_Base->height()};
+}
+
+SavePicture SavePicture::Composite(std::shared_ptr<const Image> base, PageTexture overlay, Int2 size) {
+    SavePicture p;
+    p.m_Base = std::move(base);
+    p.m_Overlay = std::move(overlay);
+    p.m_Size = {std::clamp(size.x, 0, TextureUtil::MAX_TEXTURE_SIZE), std::clamp(size.y, 0, TextureUtil::MAX_TEXTURE_SIZE)};
+    p.m_Composite = true;
+    return p;
+}
+
+bool SavePicture::IsEmpty() const { return !m_Base || m_Base->IsEmpty() || m_Size.x <= 0 || m_Size.y <= 0; }
+
+Int2 SavePicture::Size() const { return m_Size; }
+
+Image SavePicture::Make() const {
+    if (IsEmpty()) return {};
+    if (!m_Composite) return *m_Base;
+    Image out(m_Size.x, m_Size.y);
+    ImageOps::BlitScaled(*m_Base, out);
+    if (m_Overlay) ImageOps::DrawOver(*m_Overlay, out);
+    return out;
+}
+
+namespace TextureUtil {
+namespace {
+int CeilSide(float v) {
+    if (!(v > 0)) return 0;  // also NaN
+    return static_cast<int>(std::min(std::ceil(v), static_cast<float>(MAX_TEXTURE_SIZE)));
+}
+}  // namespace
+
+Int2 GetSize(const Image& texture) { return {texture.width(), texture.height()}; }
+
+RenderTarget CreateRenderTexture(float width, float height, const std::string& name) {
+    RenderTarget rt;
+    rt.name = name;
+    rt.image.Resize(CeilSide(width), CeilSide(height));
+    return rt;
+}
+
+bool UpdateRenderTextureSize(RenderTarget& rt, float width, float height, const std::string& name) {
+    const int w = CeilSide(width), h = CeilSide(height);
+    if (rt.image.width() == w && rt.image.height() == h) return false;
+    rt = CreateRenderTexture(width, height, name);
+    return true;
+}
+
+std::vector<uint8_t> EncodeRaw(const Image& texture) {
+    // Image rows are bottom-up already, which is the file's row order.
+    const size_t count = static_cast<size_t>(texture.width()) * texture.height();
+    std::vector<uint8_t> bytes(count * 4);
+    const Rgba8* src = texture.Data();
+    uint8_t* dst = bytes.data();
+    for (size_t i = 0; i < count; ++i, dst += 4) {
+        dst[0] = src[i].a;
+        dst[1] = src[i].r;
+        dst[2] = src[i].g;
+        dst[3] = src[i].b;
+    }
+    return bytes;
+}
+
+std::optional<Image> DecodeRaw(const std::vector<uint8_t>& bytes, Int2 size, const std::string& what) {
+    if (size.x <= 0 || size.y <= 0 || size.x > MAX_TEXTURE_SIZE || size.y > MAX_TEXTURE_SIZE) {
+        Log::Errorf("Cannot load raw picture {}: page size {} x {} is outside 1..{}", what, size.x, size.y,
+                    MAX_TEXTURE_SIZE);
+        return std::nullopt;
+    }
+    const size_t expected = static_cast<size_t>(size.x) * size.y * 4;
+    if (bytes.size() != expected) {
+        Log::Errorf("Cannot load raw picture {}: {} bytes, a {} x {} page needs exactly {}", what, bytes.size(),
+                    size.x, size.y, expected);
+        return std::nullopt;
+    }
+    Image image(size.x, size.y);
+    Rgba8* dst = image.Data();
+    const uint8_t* src = bytes.data();
+    const size_t count = static_cast<size_t>(size.x) * size.y;
+    for (size_t i = 0; i < count; ++i, src += 4) dst[i] = {src[1], src[2], src[3], src[0]};
+    return image;
+}
+
+std::optional<std::vector<uint8_t>> Encode(const Image& texture, TextureSaveFormat saveFormat) {
+    if (saveFormat == TextureSaveFormat::Raw) {
+        if (texture.IsEmpty()) {
+            Log::Error("Cannot encode an empty picture");
+            return std::nullopt;
+        }
+        return EncodeRaw(texture);
+    }
+    return Png::Encode(texture, Png::Compression::Fast);
+}
+
+void SaveRenderTexture(const SavePicture& picture, const std::filesystem::path& path, TextureSaveFormat saveFormat,
+                       std::function<void(bool ok)> done) {
+    if (picture.IsEmpty() || path.empty()) {
+        Log::Errorf("Cannot save {}: nothing to save", path.string());
+        if (done) done(false);
+        return;
+    }
+    Log::Info("save path: " + path.string());
+    const std::filesystem::path folder = path.parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::exists(folder, ec))
+        Log::Info("creating directory: " + folder.string());
+    FileWriter::Shared().Write(
+        path, FileWriter::Producer([picture, saveFormat]() { return Encode(picture.Make(), saveFormat); }),
+        std::move(done));
+}
+
+}  // namespace TextureUtil
+
+namespace VectorUtil {
+Int2 ResizeToMaxDimension(Int2 v, int maxDimension) {
+    if (v.x <= 0 || v.y <= 0 || maxDimension <= 0) return {0, 0};
+    const double r = static_cast<double>(v.x) / static_cast<double>(v.y);
+    return {maxDimension, static_cast<int32_t>(std::ceil(maxDimension / r))};
+}
+}  // namespace VectorUtil
+
+}  // namespace kivvo
