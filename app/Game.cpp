@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/SceneRegistry.h"
+#include "app/Services.h"
 #include "engine/app/App.h"
 #include "engine/app/Random.h"
 #include "engine/app/Time.h"
@@ -124,6 +125,7 @@ int RunGame(int argc, char** argv) {
         Audio::Close();
         return 2;
     }
+    CreateProcessServices();
     World::LoadSceneNow(first);
 
     int result = 0;
