@@ -76,7 +76,7 @@ protected:
 class ChangeLineTextureOnClickController : public Component {
 public:
     Handle<kivvo::LineConfig> LineConfig;
-    kivvo::Texture Texture;
+    RasterTexture Texture;
 
     void OnPointerClick(bool isOn);
 

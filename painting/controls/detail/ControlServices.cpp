@@ -1,0 +1,23 @@
+// Sound and analytics for the canvas controls.
+#include "painting/controls/detail/ControlServices.h"
+
+#include "core/SoundManager.h"
+#include "engine/object/Scene.h"
+#include "services/AnalyticsManager.h"
+
+namespace kivvo::ControlServices {
+
+void PlaySFXUnlessPlaying(std::string_view clipName) {
+    SoundManager* sound = SoundManager::Instance();
+    if (!sound || sound->IsSFXPlaying(clipName)) return;
+    sound->PlaySFX(clipName, false, 1.0f);
+}
+
+void ReportProgressStart(std::string_view name) {
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance())
+        analytics->TriggerProgressEvent(ProgressionStatus::Start, name);
+}
+
+std::string_view ActiveSceneName() { return World::ActiveScene().name(); }
+
+}  // namespace kivvo::ControlServices
