@@ -808,7 +808,7 @@ def contact_sheet(path, prefixes):
         if prefixes and not any(rel.startswith(p) for p in prefixes):
             continue
         tiles.append(os.path.join(kit.ASSETS, rel))
-    cell, cols, pad = 220, 8, 10
+    cell, cols, pad = 150, 12, 8
     rows = (len(tiles) + cols - 1) // cols
     sheet = Image.new("RGB", (cols * (cell + pad) + pad, rows * (cell + pad) + pad), (0xEE, 0xEA, 0xF6))
     for i, p in enumerate(tiles):

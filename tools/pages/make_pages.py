@@ -13,7 +13,7 @@ For every picture of pictures.py (page path P = "pages/<name>"):
 - P.start.png    for some pages: white paper with a pale sky, sea or grass;
 - P.rainbow.png  661 x 465, the rainbow brush's picture for this page.
 
-Usage: tools/pages/make_pages.py [--only NAME] [--sheet FILE.png]
+Usage: tools/pages/make_pages.py [--only NAME] [--sheet FILE.png] [--parts FILE.png]
 """
 
 import argparse
@@ -197,10 +197,27 @@ def contact_sheet(path):
     sheet.save(path, optimize=True)
 
 
+def parts_strip(path, name="cat"):
+    """One page's files side by side: outline on paper, region picture, start
+    picture (or paper), rainbow image."""
+    w, h, pad = 440, 310, 16
+    base = os.path.join(OUT, name)
+    outline = Image.open(base + ".outline.png").convert("RGBA")
+    paper = Image.new("RGBA", outline.size, (255, 255, 255, 255))
+    pictures = [Image.alpha_composite(paper, outline), Image.open(base + ".regions.png"),
+                Image.open(base + ".start.png") if os.path.exists(base + ".start.png") else paper,
+                Image.open(base + ".rainbow.png")]
+    strip = Image.new("RGB", (4 * (w + pad) + pad, h + 2 * pad), hex_rgb("#FFF6E5"))
+    for i, im in enumerate(pictures):
+        strip.paste(im.convert("RGB").resize((w, h), Image.LANCZOS), (pad + i * (w + pad), pad))
+    strip.save(path, optimize=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--only")
     parser.add_argument("--sheet")
+    parser.add_argument("--parts", help="writes one page's files side by side (the house page)")
     args = parser.parse_args()
     os.makedirs(OUT, exist_ok=True)
     for i, (name, draw, fills) in enumerate(PICTURES):
@@ -211,6 +228,8 @@ def main():
     write_list()
     if args.sheet:
         contact_sheet(args.sheet)
+    if args.parts:
+        parts_strip(args.parts, "house")
 
 
 if __name__ == "__main__":
