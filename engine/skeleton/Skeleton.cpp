@@ -40,7 +40,11 @@ void Skeleton::SetBonesToSetupPose() {
 void Skeleton::SetSlotsToSetupPose() {
     for (size_t i = 0; i < m_Slots.size(); ++i) {
         m_Slots[i].color = m_Slots[i].data->color;
-        SetAttachment(static_cast<int>(i), m_Slots[i].data->attachmentName);
+        // A set-up attachment that the skin lacks is normal (an accessory slot
+        // without its accessory skin): the slot shows nothing, silently.
+        Slot& s = m_Slots[i];
+        s.attachmentName = s.data->attachmentName;
+        s.attachment = s.attachmentName.empty() ? nullptr : GetAttachment(static_cast<int>(i), s.attachmentName);
     }
 }
 

@@ -47,7 +47,8 @@ public:
     float scaleX = 1, scaleY = 1;
 
     void SetBonesToSetupPose();
-    // Every slot back to its set-up colour and attachment (looked up in the skin).
+    // Every slot back to its set-up colour and attachment (looked up in the skin;
+    // one the skin lacks leaves the slot empty, without a log line).
     void SetSlotsToSetupPose();
     void SetToSetupPose() {
         SetBonesToSetupPose();

@@ -1,0 +1,1 @@
+def build(out): return []
