@@ -83,6 +83,17 @@ TEST_F(ClipTableTest, EveryNameTheGamePlaysIsBoundOnce) {
     auto events = VoiceEvents();
     EXPECT_FALSE(events.empty()) << "assets/skeletons/voice_events.txt lists no voice events";
     for (const auto& e : events) EXPECT_EQ(count.count(e), 1u) << "no voice line for mascot event " << e;
+
+    // The skeletons' own event tables, in case the list above falls behind them.
+    for (const auto& file : fs::directory_iterator(kAssets / "skeletons")) {
+        if (file.path().extension() != ".json") continue;
+        std::ifstream in(file.path());
+        auto skeleton = nlohmann::json::parse(in, nullptr, false);
+        if (skeleton.is_discarded() || !skeleton.contains("events") || !skeleton["events"].is_object()) continue;
+        for (const auto& [name, _] : skeleton["events"].items())
+            EXPECT_EQ(count.count(name), 1u) << file.path().filename() << " fires event " << name
+                                             << ", which has no voice line";
+    }
 }
 
 TEST_F(ClipTableTest, EveryBindingDecodesAndFitsItsKind) {
