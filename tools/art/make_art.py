@@ -326,31 +326,52 @@ def bunting(x0, x1, y, sag, colours, size=46):
 
 def room():
     W, H = 2048, 1152
-    rng = random.Random(7)
     parts = [sh("rect", "#FFF1C7", 0, x=0, y=0, width=W, height=840)]
     for x in range(0, W, 128):
         parts.append(sh("rect", "#FFE7A6", 0, x=x, y=0, width=64, height=840))
-    for i in range(90):
-        parts.append(sh("circle", WHITE, 0, cx=rng.randrange(0, W), cy=rng.randrange(90, 800), r=rng.choice((5, 7, 9)),
-                        fill_opacity=0.7))
-    # window with the sky, a sun and a cloud
+    # a quiet wallpaper pattern: little stars and dots between the stripes
+    for row, y in enumerate(range(150, 800, 110)):
+        for x in range(96 + (row % 2) * 64, W, 128):
+            if row % 2:
+                parts.append(sh("circle", WHITE, 0, cx=x, cy=y, r=7, fill_opacity=0.8))
+            else:
+                parts.append(poly(star_points(x, y, 13, 6), WHITE, 0, 3, fill_opacity=0.8))
+    # window with the sky, a sun and a cloud, between two curtains
     parts += [shadow("rect", 12, x=130, y=150, width=360, height=330, rx=40),
               sh("rect", "#F6D7A7", 10, x=130, y=150, width=360, height=330, rx=40),
               sh("rect", lighter(SKY, 0.35), 8, x=160, y=180, width=300, height=270, rx=24),
-              sh("circle", YELLOW, 6, cx=390, cy=250, r=40),
-              sh("ellipse", WHITE, 6, cx=250, cy=330, rx=70, ry=30),
-              sh("circle", WHITE, 0, cx=240, cy=312, r=32),
+              sh("circle", YELLOW, 6, cx=390, cy=250, r=40), glint(378, 236, 14, 8),
+              sh("ellipse", WHITE, 6, cx=250, cy=340, rx=70, ry=30),
+              sh("circle", WHITE, 0, cx=240, cy=322, r=32),
               line("M310,180 L310,450 M160,315 L460,315", 10, "#F6D7A7"), line("M310,180 L310,450 M160,315 L460,315", 4),
               sh("rect", CORAL, 8, x=110, y=480, width=400, height=36, rx=18)]
+    for side in (-1, 1):
+        x0 = 310 + side * 215
+        d = ("M%d,120 L%d,120 C%d,260 %d,420 %d,560 Q%d,590 %d,560 C%d,420 %d,260 %d,120 Z" %
+             (x0 - 45, x0 + 45, x0 + 45 - side * 30, x0 + 45 - side * 10, x0 + 45, x0, x0 - 45, x0 - 45 - side * 10,
+              x0 - 45 - side * 30, x0 - 45))
+        parts += [sh("path", PINK, 8, d=d), line("M%d,140 C%d,300 %d,420 %d,550" % (x0, x0 - side * 8, x0, x0), 5,
+                                                  darker(PINK, 0.85)),
+                  sh("rect", LILAC, 6, x=x0 - 52, y=300, width=104, height=24, rx=12)]
+    parts += [sh("rect", "#B07A4A", 8, x=90, y=108, width=440, height=22, rx=11),
+              sh("circle", ORANGE, 6, cx=90, cy=119, r=18), sh("circle", ORANGE, 6, cx=530, cy=119, r=18)]
     # a little shelf with plants on the right
     parts += [sh("rect", "#E9A86B", 8, x=1640, y=330, width=330, height=30, rx=12)]
-    for i, (x, c) in enumerate(((1690, CORAL), (1790, SKY), (1900, LILAC))):
+    for x, c in ((1690, CORAL), (1790, SKY), (1900, LILAC)):
         parts += [line("M%d,330 Q%d,260 %d,240" % (x, x - 20, x - 40), 8, GRASS),
                   line("M%d,330 Q%d,250 %d,230" % (x, x + 30, x + 36), 8, GRASS),
-                  poly([(x - 34, 270), (x + 34, 270), (x + 24, 332), (x - 24, 332)], c, 8, 8)]
+                  sh("ellipse", GRASS, 6, cx=x - 40, cy=236, rx=16, ry=10, transform="rotate(-30 %d 236)" % (x - 40)),
+                  sh("ellipse", GRASS, 6, cx=x + 36, cy=228, rx=16, ry=10, transform="rotate(30 %d 228)" % (x + 36)),
+                  poly([(x - 34, 270), (x + 34, 270), (x + 24, 332), (x - 24, 332)], c, 8, 8),
+                  glint(x - 14, 286, 10, 5, 0)]
+    # a round lamp hanging from the ceiling, with its warm light
+    parts += ['<ellipse cx="1024" cy="330" rx="260" ry="150" fill="#FFF7C9" fill-opacity="0.7" filter="url(#soft)"/>',
+              line("M1024,0 L1024,180", 6),
+              sh("path", YELLOW, 8, d="M944,250 C944,180 1104,180 1104,250 Z"),
+              sh("rect", ORANGE, 6, x=1004, y=172, width=40, height=18, rx=6), glint(990, 212, 24, 8, -10)]
     parts += bunting(40, 2008, 40, 40, RAINBOW)
     # skirting board, floor planks and a round rug
-    parts += [sh("rect", WHITE, 0, x=0, y=816, width=W, height=44), line("M-10,816 L2060,816", 8),
+    parts += [sh("rect", lighter(LILAC, 0.55), 0, x=0, y=816, width=W, height=44), line("M-10,816 L2060,816", 8),
               line("M-10,860 L2060,860", 8), sh("rect", "#F2B878", 0, x=0, y=864, width=W, height=H - 864)]
     for row, y in enumerate(range(864, H, 72)):
         parts.append(line("M0,%d L%d,%d" % (y, W, y), 4, "#D99553"))
