@@ -298,6 +298,22 @@ def ui():
         r = 14 + i * 1.6
         dots.append(sh("circle", RAINBOW[i % 7], 6, cx=100 + 68 * math.cos(ang), cy=100 + 68 * math.sin(ang), r=r))
     out("ui/loading/spinner.png", 200, 200, dots)
+    # Splash and loading screen: the title and a calm background behind it.
+    logo = []
+    for i, c in enumerate(RAINBOW):
+        r = 330 - i * 24
+        d = "M%d,330 A%d,%d 0 0 1 %d,330" % (600 - r, r, r * 0.7, 600 + r)
+        logo += [line(d, 30, INK), line(d, 22, c)]
+    logo += [text(600, 300, "Kivvo", 220, YELLOW, 18), text(600, 400, "Drawing & Coloring Game", 72, WHITE, 12)]
+    out("ui/loading/logo.png", 1200, 440, logo)
+    rng = random.Random(9)
+    bg = [sh("rect", lighter(LILAC, 0.75), 0, x=0, y=0, width=1920, height=1080)]
+    for i in range(40):
+        bg.append(sh("circle", RAINBOW[i % 7], 0, cx=rng.uniform(0, 1920), cy=rng.uniform(0, 1080),
+                     r=rng.uniform(24, 80), fill_opacity=0.25))
+    for i in range(18):
+        bg.append(poly(star_points(rng.uniform(0, 1920), rng.uniform(0, 1080), 22, 10), WHITE, 0, 4, fill_opacity=0.8))
+    out("ui/loading/loading_bg.png", 1920, 1080, bg)
     out("ui/loading/progress_bar_bg.png", 1000, 90, [shadow("rect", 6, x=6, y=6, width=988, height=74, rx=37),
                                                      sh("rect", WHITE, 8, x=6, y=6, width=988, height=74, rx=37)],
         border=45)
