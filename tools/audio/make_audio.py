@@ -47,6 +47,8 @@ def run(cmd):
     done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if done.returncode != 0:
         sys.exit("failed: %s\n%s" % (" ".join(cmd), done.stderr))
+    if "clipped" in done.stderr:
+        sys.exit("clipping in: %s\n%s" % (" ".join(cmd), done.stderr))
 
 
 def read_wav(path):
@@ -338,6 +340,8 @@ def music():
         run(["fluidsynth", "-n", "-i", "-q", "-C", "0", "-R", "1", "-g", "0.35", "-r", str(RATE),
              "-F", wav, SOUND_FONT, mid])
         data = read_wav(wav)
+        if np.max(np.abs(data)) > 0.98:
+            sys.exit("%s: the synthesiser's output clips; lower its gain" % name)
         n = int(round(loop_seconds * RATE))
         fade = int(0.3 * RATE)
         # The second pass already holds the reverb and release tails of the first;
@@ -401,10 +405,10 @@ def spoken_text(name):
 
 def voice(name):
     raw = os.path.join(TMP, "voice-raw.wav")
-    run(["espeak-ng", "-v", "en-us+Annie", "-s", "145", "-p", "62", "-a", "120", "-w", raw, spoken_text(name)])
+    run(["espeak-ng", "-v", "en-us+Annie", "-s", "145", "-p", "62", "-a", "100", "-w", raw, spoken_text(name)])
     out = os.path.join(TMP, "voice.wav")
     run(["sox", "-R", raw, "-r", str(RATE), "-c", "1", "-b", "16", out,
-         "highpass", "90", "lowpass", "7000", "silence", "1", "0.01", "0.5%", "reverse",
+         "gain", "-8", "highpass", "90", "lowpass", "7000", "silence", "1", "0.01", "0.5%", "reverse",
          "silence", "1", "0.01", "0.5%", "reverse",
          "pad", "0.05", "0.15", "reverb", "8", "50", "30"])
     data = read_wav(out)[:, :1].copy()
