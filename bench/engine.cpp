@@ -1,0 +1,85 @@
+// The engine's own cost per frame: event dispatch, routine resumes, an empty frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/EventManager.h"
+#include "engine/app/App.h"
+#include "engine/app/Time.h"
+#include "engine/log/Log.h"
+#include "engine/object/Scene.h"
+#include "engine/routine/Routine.h"
+
+namespace kivvo {
+namespace {
+
+struct BenchEvent {
+    int value = 0;
+};
+
+class CountingListener : public EventListener<BenchEvent> {
+public:
+    void OnEvent(BenchEvent e) override { sum += e.value; }
+    int64_t sum = 0;
+};
+
+// One TriggerEvent reaching `listeners` subscribers (the drawing scenes publish
+// one ContinueDrawingLine per frame to about ten).
+void BM_EventDispatch(benchmark::State& state) {
+    std::vector<std::unique_ptr<CountingListener>> listeners;
+    for (int i = 0; i < state.range(0); ++i) {
+        listeners.push_back(std::make_unique<CountingListener>());
+        EventRegister::EventStartListening<BenchEvent>(listeners.back().get());
+    }
+    int value = 0;
+    for (auto _ : state) {
+        EventManager::TriggerEvent(BenchEvent{++value});
+        benchmark::ClobberMemory();
+    }
+    int64_t total = 0;
+    for (auto& l : listeners) total += l->sum;
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    listeners.clear();  // leave the bus before the next run
+}
+BENCHMARK(BM_EventDispatch)->Arg(10)->Arg(1);
+
+Routine EveryFrame(int64_t* resumes) {
+    for (;;) {
+        ++*resumes;
+        co_await NextFrame{};
+    }
+}
+
+// `routines` routines waiting for the next frame, resumed by the update-phase
+// pass with Time advanced by one frame in between; the time is per pass.
+void BM_RoutineResume(benchmark::State& state) {
+    Time::UseSteppedClock(1.0f / 60.0f);
+    Time::Reset();
+    int64_t resumes = 0;
+    for (int i = 0; i < state.range(0); ++i) Routines::Start(EveryFrame(&resumes));
+    for (auto _ : state) {
+        Time::AdvanceFrame();
+        Routines::ResumeUpdatePhase();
+    }
+    if (resumes < state.iterations() * state.range(0)) state.SkipWithError("routines were not resumed every frame");
+    state.SetItemsProcessed(resumes);
+    Routines::Clear();
+}
+BENCHMARK(BM_RoutineResume)->Arg(1)->Arg(100);
+
+// A whole frame of the loop with nothing in the world: the floor every frame pays.
+void BM_EmptyFrame(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    Time::UseSteppedClock(1.0f / 60.0f);
+    Time::Reset();
+    World::Reset();
+    for (auto _ : state) App::RunFrame();
+    World::Reset();
+}
+BENCHMARK(BM_EmptyFrame);
+
+}  // namespace
+}  // namespace kivvo
