@@ -240,6 +240,7 @@ def ui():
                                                      line("M70,8 A62,62 0 1 1 69.9,8", 10, WHITE),
                                                      line("M70,2 A68,68 0 1 1 69.9,2", 4),
                                                      line("M70,14 A56,56 0 1 1 69.9,14", 4)])
+    write_palette()
     out("ui/swatch/palette_panel.png", 280, 900, [shadow("rect", 10, x=10, y=10, width=260, height=870, rx=60),
                                                    sh("rect", CREAM, 8, x=10, y=10, width=260, height=870, rx=60),
                                                    glint(80, 70, 50, 18, -10, 0.6)], border=70)
@@ -324,6 +325,30 @@ def ui():
     out("ui/loading/progress_bar_fill.png", 960, 60, [
         '<clipPath id="bar"><rect x="0" y="0" width="960" height="60" rx="30"/></clipPath>',
         g(stripes + [glint(480, 16, 440, 8, 0, 0.4)], clip_path="url(#bar)")], border=30)
+
+
+PALETTE = [
+    ("Red", "#E8373C"), ("Coral", CORAL), ("Orange", ORANGE), ("Yellow", YELLOW), ("Lime", "#C6E83C"),
+    ("Green", "#3CB64B"), ("Grass", GRASS), ("Teal", "#2EC4B6"), ("Sky", SKY), ("Blue", "#2F6FE4"),
+    ("Lilac", LILAC), ("Purple", "#8E44D9"), ("Pink", PINK), ("Magenta", "#E83C9A"), ("Peach", "#FFC7A0"),
+    ("Brown", "#9C5B32"), ("Grey", "#9E9AA8"), ("Black", "#2B2340"), ("White", "#FFFFFF"),
+]
+NEON_PALETTE = [
+    ("Neon Pink", "#FF4FD8"), ("Neon Red", "#FF4F64"), ("Neon Orange", "#FF9A3C"), ("Neon Yellow", "#FFE94F"),
+    ("Neon Green", "#B6FF4F"), ("Neon Cyan", "#4FF0FF"), ("Neon Blue", "#4F8BFF"), ("Neon Violet", "#B44FFF"),
+    ("Neon White", "#FFFFFF"),
+]
+
+
+def write_palette():
+    """Colours of the palette toggles, as the line colour takes them (floats 0..1)."""
+    def entry(name, hex_colour):
+        r, g_, b = (int(hex_colour[i:i + 2], 16) for i in (1, 3, 5))
+        return {"Name": name, "Color": [round(r / 255.0, 4), round(g_ / 255.0, 4), round(b / 255.0, 4), 1.0]}
+    with open(os.path.join(kit.ASSETS, "ui", "palette.json"), "w") as f:
+        json.dump({"m_Colors": [entry(*c) for c in PALETTE], "m_NeonColors": [entry(*c) for c in NEON_PALETTE]},
+                  f, indent=1)
+        f.write("\n")
 
 
 # --- home screen ---------------------------------------------------------------------
