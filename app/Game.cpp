@@ -8,14 +8,20 @@
 
 #include "app/SceneRegistry.h"
 #include "app/Services.h"
+#include "app/scenes/Playground.h"
 #include "engine/app/App.h"
 #include "engine/app/Random.h"
+#include "engine/app/ScriptRunner.h"
 #include "engine/app/Time.h"
 #include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
+#include "engine/render/Renderer.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
+#include "engine/ui/EventSystem.h"
+#include "input/InputManager.h"
 
 namespace kivvo {
 
@@ -28,7 +34,7 @@ std::string GameUsage() {
            "  --fullscreen           full-screen window\n"
            "  --scene NAME           start in the scene NAME\n"
            "  --data-dir DIR         per-user data folder (also KIVVO_DATA_DIR)\n"
-           "  --script FILE          headless: replay the input script FILE\n"
+           "  --script FILE          replay the input script FILE on the stepped clock (docs/scripted-runs.md)\n"
            "  --screenshots DIR      headless: folder for the script's screenshots\n"
            "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder).\n";
 }
@@ -109,7 +115,8 @@ int RunGame(int argc, char** argv) {
                Paths::AssetsFolder().string());
     Preferences::Load();
 
-    if (options.headless) {
+    bool stepped = options.headless || !options.script.empty();
+    if (stepped) {
         Time::UseSteppedClock(1.0f / 60.0f);
         Random::Seed(1);
     } else {
@@ -117,11 +124,46 @@ int RunGame(int argc, char** argv) {
         Random::Seed(static_cast<uint64_t>(SDL_GetPerformanceCounter()));
     }
     Audio::Open(options.headless);
+    // The input layer reads events from SDL's queue, with or without a window.
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
+
+    RendererOptions ro;
+    ro.width = options.windowWidth;
+    ro.height = options.windowHeight;
+    ro.headless = options.headless;
+    ro.fullscreen = options.fullscreen;
+    if (!Renderer::Open(ro)) {
+        std::fprintf(stderr, "kivvo: no screen to draw on (see the log)\n");
+        Audio::Close();
+        return 1;
+    }
+
+    // The script's hook goes first: its events are read by the input layer in the same phase.
+    ScriptRunner script;
+    if (!options.script.empty()) {
+        if (!script.Load(options.script, Renderer::width(), Renderer::height(), error) ||
+            !script.Start(options.screenshots, error)) {
+            std::fprintf(stderr, "kivvo: %s\n", error.c_str());
+            Log::Errorf("Script refused: {}", error);
+            Renderer::Close();
+            Audio::Close();
+            return 2;
+        }
+    }
+    Input::InstallHooks();
+    EventSystem::InstallHooks();
+    Renderer::InstallHooks();
+    DefineGameLayers();
 
     RegisterScenes();
-    std::string first = options.scene.empty() ? DefaultSceneName() : options.scene;
+    RegisterPlaygroundScene();
+    // Until the home screen exists, the playground is where the game opens.
+    std::string defaultScene = DefaultSceneName() == "Boot" ? std::string(PLAYGROUND_SCENE) : DefaultSceneName();
+    std::string first = options.scene.empty() ? defaultScene : options.scene;
     if (!World::IsSceneRegistered(first)) {
         std::fprintf(stderr, "kivvo: no scene named '%s'\n", first.c_str());
+        script.Stop();
+        Renderer::Close();
         Audio::Close();
         return 2;
     }
@@ -129,14 +171,29 @@ int RunGame(int argc, char** argv) {
     World::LoadSceneNow(first);
 
     int result = 0;
-    if (options.headless) {
+    if (!options.script.empty()) {
+        // The script ends the run; the cap only guards against a quit that never comes.
+        size_t cap = script.FrameCount() + 60;
+        for (size_t i = 0; i < cap && !App::IsQuitRequested(); ++i) App::RunFrame();
+        if (!script.IsFinished()) {
+            std::fprintf(stderr, "kivvo: the run ended before the script did\n");
+            result = 1;
+        }
+    } else if (options.headless) {
         int frames = options.frames < 0 ? 60 : options.frames;
         for (int i = 0; i < frames && !App::IsQuitRequested(); ++i) App::RunFrame();
     } else {
-        while (!App::IsQuitRequested()) App::RunFrame();
+        while (!App::IsQuitRequested()) {
+            App::RunFrame();
+            // Without vertical sync, leave the processor some rest between frames.
+            if (!Renderer::HasVSync()) SDL_Delay(5);
+        }
     }
+    script.Stop();
     Preferences::Save();
     App::Shutdown();
+    Renderer::RemoveHooks();
+    Renderer::Close();
     Audio::Close();
     Log::Info("Kivvo stopped");
     Log::CloseFile();

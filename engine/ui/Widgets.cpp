@@ -72,6 +72,9 @@ void Toggle::OnEnable() {
     ShowGraphic();
 }
 
+// The check mark may have been set up after the toggle was enabled.
+void Toggle::Start() { ShowGraphic(); }
+
 void Toggle::OnDisable() {
     if (ToggleGroup* g = m_Group.Get()) g->Unregister(this);
     Selectable::OnDisable();
