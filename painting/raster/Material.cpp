@@ -25,7 +25,7 @@ bool ShaderPropertyFromName(std::string_view name, ShaderProperty& out) {
 }
 
 Material::Material(std::string name, BlendMode blend, uint32_t properties)
-    : m_Id(NewInstanceId()), m_Name(std::move(name)), m_Blend(blend), m_Properties(properties) {}
+    : m_Id(NewInstanceId()), m_Name(std::move(name)), m_Blend(blend), m_Properties(WithOrigin(properties)) {}
 
 Material::Material(const Material& other)
     : m_Id(NewInstanceId()),

@@ -61,7 +61,7 @@ public:
 
     bool HasProperty(std::string_view name) const;
     bool HasProperty(ShaderProperty p) const { return (m_Properties & Bit(p)) != 0; }
-    void AddProperty(ShaderProperty p) { m_Properties |= Bit(p); }
+    void AddProperty(ShaderProperty p) { m_Properties = WithOrigin(m_Properties | Bit(p)); }
 
     // Setters on a property the shader lacks are ignored (as a GPU material would).
     void SetTexture(std::string_view name, RasterTexture t);
@@ -79,6 +79,11 @@ public:
     float Float(ShaderProperty p) const { return m_Floats[static_cast<int>(p)]; }
 
 private:
+    // A region shader also has the two origin values.
+    static constexpr uint32_t WithOrigin(uint32_t props) {
+        return (props & Bit(ShaderProperty::RegionTex)) ? props | Bit(ShaderProperty::OriginX) | Bit(ShaderProperty::OriginY)
+                                                       : props;
+    }
     int32_t m_Id;
     std::string m_Name;
     BlendMode m_Blend;

@@ -1,0 +1,265 @@
+#!/usr/bin/python3
+"""Makes the brush tip and pattern pictures under assets/brushes/.
+
+Deterministic: a fixed random seed per picture, so running it again gives the
+same files. Tips are white with the shape in the alpha channel (the brush's
+colour tints them), except the stamps, which are coloured pictures (the stamp
+brush draws with white, so their own colours show).
+
+  tips/round.png         felt-tip: solid disc with a short soft edge
+  tips/soft_round.png    airbrush-like disc fading from the centre
+  tips/crayon.png        waxy disc with a ragged rim and uneven coverage
+  tips/neon.png          bright core with a long glow (additive on a dark board)
+  tips/solid.png         4 x 4 opaque white (the flood fill's page-sized swatch)
+  tips/stamp_*.png       star, heart, flower, sun: coloured shapes with outlines
+  patterns/paper_grain.png   crayon clipping mask: paper tooth, tiles seamlessly
+  patterns/glitter_mask.png  glitter clipping mask: sparkles and specks, tiles
+  patterns/glitter_colors.png glitter colours: gold, silver, pink, aqua flakes
+  patterns/rainbow.png       rainbow brush picture for blank pages (661 x 465)
+
+Usage: tools/brushes/make_brushes.py [OUT_DIR]   (default: assets/brushes)
+Needs Debian's python3-numpy and python3-pil.
+"""
+
+import math
+import os
+import sys
+
+import numpy as np
+from PIL import Image, ImageDraw
+
+TIP = 256
+
+
+def radius_grid(size):
+    c = (size - 1) / 2.0
+    y, x = np.mgrid[0:size, 0:size].astype(np.float64)
+    return np.hypot(x - c, y - c) / (size / 2.0), x - c, y - c
+
+
+def smoothstep(e0, e1, v):
+    t = np.clip((v - e0) / (e1 - e0), 0.0, 1.0)
+    return t * t * (3 - 2 * t)
+
+
+def white_alpha(alpha):
+    a = np.clip(np.round(alpha * 255.0), 0, 255).astype(np.uint8)
+    rgba = np.zeros(a.shape + (4,), np.uint8)
+    rgba[..., :3] = 255
+    rgba[..., 3] = a
+    return Image.fromarray(rgba, "RGBA")
+
+
+def periodic_noise(size, scale, rng):
+    """Smooth noise that tiles: white noise low-passed in the frequency domain."""
+    n = rng.standard_normal((size, size))
+    f = np.fft.fft2(n)
+    fy = np.fft.fftfreq(size)[:, None]
+    fx = np.fft.fftfreq(size)[None, :]
+    f *= np.exp(-(fx * fx + fy * fy) * (scale * scale))
+    out = np.real(np.fft.ifft2(f))
+    out -= out.min()
+    return out / max(out.max(), 1e-9)
+
+
+def round_tip():
+    r, _, _ = radius_grid(TIP)
+    return white_alpha(1.0 - smoothstep(0.78, 0.98, r))
+
+
+def soft_round_tip():
+    r, _, _ = radius_grid(TIP)
+    return white_alpha((1.0 - smoothstep(0.0, 1.0, r)) ** 1.5)
+
+
+def crayon_tip():
+    rng = np.random.default_rng(11)
+    r, dx, dy = radius_grid(TIP)
+    ang = np.arctan2(dy, dx)
+    rim = 0.86 + 0.05 * np.sin(ang * 7 + 1.3) + 0.03 * np.sin(ang * 13 + 0.4)
+    rim += 0.04 * (periodic_noise(TIP, 40, rng) - 0.5)
+    disc = 1.0 - smoothstep(rim - 0.06, rim, r)
+    speckle = 0.55 + 0.45 * periodic_noise(TIP, 90, rng)
+    fine = rng.random((TIP, TIP))
+    alpha = disc * np.clip(speckle + 0.25 * (fine - 0.5), 0, 1)
+    return white_alpha(alpha)
+
+
+def neon_tip():
+    r, _, _ = radius_grid(TIP)
+    core = 1.0 - smoothstep(0.12, 0.26, r)
+    glow = np.exp(-((r / 0.45) ** 2)) * 0.55 * (1.0 - smoothstep(0.85, 1.0, r))
+    return white_alpha(np.clip(core + glow, 0, 1))
+
+
+def solid_tip():
+    return Image.new("RGBA", (4, 4), (255, 255, 255, 255))
+
+
+def supersampled(draw_fn, size=TIP, ss=4):
+    big = Image.new("RGBA", (size * ss, size * ss), (0, 0, 0, 0))
+    draw_fn(ImageDraw.Draw(big), size * ss)
+    return big.resize((size, size), Image.LANCZOS)
+
+
+def star_points(cx, cy, r_out, r_in, n=5, rot=-math.pi / 2):
+    pts = []
+    for i in range(n * 2):
+        r = r_out if i % 2 == 0 else r_in
+        a = rot + i * math.pi / n
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def stamp_star():
+    def d(g, s):
+        c = s / 2
+        g.polygon(star_points(c, c * 1.05, s * 0.47, s * 0.21), fill=(120, 70, 0, 255))
+        g.polygon(star_points(c, c * 1.05, s * 0.40, s * 0.175), fill=(255, 205, 40, 255))
+        g.ellipse([c - s * 0.12, c - s * 0.06, c - s * 0.04, c + s * 0.02], fill=(255, 250, 210, 255))
+    return supersampled(d)
+
+
+def heart_polygon(cx, cy, scale):
+    pts = []
+    for i in range(200):
+        t = 2 * math.pi * i / 200
+        x = 16 * math.sin(t) ** 3
+        y = 13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t)
+        pts.append((cx + x * scale, cy - y * scale))
+    return pts
+
+
+def stamp_heart():
+    def d(g, s):
+        c = s / 2
+        g.polygon(heart_polygon(c, c * 0.95, s * 0.028), fill=(110, 0, 40, 255))
+        g.polygon(heart_polygon(c, c * 0.95, s * 0.0235), fill=(240, 50, 110, 255))
+        g.ellipse([c - s * 0.25, c - s * 0.22, c - s * 0.12, c - s * 0.10], fill=(255, 190, 215, 255))
+    return supersampled(d)
+
+
+def stamp_flower():
+    def d(g, s):
+        c = s / 2
+        pr = s * 0.17
+        for k in range(6):
+            a = k * math.pi / 3
+            px, py = c + math.cos(a) * s * 0.26, c + math.sin(a) * s * 0.26
+            g.ellipse([px - pr - s * 0.025, py - pr - s * 0.025, px + pr + s * 0.025, py + pr + s * 0.025],
+                      fill=(90, 20, 110, 255))
+        for k in range(6):
+            a = k * math.pi / 3
+            px, py = c + math.cos(a) * s * 0.26, c + math.sin(a) * s * 0.26
+            g.ellipse([px - pr, py - pr, px + pr, py + pr], fill=(190, 110, 240, 255))
+        g.ellipse([c - s * 0.15, c - s * 0.15, c + s * 0.15, c + s * 0.15], fill=(120, 70, 0, 255))
+        g.ellipse([c - s * 0.12, c - s * 0.12, c + s * 0.12, c + s * 0.12], fill=(255, 200, 40, 255))
+    return supersampled(d)
+
+
+def stamp_sun():
+    def d(g, s):
+        c = s / 2
+        g.polygon(star_points(c, c, s * 0.48, s * 0.33, n=12, rot=0), fill=(150, 60, 0, 255))
+        g.polygon(star_points(c, c, s * 0.43, s * 0.30, n=12, rot=0), fill=(255, 150, 30, 255))
+        g.ellipse([c - s * 0.27, c - s * 0.27, c + s * 0.27, c + s * 0.27], fill=(150, 60, 0, 255))
+        g.ellipse([c - s * 0.24, c - s * 0.24, c + s * 0.24, c + s * 0.24], fill=(255, 225, 60, 255))
+        # a smile
+        g.arc([c - s * 0.13, c - s * 0.08, c + s * 0.13, c + s * 0.14], 20, 160, fill=(150, 60, 0, 255),
+              width=int(s * 0.03))
+        for ex in (-0.08, 0.08):
+            g.ellipse([c + s * ex - s * 0.025, c - s * 0.09, c + s * ex + s * 0.025, c - s * 0.03],
+                      fill=(150, 60, 0, 255))
+    return supersampled(d)
+
+
+def paper_grain():
+    rng = np.random.default_rng(23)
+    size = 256
+    tooth = periodic_noise(size, 6, rng) * 0.6 + periodic_noise(size, 20, rng) * 0.4
+    alpha = smoothstep(0.30, 0.55, tooth)  # the low parts of the paper stay unpainted
+    return white_alpha(0.15 + 0.85 * alpha)
+
+
+def glitter_mask():
+    rng = np.random.default_rng(37)
+    size, ss = 128, 4
+    big = Image.new("L", (size * ss, size * ss), 0)
+    g = ImageDraw.Draw(big)
+    S = size * ss
+    for _ in range(70):  # specks
+        x, y = rng.random() * S, rng.random() * S
+        r = (0.6 + rng.random() * 1.2) * ss
+        v = int(150 + rng.random() * 105)
+        for ox in (-S, 0, S):
+            for oy in (-S, 0, S):
+                g.ellipse([x + ox - r, y + oy - r, x + ox + r, y + oy + r], fill=v)
+    for _ in range(9):  # four-point sparkles
+        x, y = rng.random() * S, rng.random() * S
+        r = (3.5 + rng.random() * 3.0) * ss
+        for ox in (-S, 0, S):
+            for oy in (-S, 0, S):
+                cx, cy = x + ox, y + oy
+                g.polygon([(cx, cy - r), (cx + r * 0.22, cy - r * 0.22), (cx + r, cy), (cx + r * 0.22, cy + r * 0.22),
+                           (cx, cy + r), (cx - r * 0.22, cy + r * 0.22), (cx - r, cy), (cx - r * 0.22, cy - r * 0.22)],
+                          fill=255)
+    a = np.asarray(big.resize((size, size), Image.LANCZOS), np.float64) / 255.0
+    return white_alpha(0.22 + 0.78 * a)  # a faint band between the sparkles
+
+
+def glitter_colors():
+    rng = np.random.default_rng(41)
+    size = 128
+    palette = np.array([[255, 215, 60], [235, 235, 245], [255, 120, 200], [90, 230, 255], [255, 255, 255],
+                        [200, 140, 255]], np.float64)
+    cells = rng.integers(0, len(palette), (size // 4, size // 4))
+    idx = np.kron(cells, np.ones((4, 4), np.int64))
+    rgb = palette[idx]
+    shimmer = 0.8 + 0.2 * periodic_noise(size, 10, rng)
+    rgb = np.clip(rgb * shimmer[..., None], 0, 255).astype(np.uint8)
+    out = np.dstack([rgb, np.full((size, size), 255, np.uint8)])
+    return Image.fromarray(out, "RGBA")
+
+
+def rainbow():
+    w, h = 661, 465
+    y, x = np.mgrid[0:h, 0:w].astype(np.float64)
+    hue = ((x * 0.8 + y) / 260.0) % 1.0
+    import colorsys
+    lut = np.array([colorsys.hsv_to_rgb(i / 360.0, 0.85, 1.0) for i in range(360)]) * 255
+    rgb = lut[(hue * 360).astype(int) % 360].astype(np.uint8)
+    out = np.dstack([rgb, np.full((h, w), 255, np.uint8)])
+    return Image.fromarray(out, "RGBA")
+
+
+def save(img, path):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    img.save(path, optimize=True)
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "assets",
+                                                             "brushes")
+    out = os.path.normpath(out)
+    pictures = {
+        "tips/round.png": round_tip,
+        "tips/soft_round.png": soft_round_tip,
+        "tips/crayon.png": crayon_tip,
+        "tips/neon.png": neon_tip,
+        "tips/solid.png": solid_tip,
+        "tips/stamp_star.png": stamp_star,
+        "tips/stamp_heart.png": stamp_heart,
+        "tips/stamp_flower.png": stamp_flower,
+        "tips/stamp_sun.png": stamp_sun,
+        "patterns/paper_grain.png": paper_grain,
+        "patterns/glitter_mask.png": glitter_mask,
+        "patterns/glitter_colors.png": glitter_colors,
+        "patterns/rainbow.png": rainbow,
+    }
+    for rel, make in pictures.items():
+        save(make(), os.path.join(out, rel))
+        print("wrote", os.path.join(out, rel))
+
+
+if __name__ == "__main__":
+    main()
