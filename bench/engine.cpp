@@ -8,9 +8,11 @@
 #include "core/EventManager.h"
 #include "engine/app/App.h"
 #include "engine/app/Time.h"
+#include "engine/audio/Audio.h"
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
 #include "engine/routine/Routine.h"
+#include "engine/storage/Paths.h"
 
 namespace kivvo {
 namespace {
@@ -80,6 +82,27 @@ void BM_EmptyFrame(benchmark::State& state) {
     World::Reset();
 }
 BENCHMARK(BM_EmptyFrame);
+
+// Decoding one shipped music track, as its first PlayBackGroundMusic does on the main thread.
+void BM_DecodeMusicClip(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    Paths::InitAssetsFolder();
+    if (!Audio::Open(true)) {
+        state.SkipWithError("no audio mixer");
+        return;
+    }
+    const std::string file = Paths::Asset("audio/music/HomeScreenBG.ogg").string();
+    for (auto _ : state) {
+        auto clip = AudioClip::Load(file);
+        if (!clip) {
+            state.SkipWithError("the music clip does not decode");
+            break;
+        }
+        benchmark::DoNotOptimize(clip->length());
+    }
+    Audio::Close();
+}
+BENCHMARK(BM_DecodeMusicClip)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kivvo
