@@ -570,6 +570,137 @@ def dinosaur():
     return p
 
 
+def castle():
+    p = Pic()
+    p.sun(150, 140, 56)
+    p.cloud(1120, 130, 0.9)
+    p.ground(790, 12)
+    for x in (300, 860):
+        p.line("M%d,180 L%d,120" % (x + 80, x + 80), sw=LW)
+        p.path(rounded_poly_d([(x + 84, 118), (x + 150, 138), (x + 84, 160)], 8), sw=DETAIL)
+    keep = [(480, 790), (480, 360)]
+    for i in range(7):
+        x0 = 480 + i * 52
+        keep += [(x0, 320), (x0 + 30, 320), (x0 + 30, 360), (x0 + 52, 360)] if i < 6 else [(x0, 320), (x0 + 38, 320)]
+    keep += [(842, 320), (842, 790)]
+    p.path(poly_d(keep))
+    door = "M585,790 L585,650 C585,560 737,560 737,650 L737,790 Z"
+    p.path(door)
+    p.inside("path", dict(d=door), ["M661,560 L661,800", "M570,700 L750,700"], sw=DETAIL)
+    for x in (520, 760):
+        p.path("M%d,520 L%d,460 C%d,420 %d,420 %d,460 L%d,520 Z" % (x, x, x, x + 50, x + 50, x + 50), sw=DETAIL)
+    p.star(661, 440, 34)
+    for x in (300, 860):
+        p.shape("rect", x=x, y=330, width=160, height=460, rx=12)
+        p.path(rounded_poly_d([(x - 20, 340), (x + 80, 170), (x + 180, 340)], 16))
+        p.path("M%d,520 L%d,470 C%d,440 %d,440 %d,470 L%d,520 Z" % (x + 55, x + 55, x + 55, x + 105, x + 105, x + 105),
+               sw=DETAIL)
+        for y in (600, 680):
+            p.shape("rect", x=x + 30, y=y, width=40, height=24, rx=6, sw=6)
+            p.shape("rect", x=x + 90, y=y + 20, width=40, height=24, rx=6, sw=6)
+    p.flower(180, 690, 26, 100)
+    p.flower(1140, 700, 24, 90)
+    return p
+
+
+def truck():
+    p = Pic()
+    p.sun(1150, 140, 56)
+    p.cloud(250, 130, 0.9)
+    p.line("M-30,800 L1360,800", sw=LW)
+    for x in range(40, 1322, 200):
+        p.line("M%d,865 L%d,865" % (x, x + 100), sw=LW)
+    p.shape("rect", x=900, y=330, width=70, height=40, rx=14)
+    cab = "M840,700 L840,420 C840,380 860,370 900,370 L990,370 C1040,370 1060,400 1075,460 L1100,560 L1100,700 Z"
+    p.path(cab)
+    p.path(rounded_poly_d([(870, 400), (985, 400), (1045, 540), (870, 540)], 18), sw=DETAIL)
+    p.shape("rect", x=1070, y=600, width=40, height=30, rx=10, sw=DETAIL)
+    box = dict(x=250, y=450, width=600, height=250, rx=30)
+    p.shape("rect", **box)
+    p.inside("rect", box, ["M240,600 L860,600"], sw=LW)
+    for x in (320, 470, 620):
+        p.shape("rect", x=x, y=480, width=110, height=90, rx=16, sw=DETAIL)
+    p.tube("M230,420 L820,380", 14)
+    p.tube("M230,450 L820,410", 14)
+    for i in range(1, 10):
+        x = 230 + i * 59
+        p.line("M%d,%d L%d,%d" % (x, 420 - i * 4, x, 450 - i * 4), sw=DETAIL)
+    p.shape("circle", cx=760, cy=640, r=34, sw=DETAIL)
+    p.shape("circle", cx=760, cy=640, r=12, sw=6)
+    for x in (360, 600, 960):
+        p.shape("circle", cx=x, cy=710, r=82)
+        p.shape("circle", cx=x, cy=710, r=34, sw=DETAIL)
+        p.dot(x, 710, 10)
+    return p
+
+
+def bunny():
+    p = Pic()
+    p.sun(1150, 140, 56)
+    p.cloud(230, 150, 0.9)
+    p.ground(800, 12)
+    for side in (-1, 1):
+        cx = 661 + side * 62
+        rot = "rotate(%d %d 200)" % (side * 12, cx)
+        p.shape("ellipse", cx=cx, cy=200, rx=48, ry=140, transform=rot)
+        p.shape("ellipse", cx=cx, cy=215, rx=24, ry=100, transform=rot, sw=DETAIL)
+    p.shape("circle", cx=830, cy=720, r=44)
+    p.shape("ellipse", cx=661, cy=620, rx=170, ry=180)
+    p.shape("ellipse", cx=661, cy=660, rx=100, ry=110, sw=DETAIL)
+    for x in (575, 747):
+        p.shape("ellipse", cx=x, cy=795, rx=64, ry=32)
+    p.shape("circle", cx=661, cy=390, r=145)
+    p.eye(605, 370, 26, 0.2, 0.2)
+    p.eye(717, 370, 26, -0.2, 0.2)
+    p.path(rounded_poly_d([(642, 420), (680, 420), (661, 442)], 8), sw=DETAIL)
+    p.line("M661,442 L661,462 M661,462 Q640,480 625,466 M661,462 Q682,480 697,466")
+    p.shape("rect", x=645, y=466, width=32, height=24, rx=6, sw=6)
+    for side in (-1, 1):
+        x0 = 661 + side * 145
+        p.line("M%d,430 L%d,410 M%d,452 L%d,462" % (x0, x0 + side * 80, x0, x0 + side * 82), sw=6)
+        p.shape("circle", cx=661 + side * 88, cy=440, r=20, sw=6)
+    carrot = [(440, 560), (500, 540), (390, 760)]
+    for a_ in (-30, 0, 30):
+        p.leaf(470 + a_ * 0.6, 520 - abs(a_) * 0.3, 70, -90 + a_, 22, sw=DETAIL)
+    p.path(rounded_poly_d(carrot, 16))
+    p.line("M445,600 L470,610 M425,650 L450,660 M410,700 L432,708", sw=6)
+    p.shape("ellipse", cx=500, cy=600, rx=40, ry=34)
+    p.flower(180, 700, 26, 95)
+    p.flower(1100, 710, 22, 85)
+    return p
+
+
+def ice_cream():
+    p = Pic()
+    for cx, cy, r in ((200, 200, 40), (1120, 180, 44), (1060, 700, 30), (250, 680, 34)):
+        p.star(cx, cy, r)
+    for cx, cy in ((330, 420), (990, 430)):
+        p.path(_heart(cx, cy, 44))
+    cone = [(520, 520), (802, 520), (661, 890)]
+    p.path(rounded_poly_d(cone, 20))
+    p.inside("path", dict(d=rounded_poly_d(cone, 20)),
+             ["M520,560 L760,880", "M580,520 L820,760", "M660,520 L860,640", "M802,560 L560,880",
+              "M742,520 L500,760", "M660,520 L460,640"], sw=DETAIL)
+    p.shape("circle", cx=560, cy=470, r=105)
+    p.shape("circle", cx=762, cy=470, r=105)
+    p.path("M480,520 C480,580 520,560 530,530 C540,580 580,590 590,540 C610,590 650,580 661,540 "
+           "C672,590 712,590 730,540 C745,580 790,590 800,530 C815,570 845,575 845,520 Z")
+    p.shape("circle", cx=661, cy=330, r=120)
+    for x, y, rot in ((620, 290, 30), (690, 270, -20), (720, 350, 40), (600, 360, -35), (660, 390, 10)):
+        p.shape("rect", x=x - 16, y=y - 6, width=32, height=12, rx=6, sw=5,
+                transform="rotate(%d %d %d)" % (rot, x, y))
+    p.line("M672,210 Q690,160 730,140", sw=LW)
+    p.shape("circle", cx=665, cy=200, r=34)
+    p.shape("circle", cx=655, cy=190, r=8, sw=0)
+    return p
+
+
+def _heart(cx, cy, s):
+    return ("M%.1f,%.1f C%.1f,%.1f %.1f,%.1f %.1f,%.1f C%.1f,%.1f %.1f,%.1f %.1f,%.1f Z" %
+            (cx, cy + s * 0.9, cx - s * 1.3, cy + 0.1 * s, cx - s * 0.7, cy - s * 0.9, cx, cy - s * 0.35,
+             cx + s * 0.7, cy - s * 0.9, cx + s * 1.3, cy + 0.1 * s, cx, cy + s * 0.9))
+
+
 # name -> (drawing, starting picture fills: (point inside an area, colour)); ids follow this order
 PICTURES = [
     ("cat", cat, []),
@@ -586,4 +717,8 @@ PICTURES = [
     ("rocket", rocket, [((40, 600), "#E6DDFB")]),
     ("flower", flower, []),
     ("dinosaur", dinosaur, []),
+    ("castle", castle, [((40, 40), "#E3F4FD")]),
+    ("truck", truck, []),
+    ("bunny", bunny, [((40, 880), "#DFF5C8")]),
+    ("icecream", ice_cream, [((40, 40), "#FFE9F1")]),
 ]
