@@ -1,0 +1,206 @@
+// Cameras, the headless renderer, sprites, CPU images and screenshots.
+#include <gtest/gtest.h>
+
+#include "engine/app/Screen.h"
+#include "engine/log/Log.h"
+#include "engine/object/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/detail/PngIo.h"
+#include "tests/support/EngineTest.h"
+
+namespace kivvo {
+namespace {
+
+Camera* MakeCamera(Vec3 at, float size, float rotation = 0) {
+    SceneObject* o = SceneObject::Create("Camera");
+    o->localPosition = at;
+    o->localRotation = rotation;
+    auto* c = o->AddComponent<Camera>();
+    c->orthographicSize = size;
+    return c;
+}
+
+class CameraTest : public test::EngineTest {};
+
+TEST_F(CameraTest, WorldToScreenAndBack) {
+    struct Case {
+        const char* what;
+        Vec3 camera;
+        float size, rotation;
+        Rect viewport;
+        Vec3 world;
+        Vec2 screen;
+    };
+    // 1920 × 1080 output; size 5 shows 10 units over 1080 pixels: 108 pixels per unit.
+    const Case cases[] = {
+        {"centre", {0, 0, -10}, 5, 0, {0, 0, 1, 1}, {0, 0, 0}, {960, 540}},
+        {"offset point", {0, 0, -10}, 5, 0, {0, 0, 1, 1}, {1, 2, 0}, {1068, 756}},
+        {"moved camera", {10, -5, -10}, 5, 0, {0, 0, 1, 1}, {10, -5, 3}, {960, 540}},
+        {"rolled 90 degrees", {0, 0, -10}, 5, 90, {0, 0, 1, 1}, {1, 0, 0}, {960, 432}},
+        {"right half viewport", {0, 0, -10}, 5, 0, {0.5f, 0, 0.5f, 1}, {1, 0, 0}, {1548, 540}},
+        {"page camera", {0, 0, -10}, 567, 0, {0, 0, 1, 1}, {661, 465, 0}, {960 + 661 * 540 / 567.0f, 540 + 465 * 540 / 567.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Camera* cam = MakeCamera(c.camera, c.size, c.rotation);
+        cam->rect = c.viewport;
+        Vec3 s = cam->WorldToScreenPoint(c.world);
+        EXPECT_NEAR(s.x, c.screen.x, 1e-2f);
+        EXPECT_NEAR(s.y, c.screen.y, 1e-2f);
+        EXPECT_NEAR(s.z, c.world.z - c.camera.z, 1e-4f) << "z is the distance in front of the camera";
+        Vec3 back = cam->ScreenToWorldPoint(s);
+        EXPECT_NEAR(back.x, c.world.x, 1e-2f);
+        EXPECT_NEAR(back.y, c.world.y, 1e-2f);
+        EXPECT_NEAR(back.z, c.world.z, 1e-4f);
+        Ray ray = cam->ScreenPointToRay({s.x, s.y});
+        EXPECT_NEAR(ray.origin.z, c.camera.z, 1e-4f);
+        EXPECT_EQ(ray.direction, (Vec3{0, 0, 1}));
+        SceneObject::Destroy(cam->gameObject());
+        Step();
+    }
+}
+
+TEST_F(CameraTest, AspectAndMainCamera) {
+    Screen::SetSize(1080, 1440);
+    Camera* a = MakeCamera({0, 0, -10}, 5);
+    EXPECT_NEAR(a->aspect(), 0.75f, 1e-5f);
+    a->SetPixelRect({0, 0, 540, 1440});
+    EXPECT_NEAR(a->aspect(), 0.375f, 1e-5f);
+    a->SetAspect(2);
+    EXPECT_FLOAT_EQ(a->aspect(), 2);
+    Camera* b = MakeCamera({0, 0, -10}, 5);
+    EXPECT_EQ(Camera::main(), a) << "without a tag the first enabled camera";
+    b->gameObject()->tag = "MainCamera";
+    EXPECT_EQ(Camera::main(), b);
+    b->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), a);
+}
+
+// The headless renderer draws into a surface of its own size.
+class HeadlessRenderTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        RendererOptions o;
+        o.width = 64;
+        o.height = 48;
+        ASSERT_TRUE(Renderer::Open(o));
+        EXPECT_EQ(Screen::width(), 64);
+        cam = MakeCamera({0, 0, -10}, 24);  // one world unit per pixel
+        cam->backgroundColor = {1, 0, 0, 1};
+    }
+    void TearDown() override {
+        Renderer::Close();
+        EngineTest::TearDown();
+    }
+    Rgba8 PixelAt(int x, int yFromTop) {
+        Image img;
+        EXPECT_TRUE(Renderer::ReadPixels(img));
+        return img.At(x, img.height() - 1 - yFromTop);
+    }
+    SpriteRenderer* Square(Rgba8 colour, Vec3 at, int side) {
+        Image img(side, side, colour);
+        auto* sr = SceneObject::Create("square")->AddComponent<SpriteRenderer>();
+        sr->sprite = Sprite::Whole(Texture::FromImage(img), 1);
+        sr->gameObject()->localPosition = at;
+        return sr;
+    }
+    Camera* cam = nullptr;
+};
+
+TEST_F(HeadlessRenderTest, SpritesDrawFarToNearOverTheClearColour) {
+    Square({0, 0, 255, 255}, {0, 0, 5}, 20);       // far, blue
+    auto* near = Square({0, 255, 0, 255}, {5, 0, 1}, 10);  // near, green
+    Renderer::RenderFrame();
+    EXPECT_EQ(PixelAt(2, 2), (Rgba8{255, 0, 0, 255})) << "clear colour";
+    EXPECT_EQ(PixelAt(28, 24), (Rgba8{0, 0, 255, 255})) << "world (−4, 0)";
+    EXPECT_EQ(PixelAt(37, 24), (Rgba8{0, 255, 0, 255})) << "the nearer sprite on top";
+    near->sortingOrder = -1;
+    Renderer::RenderFrame();
+    EXPECT_EQ(PixelAt(37, 24), (Rgba8{0, 0, 255, 255})) << "sorting order before depth";
+    near->sortingOrder = 0;
+    near->color = {1, 1, 1, 0.5f};
+    Renderer::RenderFrame();
+    Rgba8 mixed = PixelAt(37, 24);
+    EXPECT_NEAR(mixed.g, 128, 2) << "tint alpha blends";
+    EXPECT_NEAR(mixed.b, 127, 2);
+}
+
+TEST_F(HeadlessRenderTest, CulledLayersAndCameraTargets) {
+    auto* s = Square({0, 0, 255, 255}, {0, 0, 0}, 8);
+    s->gameObject()->layer = 3;
+    cam->cullingMask = ~(1u << 3);
+    Renderer::RenderFrame();
+    EXPECT_EQ(PixelAt(32, 24), (Rgba8{255, 0, 0, 255}));
+
+    cam->cullingMask = 0xFFFFFFFFu;
+    auto target = Texture::CreateTarget(16, 16);
+    Camera* offscreen = MakeCamera({0, 0, -10}, 8);
+    offscreen->targetTexture = target;
+    offscreen->backgroundColor = {0, 1, 0, 1};
+    offscreen->depth = -1;
+    auto* shown = SceneObject::Create("target view")->AddComponent<SpriteRenderer>();
+    shown->sprite = Sprite::Whole(target, 1);
+    shown->gameObject()->localPosition = {-20, 0, -1};
+    shown->gameObject()->layer = 4;
+    offscreen->cullingMask = ~(1u << 4);
+    Renderer::RenderFrame();
+    EXPECT_EQ(PixelAt(12, 24), (Rgba8{0, 0, 255, 255})) << "the square seen through the target camera";
+    EXPECT_EQ(PixelAt(12 - 7, 24), (Rgba8{0, 255, 0, 255})) << "the target's own clear colour";
+}
+
+TEST_F(HeadlessRenderTest, MeshesAndRotatedSprites) {
+    auto* m = SceneObject::Create("mesh")->AddComponent<MeshRenderer>();
+    m->mesh->AddQuad({-4, -4}, {4, 4}, {1, 1, 0, 1});
+    m->gameObject()->localRotation = 45;
+    m->gameObject()->localPosition = {10, 0, 0};
+    Renderer::RenderFrame();
+    EXPECT_EQ(PixelAt(42, 19), (Rgba8{255, 255, 0, 255})) << "a corner of the rotated square reaches up";
+    EXPECT_EQ(PixelAt(46, 20), (Rgba8{255, 0, 0, 255})) << "where the unrotated corner would be";
+}
+
+TEST_F(HeadlessRenderTest, ImagesUploadOnlyWhatChanged) {
+    Image picture(32, 16, {255, 255, 255, 255});
+    auto* r = SceneObject::Create("page")->AddComponent<ImageRenderer>();
+    r->source = [&picture] { return &picture; };
+    Renderer::RenderFrame();
+    EXPECT_EQ(PixelAt(32, 24), (Rgba8{255, 255, 255, 255}));
+    uint64_t before = Texture::UploadedPixelCount();
+    Renderer::RenderFrame();
+    EXPECT_EQ(Texture::UploadedPixelCount(), before) << "nothing changed, nothing uploaded";
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) picture.At(x, y) = {0, 0, 0, 255};
+    picture.MarkDirty({0, 0, 3, 2});
+    Renderer::RenderFrame();
+    EXPECT_EQ(Texture::UploadedPixelCount() - before, 6u);
+    EXPECT_EQ(PixelAt(16, 31), (Rgba8{0, 0, 0, 255})) << "image row 0 is the bottom row";
+    EXPECT_EQ(PixelAt(16, 29), (Rgba8{255, 255, 255, 255}));
+}
+
+TEST_F(HeadlessRenderTest, ScreenshotHoldsWhatWasDrawn) {
+    Square({0, 0, 255, 255}, {0, 0, 0}, 10);
+    Renderer::RenderFrame();
+    auto path = (DataDir() / "shot.png").string();
+    ASSERT_TRUE(Renderer::SaveScreenshot(path));
+    Image read;
+    ASSERT_TRUE(detail::ReadPngFile(path, read));
+    ASSERT_EQ(read.width(), 64);
+    EXPECT_EQ(read.At(32, 24), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(read.At(1, 1), (Rgba8{255, 0, 0, 255}));
+}
+
+TEST_F(HeadlessRenderTest, MissingPictureIsNullWithALogLine) {
+    LogCapture log;
+    EXPECT_EQ(Texture::Load((DataDir() / "none.png").string()), nullptr);
+    EXPECT_EQ(Texture::LoadAsset("../outside.png"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be read"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "refused"));
+    Renderer::RenderFrame();  // nothing to draw, nothing breaks
+}
+
+}  // namespace
+}  // namespace kivvo
