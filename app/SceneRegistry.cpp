@@ -1,6 +1,7 @@
 // Scene registry: every scene the game can load, by name.
 #include "app/SceneRegistry.h"
 
+#include "app/scenes/Playground.h"
 #include "engine/object/Scene.h"
 
 namespace kivvo {
@@ -8,8 +9,10 @@ namespace kivvo {
 void RegisterScenes() {
     // The boot scene: the process-wide services and nothing else.
     World::RegisterScene("Boot", [](Scene&) {});
+    World::RegisterScene("Playground", BuildPlayground);
 }
 
-std::string DefaultSceneName() { return "Boot"; }
+// Until the home screen exists the game opens on the playground.
+std::string DefaultSceneName() { return "Playground"; }
 
 }  // namespace kivvo

@@ -117,6 +117,8 @@ ui::Slider* MakeSlider(SceneObject* parent, SpriteBox& sprites, const std::strin
     return slider;
 }
 
+}  // namespace
+
 void BuildPlayground(Scene&) {
     SpriteBox sprites;
 
@@ -308,8 +310,6 @@ void BuildPlayground(Scene&) {
             o->AddConfigured<BrushSpacingSliderController>([&](BrushSpacingSliderController& c) { c.LineConfig = line; });
     }
 }
-
-}  // namespace
 
 void RegisterPlaygroundScene() { World::RegisterScene(std::string(PLAYGROUND_SCENE), BuildPlayground); }
 

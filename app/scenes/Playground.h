@@ -8,8 +8,13 @@
 
 namespace kivvo {
 
+class Scene;
+
 inline constexpr std::string_view PLAYGROUND_SCENE = "Playground";
 
+// Scene builder of PLAYGROUND_SCENE.
+void BuildPlayground(Scene& scene);
+// Registers PLAYGROUND_SCENE with BuildPlayground.
 void RegisterPlaygroundScene();
 
 }  // namespace kivvo
