@@ -580,6 +580,19 @@ def drawing_backgrounds():
         free += paint_splash(rng.choice([rng.uniform(60, 420), rng.uniform(1980, 2340)]), rng.uniform(80, 1120),
                              rng.uniform(0.8, 1.6), RAINBOW[i % 7], rng)
     free += [sh("rect", "#F2B878", 0, x=0, y=1060, width=W, height=140), line("M-10,1060 L2410,1060", 8)]
+    # paint pots on the left of the floor, a cup of pencils on the right
+    for i, (x, c) in enumerate(((90, CORAL), (210, YELLOW), (330, SKY))):
+        free += [shadow("rect", 8, x=x - 50, y=1000, width=100, height=110, rx=18),
+                 sh("rect", WHITE, 8, x=x - 50, y=1000, width=100, height=110, rx=18),
+                 sh("path", c, 8, d="M%d,1030 L%d,1030 L%d,1000 C%d,985 %d,985 %d,1000 Z" % (
+                     x - 50, x + 50, x + 50, x + 30, x - 30, x - 50)),
+                 sh("ellipse", c, 6, cx=x, cy=1000, rx=50, ry=14),
+                 sh("path", c, 6, d="M%d,1028 Q%d,1060 %d,1028 Z" % (x - 20, x - 10, x)), glint(x - 24, 1056, 8, 20, 0)]
+    for i, c in enumerate([CORAL, GRASS, LILAC, ORANGE]):
+        x = 2170 + i * 34
+        free += [tube("M%d,1040 L%d,%d" % (x, x - 40 + i * 26, 890 + (i % 2) * 20), 22, c, 6)]
+    free += [shadow("rect", 8, x=2140, y=1000, width=150, height=110, rx=20),
+             sh("rect", LILAC, 8, x=2140, y=1000, width=150, height=110, rx=20), star(2215, 1055, 26, YELLOW, 6)]
     out("drawing/bg_free.png", W, H, free)
 
     neon = [sh("rect", "#17123A", 0, x=0, y=0, width=W, height=H)]
