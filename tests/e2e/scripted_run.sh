@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Scripted runs: a bad script line stops the run with the line named, shots need
+# a folder, the window size is the shot size, and a shot shows what was drawn.
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+run() { env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/kivvo" --headless --data-dir "$out/data" "$@"; }
+
+printf 'wait 0.1\ntap 10\nshot x\n' > "$out/bad.txt"
+if run --script "$out/bad.txt" --screenshots "$out/shots" 2>"$out/err.txt"; then echo "a bad script was accepted"; exit 1; fi
+grep -q "bad.txt:2: tap needs X Y" "$out/err.txt" || { echo "the error does not name the line:"; cat "$out/err.txt"; exit 1; }
+
+printf 'tap 5000 10\n' > "$out/outside.txt"
+if run --script "$out/outside.txt" 2>"$out/err.txt"; then echo "a point outside the window was accepted"; exit 1; fi
+grep -q "outside.txt:1: the point lies outside the window" "$out/err.txt" || { cat "$out/err.txt"; exit 1; }
+
+printf 'shot x\n' > "$out/noshots.txt"
+if run --script "$out/noshots.txt" 2>"$out/err.txt"; then echo "shots without a folder were accepted"; exit 1; fi
+grep -q -- "--screenshots" "$out/err.txt" || { cat "$out/err.txt"; exit 1; }
+
+run --window 800x600 --scene Playground --script "$here/scripted/draw.txt" --screenshots "$out/shots" 2>"$out/err.txt" \
+    || { echo "the scripted run failed"; cat "$out/err.txt"; exit 1; }
+python3 - "$out/shots" <<'PY'
+import struct, sys, zlib
+
+def read_png(path):
+    data = open(path, "rb").read()
+    pos, idat = 8, b""
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    bpp = 4 if ctype == 6 else 3
+    raw, stride, rows, prev, i = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp), 0
+    for _ in range(h):
+        f, line = raw[i], bytearray(raw[i + 1:i + 1 + stride])
+        i += 1 + stride
+        for x in range(stride):
+            a = line[x - bpp] if x >= bpp else 0
+            b, c = prev[x], prev[x - bpp] if x >= bpp else 0
+            if f == 1: line[x] = (line[x] + a) & 255
+            elif f == 2: line[x] = (line[x] + b) & 255
+            elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return w, h, bpp, rows
+
+def px(img, x, y):
+    w, h, bpp, rows = img
+    return tuple(rows[y][x * bpp:x * bpp + 3])
+
+before, after = read_png(sys.argv[1] + "/before.png"), read_png(sys.argv[1] + "/after.png")
+assert before[:2] == (800, 600), f"shot is {before[:2]}, not the 800 x 600 window"
+on, off = (400, 300), (400, 200)
+assert px(before, *on) == (255, 255, 255), f"the page starts white, found {px(before, *on)}"
+assert px(after, *on) != (255, 255, 255), "no stroke where the finger dragged"
+assert px(after, *off) == (255, 255, 255), f"paint where no finger went: {px(after, *off)}"
+print("scripted run: ok")
+PY
