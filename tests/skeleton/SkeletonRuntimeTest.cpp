@@ -10,6 +10,7 @@
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonGraphic.h"
 #include "engine/skeleton/SkeletonRenderer.h"
 
 namespace kivvo {
@@ -327,6 +328,27 @@ TEST(SkeletonRenderer, QuadsFollowBonesAndCutTheirRegion) {
     sk.FindSlot("hat")->color.a = 0;
     EXPECT_EQ(renderer.BuildGeometry(sk, toPixels, Color::White()), 3);
     EXPECT_EQ(renderer.Draw(nullptr, sk, toPixels), 0);
+}
+
+TEST(SkeletonGraphic, BoundsFitTheRectangleKeepingTheirShape) {
+    // A 200 × 100 skeleton area into a 400 × 100 pixel rectangle (pixels y down):
+    // height decides, the skeleton is centred across.
+    Rect bounds{-100, 0, 200, 100};
+    const Vec2 wide[4] = {{0, 100}, {400, 100}, {400, 0}, {0, 0}};
+    Affine2 m = SkeletonGraphic::FitBounds(bounds, wide);
+    struct Case {
+        Vec2 skeleton, pixels;
+    } cases[] = {{{0, 0}, {200, 100}}, {{0, 50}, {200, 50}}, {{100, 100}, {300, 0}}, {{-100, 0}, {100, 100}}};
+    for (const Case& c : cases) {
+        Vec2 p = m.Apply(c.skeleton);
+        EXPECT_NEAR(p.x, c.pixels.x, 1e-3f);
+        EXPECT_NEAR(p.y, c.pixels.y, 1e-3f);
+    }
+    // A tall rectangle: width decides (scale 0.5).
+    const Vec2 tall[4] = {{0, 400}, {100, 400}, {100, 0}, {0, 0}};
+    Vec2 top = SkeletonGraphic::FitBounds(bounds, tall).Apply({100, 100});
+    EXPECT_NEAR(top.x, 100, 1e-3f);
+    EXPECT_NEAR(top.y, 200 - 25, 1e-3f);
 }
 
 }  // namespace
