@@ -1,0 +1,143 @@
+// One headless frame of the playground (software renderer, 1920 × 1080),
+// split into update (everything but drawing and presenting) and render, in
+// milliseconds per frame: median and maximum over the run.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "app/scenes/Playground.h"
+#include "engine/app/App.h"
+#include "engine/app/Random.h"
+#include "engine/app/Screen.h"
+#include "engine/app/Time.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/object/Scene.h"
+#include "engine/render/Renderer.h"
+#include "engine/storage/Paths.h"
+#include "engine/ui/EventSystem.h"
+#include "input/InputManager.h"
+
+namespace {
+
+using namespace kivvo;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void PushFinger(Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 0;
+    e.tfinger.x = x / 1920.0f;
+    e.tfinger.y = y / 1080.0f;
+    SDL_PushEvent(&e);
+}
+
+// The playground, loaded once per benchmark; render and present are timed by
+// hooks of their own so the rest of the frame is the update.
+struct Playground {
+    double renderMs = 0, presentMs = 0;
+    int hooks[2] = {0, 0};
+
+    Playground() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        Log::SetConsoleEnabled(false);
+        auto dir = std::filesystem::temp_directory_path() / "kivvo-bench-frame";
+        Paths::InitDataFolder(dir.string());
+        Paths::InitAssetsFolder();
+        Time::UseSteppedClock(1.0f / 60.0f);
+        Random::Seed(1);
+        SDL_InitSubSystem(SDL_INIT_EVENTS);
+        RendererOptions o;
+        o.width = 1920;
+        o.height = 1080;
+        Renderer::Open(o);
+        Input::InstallHooks();
+        EventSystem::InstallHooks();
+        hooks[0] = App::AddHook(FramePhase::Render, [this] {
+            auto t = Clock::now();
+            Renderer::RenderFrame();
+            renderMs = Ms(Clock::now() - t);
+        });
+        hooks[1] = App::AddHook(FramePhase::Present, [this] {
+            auto t = Clock::now();
+            Renderer::Present();
+            presentMs = Ms(Clock::now() - t);
+        });
+        DefineGameLayers();
+        RegisterPlaygroundScene();
+        World::LoadSceneNow(std::string(PLAYGROUND_SCENE));
+        App::RunFrames(90);  // start-up and the palette's sweep
+    }
+    ~Playground() {
+        App::RemoveHook(hooks[0]);
+        App::RemoveHook(hooks[1]);
+        Input::RemoveHooks();
+        EventSystem::RemoveHooks();
+        World::Reset();
+        Renderer::Close();
+    }
+    // One frame; answers (update, render) milliseconds.
+    std::pair<double, double> Frame() {
+        auto t = Clock::now();
+        App::RunFrame();
+        double total = Ms(Clock::now() - t);
+        return {total - renderMs - presentMs, renderMs};
+    }
+};
+
+void Report(benchmark::State& state, const std::vector<double>& update, const std::vector<double>& render) {
+    state.counters["update_median_ms"] = Median(update);
+    state.counters["update_max_ms"] = update.empty() ? 0 : *std::max_element(update.begin(), update.end());
+    state.counters["render_median_ms"] = Median(render);
+    state.counters["render_max_ms"] = render.empty() ? 0 : *std::max_element(render.begin(), render.end());
+}
+
+// A finger draws without pause: a wavy stroke across the page, lifted and put
+// down again every two seconds (each lift records an undo step).
+void BM_PlaygroundFrameWhileDrawing(benchmark::State& state) {
+    Playground p;
+    std::vector<double> update, render;
+    int frame = 0;
+    for (auto _ : state) {
+        int phase = frame % 120;
+        float x = 400 + phase * 9.0f, y = 540 + 200 * std::sin(phase * 0.1f);
+        PushFinger(phase == 0 ? SDL_FINGERDOWN : phase == 119 ? SDL_FINGERUP : SDL_FINGERMOTION, x, y);
+        auto [u, r] = p.Frame();
+        update.push_back(u);
+        render.push_back(r);
+        ++frame;
+    }
+    Report(state, update, render);
+}
+BENCHMARK(BM_PlaygroundFrameWhileDrawing)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The same scene with nobody touching it.
+void BM_PlaygroundFrameIdle(benchmark::State& state) {
+    Playground p;
+    std::vector<double> update, render;
+    for (auto _ : state) {
+        auto [u, r] = p.Frame();
+        update.push_back(u);
+        render.push_back(r);
+    }
+    Report(state, update, render);
+}
+BENCHMARK(BM_PlaygroundFrameIdle)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
