@@ -4,6 +4,7 @@
 //   kivvo-preview --skeleton NAME --animation ANIM --time T --out FILE.png
 //   kivvo-preview --skeleton NAME --sheet FILE.png      every animation at a few times
 //   kivvo-preview --pages-sheet FILE.png                the colouring pages side by side
+//   kivvo-preview --particles NAME --sheet FILE.png     an effect following a stroke, over time
 //
 // NAME is a file under assets/skeletons/ without ".json", or a path to a .json
 // file. --skins a,b,c picks the skins to combine (default: all, in file order).
@@ -18,7 +19,11 @@
 #include <vector>
 
 #include "engine/image/Image.h"
+#include "engine/app/Random.h"
 #include "engine/log/Log.h"
+#include "engine/object/Scene.h"
+#include "engine/object/SceneObject.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -40,7 +45,7 @@ const Color BACKGROUND{0.96f, 0.95f, 0.99f, 1};
 const Color INK{0x2B / 255.0f, 0x23 / 255.0f, 0x40 / 255.0f, 1};
 
 struct Options {
-    std::string skeleton, animation, out, sheet, pagesSheet, skins;
+    std::string skeleton, animation, out, sheet, pagesSheet, skins, particles;
     float time = 0;
     float scale = 0;
     bool help = false;
@@ -64,6 +69,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         else if (a == "--sheet") { if (!value(o.sheet)) return false; }
         else if (a == "--pages-sheet") { if (!value(o.pagesSheet)) return false; }
         else if (a == "--skins") { if (!value(o.skins)) return false; }
+        else if (a == "--particles") { if (!value(o.particles)) return false; }
         else if (a == "--time" || a == "--scale") {
             if (!value(v)) return false;
             char* end = nullptr;
@@ -293,11 +299,46 @@ int RenderPagesSheet(const Options& o) {
     return SaveOutput(o.pagesSheet) ? 0 : 1;
 }
 
+// The effect's emitter moves along a wavy stroke for a second (seeded, 60 steps
+// a second); the sheet shows it at five moments, on light and on dark paper.
+int RenderParticles(const Options& o) {
+    Random::Seed(42);
+    SceneObject* holder = SceneObject::Create("preview-effect");
+    auto* emitter = holder->AddComponent<ParticleEmitter>();
+    if (!emitter->LoadAsset("particles/" + o.particles + ".json")) return 1;
+    const float cell = 260, pad = 10, titleH = 30;
+    const int columns = 5;
+    int w = int(columns * (cell + pad) + pad), h = int(titleH + 2 * (cell + pad) + pad);
+    if (!OpenOutput(w, h)) return 1;
+    Label("particles/" + o.particles + ".json at 0.2, 0.4 ... 1.0 s along a stroke", pad, 5, 16);
+    for (int row = 0; row < 2; ++row) {
+        Random::Seed(42);
+        emitter->Hide();
+        emitter->Show();
+        float t = 0;
+        for (int c = 0; c < columns; ++c) {
+            float x0 = pad + c * (cell + pad), y0 = titleH + row * (cell + pad);
+            FillRect(x0, y0, cell, cell, row == 0 ? Color{1, 1, 1, 1} : Color{0.14f, 0.11f, 0.24f, 1});
+            for (; t < 0.2f * (c + 1) - 1e-4f; t += 1.0f / 60) {
+                // Effect pixels, origin at the cell's centre: a wavy line left to right.
+                float u = t / 1.0f;
+                holder->localPosition = {-90 + 180 * u, 40 * std::sin(u * 9.0f), 0};
+                emitter->Simulate(1.0f / 60);
+            }
+            float s = SUPERSAMPLE;
+            RenderContext ctx{Renderer::sdl(), Affine2{s, 0, 0, -s, (x0 + cell / 2) * s, (y0 + cell / 2) * s}, nullptr};
+            emitter->Render(ctx);
+        }
+    }
+    return SaveOutput(o.sheet) ? 0 : 1;
+}
+
 void Usage() {
     std::printf(
         "kivvo-preview --skeleton NAME --animation ANIM --time T --out FILE.png\n"
         "kivvo-preview --skeleton NAME --sheet FILE.png\n"
         "kivvo-preview --pages-sheet FILE.png\n"
+        "kivvo-preview --particles NAME --sheet FILE.png\n"
         "  --skins a,b,c   skins to combine (default: all)\n"
         "  --scale S       output pixels per skeleton unit\n");
 }
@@ -319,8 +360,8 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
-    if ((one || sheet) && o.skeleton.empty()) {
-        std::fprintf(stderr, "--out and --sheet need --skeleton NAME\n");
+    if ((one || sheet) && o.skeleton.empty() && o.particles.empty()) {
+        std::fprintf(stderr, "--out and --sheet need --skeleton NAME (or --particles NAME with --sheet)\n");
         return 2;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -328,7 +369,8 @@ int main(int argc, char** argv) {
     int rc = 0;
     if (pages) rc |= RenderPagesSheet(o);
     if (one) rc |= RenderOne(o);
-    if (sheet) rc |= RenderSheet(o);
+    if (sheet && !o.particles.empty()) rc |= RenderParticles(o);
+    else if (sheet) rc |= RenderSheet(o);
     Renderer::Close();
     return rc;
 }

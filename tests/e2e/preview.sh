@@ -20,6 +20,11 @@ read -r w h < <(png_size "$out/sheet.png")
 "$preview" --skeleton door --sheet "$out/door.png" --skins default >/dev/null
 test -s "$out/door.png"
 
+for fx in paint erase stamp; do
+    "$preview" --particles $fx --sheet "$out/$fx.png" >/dev/null
+    test -s "$out/$fx.png"
+done
+
 if [ -d "${KIVVO_ASSETS_DIR:-$build/assets}/pages" ]; then
     "$preview" --pages-sheet "$out/pages.png" >/dev/null
     test -s "$out/pages.png"

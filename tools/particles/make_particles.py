@@ -50,8 +50,8 @@ EFFECTS = {
         "speed": [20, 70], "direction": 90, "spread": 360, "emitRadius": 10, "gravity": -30, "drag": 1.5,
         "startSize": [14, 28], "startRotation": [0, 360], "angularVelocity": [-40, 40],
         "sizeOverLife": [[0, 0.6], [1, 1.6]],
-        "colorOverLife": [[0, "ffffffcc"], [1, "ffffff00"]],
-        "startColors": ["e6e1f2ff", "d9d4e8ff", "f4f1faff", "c9c4daff"],
+        "colorOverLife": [[0, "ffffffdd"], [0.5, "ffffffaa"], [1, "ffffff00"]],
+        "startColors": ["bdb5d6ff", "a9a1c4ff", "cfc9e3ff", "9f97bbff"],
     },
     "stamp": {
         "texture": "star.png", "maxParticles": 80, "rate": 18, "burst": 6, "lifetime": [0.5, 0.9],
