@@ -24,13 +24,23 @@ namespace {
 
 // ------------------------------------------------------------ texture planes
 
-// A texture prepared for sampling: its alpha with a one-texel border that
-// repeats the edge (clamp-to-edge sampling without per-pixel clamps).
-struct Prepared {
-    std::weak_ptr<const Image> source;
+// One level of a texture's alpha with a one-texel border that repeats the
+// edge (clamp-to-edge sampling without per-pixel clamps).
+struct AlphaLevel {
     int w = 0, h = 0, stride = 0;
     std::vector<uint8_t> alpha;
-    bool white = true;    // every texel's RGB is 255: the tint alone gives the colour
+    const uint8_t* Texel(int x, int y) const { return alpha.data() + static_cast<size_t>(y + 1) * stride + (x + 1); }
+};
+
+// A texture prepared for sampling: its alpha and a chain of half-size levels
+// (minified swatches sample the level nearest their size, without aliasing).
+struct Prepared {
+    std::weak_ptr<const Image> source;
+    const Image* sourcePtr = nullptr;
+    uint64_t generation = 0;  // unique per preparation, keys the swatch cache
+    std::vector<AlphaLevel> levels;
+    int w = 0, h = 0;
+    bool white = true;    // every visible texel's RGB is 255: the tint alone gives the colour
     bool uniform = true;  // every texel has the same alpha
     uint8_t uniformAlpha = 0;
 };
@@ -39,35 +49,149 @@ std::unordered_map<const Image*, Prepared>& Planes() {
     static std::unordered_map<const Image*, Prepared> planes;
     return planes;
 }
+const Prepared*& LastPrepared() {
+    static const Prepared* last = nullptr;
+    return last;
+}
+
+void PadLevel(AlphaLevel& l) {
+    for (int y = 0; y < l.h; ++y) {
+        uint8_t* row = l.alpha.data() + static_cast<size_t>(y + 1) * l.stride;
+        row[0] = row[1];
+        row[l.w + 1] = row[l.w];
+    }
+    std::memcpy(l.alpha.data(), l.alpha.data() + l.stride, l.stride);
+    std::memcpy(l.alpha.data() + static_cast<size_t>(l.h + 1) * l.stride, l.alpha.data() + static_cast<size_t>(l.h) * l.stride,
+                l.stride);
+}
+
+AlphaLevel MakeLevel(int w, int h) {
+    AlphaLevel l;
+    l.w = w;
+    l.h = h;
+    l.stride = w + 2;
+    l.alpha.assign(static_cast<size_t>(l.stride) * (h + 2), 0);
+    return l;
+}
 
 const Prepared* Prepare(const RasterTexture& tex) {
     if (!tex || tex->IsEmpty()) return nullptr;
+    const Prepared*& last = LastPrepared();  // most draws reuse the previous texture
+    if (last && last->sourcePtr == tex.get() && !last->source.expired()) return last;
     auto& planes = Planes();
     auto it = planes.find(tex.get());
     if (it != planes.end()) {
-        if (auto alive = it->second.source.lock(); alive && alive.get() == tex.get()) return &it->second;
+        // A live weak reference at this address is this very picture.
+        if (!it->second.source.expired()) return last = &it->second;
         planes.erase(it);  // an old picture's address came back: prepare anew
     }
-    if (planes.size() > 64)
-        std::erase_if(planes, [](const auto& kv) { return kv.second.source.expired(); });
+    if (planes.size() > 64) std::erase_if(planes, [](const auto& kv) { return kv.second.source.expired(); });
+    static uint64_t generations = 0;
     Prepared p;
     p.source = tex;
+    p.sourcePtr = tex.get();
+    p.generation = ++generations;
     p.w = tex->width();
     p.h = tex->height();
-    p.stride = p.w + 2;
-    p.alpha.resize(static_cast<size_t>(p.stride) * (p.h + 2));
     p.uniformAlpha = tex->At(0, 0).a;
-    for (int y = -1; y <= p.h; ++y) {
-        const Rgba8* src = tex->Row(std::clamp(y, 0, p.h - 1));
-        uint8_t* dst = p.alpha.data() + static_cast<size_t>(y + 1) * p.stride;
-        for (int x = -1; x <= p.w; ++x) {
-            const Rgba8& c = src[std::clamp(x, 0, p.w - 1)];
-            dst[x + 1] = c.a;
+    AlphaLevel base = MakeLevel(p.w, p.h);
+    for (int y = 0; y < p.h; ++y) {
+        const Rgba8* src = tex->Row(y);
+        uint8_t* dst = base.alpha.data() + static_cast<size_t>(y + 1) * base.stride + 1;
+        for (int x = 0; x < p.w; ++x) {
+            const Rgba8& c = src[x];
+            dst[x] = c.a;
             if (c.a != p.uniformAlpha) p.uniform = false;
             if ((c.r & c.g & c.b) != 255 && c.a != 0) p.white = false;
         }
     }
-    return &planes.emplace(tex.get(), std::move(p)).first->second;
+    PadLevel(base);
+    p.levels.push_back(std::move(base));
+    while (p.levels.back().w > 4 && p.levels.back().h > 4) {
+        const AlphaLevel& src = p.levels.back();
+        AlphaLevel next = MakeLevel((src.w + 1) / 2, (src.h + 1) / 2);
+        for (int y = 0; y < next.h; ++y)
+            for (int x = 0; x < next.w; ++x) {
+                // The border repeats the edge, so an odd size reads its last texel twice.
+                const uint8_t* a = src.Texel(2 * x, 2 * y);
+                const uint8_t* b = src.Texel(2 * x, std::min(2 * y + 1, src.h));
+                next.alpha[static_cast<size_t>(y + 1) * next.stride + x + 1] =
+                    static_cast<uint8_t>((a[0] + a[1] + b[0] + b[1] + 2) / 4);
+            }
+        PadLevel(next);
+        p.levels.push_back(std::move(next));
+    }
+    return last = &planes.emplace(tex.get(), std::move(p)).first->second;
+}
+
+// Bilinear alpha at texel coordinates (u, v) of a level (16.16, texel centres at .5 - .5).
+inline uint8_t Bilinear(const AlphaLevel& l, int32_t fu, int32_t fv) {
+    fu = std::clamp(fu, -32768, (l.w << 16) - 32768);
+    fv = std::clamp(fv, -32768, (l.h << 16) - 32768);
+    const uint8_t* p = l.alpha.data() + ((fv >> 16) + 1) * l.stride + ((fu >> 16) + 1);
+    const int32_t ax = (fu >> 8) & 255, ay = (fv >> 8) & 255;
+    const int32_t top = p[0] * 256 + (p[1] - p[0]) * ax;
+    const int32_t bot = p[l.stride] * 256 + (p[l.stride + 1] - p[l.stride]) * ax;
+    return static_cast<uint8_t>((top * 256 + (bot - top) * ay + 32768) >> 16);
+}
+
+// Axis-aligned swatches of one size reuse their resampled coverage: the
+// position is snapped to a quarter pixel and the coverage made once per size
+// and phase, so each swatch after the first costs only its blend.
+struct SwatchPlane {
+    int w = 0, h = 0;
+    std::vector<uint8_t> alpha;
+};
+
+struct SwatchKey {
+    uint64_t generation;
+    float sw, sh;
+    int qx, qy;
+    bool operator==(const SwatchKey&) const = default;
+};
+struct SwatchKeyHash {
+    size_t operator()(const SwatchKey& k) const {
+        uint32_t a, b;
+        std::memcpy(&a, &k.sw, 4);
+        std::memcpy(&b, &k.sh, 4);
+        return std::hash<uint64_t>()(k.generation * 0x9E3779B97F4A7C15ull ^ (uint64_t(a) << 32 | b) ^
+                                     uint64_t(k.qx * 8 + k.qy) << 56);
+    }
+};
+
+constexpr int PHASES = 4;  // sub-pixel positions per pixel
+
+std::unordered_map<SwatchKey, SwatchPlane, SwatchKeyHash>& PlaneCache() {
+    static std::unordered_map<SwatchKey, SwatchPlane, SwatchKeyHash> cache;
+    return cache;
+}
+
+const SwatchPlane& CachedPlane(const Prepared& tex, float sw, float sh, int qx, int qy) {
+    auto& cache = PlaneCache();
+    const SwatchKey key{tex.generation, sw, sh, qx, qy};
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (cache.size() >= 512) cache.clear();
+    const float px = float(qx) / PHASES, py = float(qy) / PHASES;
+    SwatchPlane plane;
+    plane.w = static_cast<int>(std::ceil(sw + px)) + 1;
+    plane.h = static_cast<int>(std::ceil(sh + py)) + 1;
+    plane.alpha.assign(static_cast<size_t>(plane.w) * plane.h, 0);
+    const double rho = std::max(tex.w / sw, tex.h / sh);
+    const int level = std::clamp(rho >= 2 ? static_cast<int>(std::floor(std::log2(rho))) : 0, 0,
+                                 static_cast<int>(tex.levels.size()) - 1);
+    const AlphaLevel& l = tex.levels[level];
+    for (int j = 0; j < plane.h; ++j) {
+        const float v = (j + 0.5f - py) / sh;
+        if (v < 0 || v >= 1) continue;
+        for (int i = 0; i < plane.w; ++i) {
+            const float u = (i + 0.5f - px) / sw;
+            if (u < 0 || u >= 1) continue;
+            plane.alpha[static_cast<size_t>(j) * plane.w + i] =
+                Bilinear(l, static_cast<int32_t>(std::lround((u * l.w - 0.5) * 65536.0)),
+                         static_cast<int32_t>(std::lround((v * l.h - 0.5) * 65536.0)));
+        }
+    }
+    return cache.emplace(key, std::move(plane)).first->second;
 }
 
 // ------------------------------------------------------------ pixel helpers
@@ -127,10 +251,9 @@ void BlendOverConst(Rgba8* d, const uint8_t* cov, int n, Rgba8 src, uint32_t ta)
     const __m128i c255 = _mm_set1_epi16(255);
     const __m128i c128 = _mm_set1_epi16(128);
     const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    auto div255 = [&](__m128i v) {
-        v = _mm_add_epi16(v, c128);
-        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-    };
+    const __m128i c257 = _mm_set1_epi16(257);
+    // Exact rounding of v / 255 for v up to 255 × 255.
+    auto div255 = [&](__m128i v) { return _mm_mulhi_epu16(_mm_add_epi16(v, c128), c257); };
     for (; x + 4 <= n; x += 4) {
         uint32_t m4;
         std::memcpy(&m4, cov + x, 4);
@@ -140,7 +263,8 @@ void BlendOverConst(Rgba8* d, const uint8_t* cov, int n, Rgba8 src, uint32_t ta)
             for (int i = 0; i < 4; ++i) OverPixel(d[x + i], src.r, src.g, src.b, Div255(cov[x + i] * ta));
             continue;
         }
-        __m128i m = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero), ta16));
+        __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero);
+        if (ta != 255) m = div255(_mm_mullo_epi16(m, ta16));
         __m128i mm = _mm_unpacklo_epi16(m, m);
         __m128i alo = _mm_unpacklo_epi32(mm, mm);
         __m128i ahi = _mm_unpackhi_epi32(mm, mm);
@@ -163,10 +287,9 @@ void BlendAddConst(Rgba8* d, const uint8_t* cov, int n, Rgba8 src, uint32_t ta) 
     const __m128i ta16 = _mm_set1_epi16(static_cast<short>(ta));
     const __m128i c128 = _mm_set1_epi16(128);
     const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    auto div255 = [&](__m128i v) {
-        v = _mm_add_epi16(v, c128);
-        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-    };
+    const __m128i c257 = _mm_set1_epi16(257);
+    // Exact rounding of v / 255 for v up to 255 × 255.
+    auto div255 = [&](__m128i v) { return _mm_mulhi_epu16(_mm_add_epi16(v, c128), c257); };
     for (; x + 4 <= n; x += 4) {
         uint32_t m4;
         std::memcpy(&m4, cov + x, 4);
@@ -176,7 +299,8 @@ void BlendAddConst(Rgba8* d, const uint8_t* cov, int n, Rgba8 src, uint32_t ta) 
             for (int i = 0; i < 4; ++i) AddPixel(d[x + i], src.r, src.g, src.b, Div255(cov[x + i] * ta));
             continue;
         }
-        __m128i m = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero), ta16));
+        __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero);
+        if (ta != 255) m = div255(_mm_mullo_epi16(m, ta16));
         __m128i mm = _mm_unpacklo_epi16(m, m);
         __m128i alo = div255(_mm_mullo_epi16(s16, _mm_unpacklo_epi32(mm, mm)));
         __m128i ahi = div255(_mm_mullo_epi16(s16, _mm_unpackhi_epi32(mm, mm)));
@@ -241,7 +365,11 @@ struct Linear {
 
 }  // namespace
 
-void ClearTextureCache() { Planes().clear(); }
+void ClearTextureCache() {
+    Planes().clear();
+    PlaneCache().clear();
+    LastPrepared() = nullptr;
+}
 
 PixelRect DrawMesh(const RasterTarget& target, const SwatchMesh& mesh, const Affine2& objectToWorld,
                    const Material& material) {
@@ -250,28 +378,21 @@ PixelRect DrawMesh(const RasterTarget& target, const SwatchMesh& mesh, const Aff
     const int W = img->width(), H = img->height();
 
     // Triangle 0, 1, 2 spans the plane; vertex 4 closes the parallelogram.
-    Vec2 P0 = objectToWorld.Apply(mesh.vertices[0].xy()) + target.worldToPixel;
-    Vec2 P1 = objectToWorld.Apply(mesh.vertices[1].xy()) + target.worldToPixel;
-    Vec2 P2 = objectToWorld.Apply(mesh.vertices[2].xy()) + target.worldToPixel;
-    Vec2 P3 = P1 + P2 - P0;
-    double e1x = P1.x - P0.x, e1y = P1.y - P0.y, e2x = P2.x - P0.x, e2y = P2.y - P0.y;
-    double det = e1x * e2y - e1y * e2x;
+    const Vec2 P0 = objectToWorld.Apply(mesh.vertices[0].xy()) + target.worldToPixel;
+    const Vec2 P1 = objectToWorld.Apply(mesh.vertices[1].xy()) + target.worldToPixel;
+    const Vec2 P2 = objectToWorld.Apply(mesh.vertices[2].xy()) + target.worldToPixel;
+    const Vec2 P3 = P1 + P2 - P0;
+    const double e1x = P1.x - P0.x, e1y = P1.y - P0.y, e2x = P2.x - P0.x, e2y = P2.y - P0.y;
+    const double det = e1x * e2y - e1y * e2x;
     if (!(std::fabs(det) > 1e-9) || !std::isfinite(det)) return {};
 
-    // Barycentric s (towards vertex 1) and t (towards vertex 2) over pixel space.
-    Linear S{(-(double)P0.x * e2y + (double)P0.y * e2x) / det, e2y / det, -e2x / det};
-    Linear T{(-(double)P0.y * e1x + (double)P0.x * e1y) / det, -e1y / det, e1x / det};
-    auto attr = [&](float a0, float a1, float a2) {
-        return Linear{a0 + S.c * (a1 - a0) + T.c * (a2 - a0), S.dx * (a1 - a0) + T.dx * (a2 - a0),
-                      S.dy * (a1 - a0) + T.dy * (a2 - a0)};
-    };
-    Linear U = attr(mesh.uv[0].x, mesh.uv[1].x, mesh.uv[2].x);
-    Linear V = attr(mesh.uv[0].y, mesh.uv[1].y, mesh.uv[2].y);
-    Linear PU = attr(mesh.uv1[0].x, mesh.uv1[1].x, mesh.uv1[2].x);
-    Linear PV = attr(mesh.uv1[0].y, mesh.uv1[1].y, mesh.uv1[2].y);
+    const Color& tint = mesh.colors[0];
+    auto to8 = [](float v) { return static_cast<uint32_t>(std::lround(Clamp01(std::isfinite(v) ? v : 0) * 255.0f)); };
+    const uint32_t ta = to8(tint.a);
+    if (ta == 0) return {};
 
-    float minX = std::min({P0.x, P1.x, P2.x, P3.x}), maxX = std::max({P0.x, P1.x, P2.x, P3.x});
-    float minY = std::min({P0.y, P1.y, P2.y, P3.y}), maxY = std::max({P0.y, P1.y, P2.y, P3.y});
+    const float minX = std::min({P0.x, P1.x, P2.x, P3.x}), maxX = std::max({P0.x, P1.x, P2.x, P3.x});
+    const float minY = std::min({P0.y, P1.y, P2.y, P3.y}), maxY = std::max({P0.y, P1.y, P2.y, P3.y});
     if (!(maxX > 0 && maxY > 0 && minX < W && minY < H)) return {};
     int bx0 = std::max(0, static_cast<int>(std::floor(minX)));
     int bx1 = std::min(W, static_cast<int>(std::ceil(maxX)));
@@ -279,48 +400,92 @@ PixelRect DrawMesh(const RasterTarget& target, const SwatchMesh& mesh, const Aff
     int by1 = std::min(H, static_cast<int>(std::ceil(maxY)));
     if (bx0 >= bx1 || by0 >= by1) return {};
 
-    const Prepared* main = Prepare(material.HasProperty(ShaderProperty::MainTex)
-                                       ? material.Slot(ShaderProperty::MainTex).texture
-                                       : RasterTexture{});
-    const RasterTexture tile = material.HasProperty(ShaderProperty::TileTex) ? material.Slot(ShaderProperty::TileTex).texture
-                                                                       : RasterTexture{};
-    const TextureSlot* tileSlot = tile ? &material.Slot(ShaderProperty::TileTex) : nullptr;
+    // Barycentric s (towards vertex 1) and t (towards vertex 2) over pixel space.
+    const Linear S{(-(double)P0.x * e2y + (double)P0.y * e2x) / det, e2y / det, -e2x / det};
+    const Linear T{(-(double)P0.y * e1x + (double)P0.x * e1y) / det, -e1y / det, e1x / det};
+    auto attr = [&](float a0, float a1, float a2) {
+        return Linear{a0 + S.c * (a1 - a0) + T.c * (a2 - a0), S.dx * (a1 - a0) + T.dx * (a2 - a0),
+                      S.dy * (a1 - a0) + T.dy * (a2 - a0)};
+    };
+    const Linear U = attr(mesh.uv[0].x, mesh.uv[1].x, mesh.uv[2].x);
+    const Linear V = attr(mesh.uv[0].y, mesh.uv[1].y, mesh.uv[2].y);
+    const Linear PU = attr(mesh.uv1[0].x, mesh.uv1[1].x, mesh.uv1[2].x);
+    const Linear PV = attr(mesh.uv1[0].y, mesh.uv1[1].y, mesh.uv1[2].y);
+
+    const Prepared* main =
+        material.HasProperty(ShaderProperty::MainTex) ? Prepare(material.Slot(ShaderProperty::MainTex).texture) : nullptr;
+    const TextureSlot* tileSlot = material.HasProperty(ShaderProperty::TileTex) &&
+                                          material.Slot(ShaderProperty::TileTex).texture &&
+                                          !material.Slot(ShaderProperty::TileTex).texture->IsEmpty()
+                                      ? &material.Slot(ShaderProperty::TileTex)
+                                      : nullptr;
+    const Image* tile = tileSlot ? tileSlot->texture.get() : nullptr;
     const Prepared* clip = material.HasProperty(ShaderProperty::ClippingMask)
                                ? Prepare(material.Slot(ShaderProperty::ClippingMask).texture)
                                : nullptr;
     const TextureSlot& clipSlot = material.Slot(ShaderProperty::ClippingMask);
-    const RasterTexture region = material.HasProperty(ShaderProperty::RegionTex)
-                               ? material.Slot(ShaderProperty::RegionTex).texture
-                               : RasterTexture{};
+    const Image* region = material.HasProperty(ShaderProperty::RegionTex)
+                              ? material.Slot(ShaderProperty::RegionTex).texture.get()
+                              : nullptr;
+    if (region && region->IsEmpty()) region = nullptr;
     Rgba8 regionColor{};
-    if (region && !region->IsEmpty()) {
+    if (region) {
         // The line's own first touch (fourth UV set), not the shared material value.
-        Vec2 o = mesh.uv3[0];
-        int rx = std::clamp(static_cast<int>(std::floor(o.x * region->width())), 0, region->width() - 1);
-        int ry = std::clamp(static_cast<int>(std::floor(o.y * region->height())), 0, region->height() - 1);
+        const Vec2 o = mesh.uv3[0];
+        const int rx = std::clamp(static_cast<int>(std::floor(o.x * region->width())), 0, region->width() - 1);
+        const int ry = std::clamp(static_cast<int>(std::floor(o.y * region->height())), 0, region->height() - 1);
         regionColor = region->At(rx, ry);
     }
-    const bool useRegion = region && !region->IsEmpty();
 
-    const Color& tint = mesh.colors[0];
-    auto to8 = [](float v) { return static_cast<uint32_t>(std::lround(Clamp01(std::isfinite(v) ? v : 0) * 255.0f)); };
-    const uint32_t ta = to8(tint.a);
-    if (ta == 0) return {};
     const Rgba8 tint8{static_cast<uint8_t>(to8(tint.r)), static_cast<uint8_t>(to8(tint.g)),
                       static_cast<uint8_t>(to8(tint.b)), 255};
     const bool perPixelColor = tileSlot || (main && !main->white);
 
-    // Texels landing exactly on pixels: no filtering needed.
-    bool direct = false;
-    int dirX0 = 0, dirY0 = 0;
-    if (main && !main->uniform && mesh.uv[0] == Vec2(0, 0) && mesh.uv[1] == Vec2(0, 1) && mesh.uv[2] == Vec2(1, 0)) {
+    // Coverage read straight from a plane: the texture itself when its texels
+    // land on pixels, or the resampled swatch of an axis-aligned draw.
+    const uint8_t* dPlane = nullptr;
+    int dStride = 0, dW = 0, dH = 0, dX0 = 0, dY0 = 0;
+    const bool standardUv = mesh.uv[0] == Vec2(0, 0) && mesh.uv[1] == Vec2(0, 1) && mesh.uv[2] == Vec2(1, 0);
+    if (main && !main->uniform && standardUv && std::fabs(e2y) < 1e-4 && std::fabs(e1x) < 1e-4 && e2x > 0 && e1y > 0) {
         auto near = [](double a, double b) { return std::fabs(a - b) < 1e-3; };
-        if (near(e2x, main->w) && near(e2y, 0) && near(e1x, 0) && near(e1y, main->h) &&
-            near(P0.x, std::round(P0.x)) && near(P0.y, std::round(P0.y))) {
-            direct = true;
-            dirX0 = static_cast<int>(std::lround(P0.x));
-            dirY0 = static_cast<int>(std::lround(P0.y));
+        if (near(e2x, main->w) && near(e1y, main->h) && near(P0.x, std::round(P0.x)) && near(P0.y, std::round(P0.y))) {
+            const AlphaLevel& l = main->levels[0];
+            dPlane = l.Texel(0, 0);
+            dStride = l.stride;
+            dW = l.w;
+            dH = l.h;
+            dX0 = static_cast<int>(std::lround(P0.x));
+            dY0 = static_cast<int>(std::lround(P0.y));
+        } else if (main->white && e2x <= 1024 && e1y <= 1024) {
+            // Snapped to a quarter pixel: at most 1/8 pixel off, never seen at swatch sizes.
+            double fx = std::floor(P0.x), fy = std::floor(P0.y);
+            int qx = static_cast<int>(std::lround((P0.x - fx) * PHASES));
+            int qy = static_cast<int>(std::lround((P0.y - fy) * PHASES));
+            if (qx == PHASES) qx = 0, fx += 1;
+            if (qy == PHASES) qy = 0, fy += 1;
+            const SwatchPlane& plane = CachedPlane(*main, static_cast<float>(e2x), static_cast<float>(e1y), qx, qy);
+            dPlane = plane.alpha.data();
+            dStride = dW = plane.w;
+            dH = plane.h;
+            dX0 = static_cast<int>(fx);
+            dY0 = static_cast<int>(fy);
         }
+    }
+    if (dPlane) {
+        bx0 = std::max(0, dX0);
+        bx1 = std::min(W, dX0 + dW);
+        by0 = std::max(0, dY0);
+        by1 = std::min(H, dY0 + dH);
+        if (bx0 >= bx1 || by0 >= by1) return {};
+    }
+    // Minified swatches sample the level nearest their size.
+    const AlphaLevel* level = nullptr;
+    if (main && !main->uniform && !dPlane) {
+        const double r = std::max(std::max(std::fabs(U.dx), std::fabs(U.dy)) * main->w,
+                                  std::max(std::fabs(V.dx), std::fabs(V.dy)) * main->h);
+        const int li = std::clamp(r >= 2 ? static_cast<int>(std::floor(std::log2(r))) : 0, 0,
+                                  static_cast<int>(main->levels.size()) - 1);
+        level = &main->levels[li];
     }
 
     if (t_Coverage.size() < static_cast<size_t>(W)) t_Coverage.resize(W);
@@ -332,14 +497,13 @@ PixelRect DrawMesh(const RasterTarget& target, const SwatchMesh& mesh, const Aff
     for (int y = by0; y < by1; ++y) {
         const double py = y + 0.5;
         int xs, xe;
-        if (direct) {
-            if (y < dirY0 || y >= dirY0 + main->h) continue;
-            xs = std::max(bx0, dirX0);
-            xe = std::min(bx1, dirX0 + main->w);
+        if (dPlane) {
+            xs = bx0;
+            xe = bx1;
         } else {
             double lo = -1e30, hi = 1e30;
             for (const Linear* f : {&S, &T}) {
-                double k = f->c + f->dy * py;
+                const double k = f->c + f->dy * py;
                 if (f->dx > 1e-12) {
                     lo = std::max(lo, -k / f->dx);
                     hi = std::min(hi, (1.0 - k) / f->dx);
@@ -351,10 +515,8 @@ PixelRect DrawMesh(const RasterTarget& target, const SwatchMesh& mesh, const Aff
                 }
             }
             if (!(hi > lo)) continue;
-            xs = static_cast<int>(std::ceil(std::max(lo, -1.0) - 0.5));
-            xe = static_cast<int>(std::ceil(std::min(hi, W + 1.0) - 0.5));
-            xs = std::max(xs, bx0);
-            xe = std::min(xe, bx1);
+            xs = std::max(bx0, static_cast<int>(std::ceil(std::max(lo, -1.0) - 0.5)));
+            xe = std::min(bx1, static_cast<int>(std::ceil(std::min(hi, W + 1.0) - 0.5)));
         }
         const int n = xe - xs;
         if (n <= 0) continue;
@@ -367,64 +529,47 @@ PixelRect DrawMesh(const RasterTarget& target, const SwatchMesh& mesh, const Aff
         } else if (main->uniform) {
             if (main->uniformAlpha == 0) continue;
             std::memset(cov, main->uniformAlpha, n);
-        } else if (direct) {
-            rowCov = main->alpha.data() + static_cast<size_t>(y - dirY0 + 1) * main->stride + (xs - dirX0 + 1);
+        } else if (dPlane) {
+            rowCov = dPlane + static_cast<size_t>(y - dY0) * dStride + (xs - dX0);
         } else {
-            const double tu = U.At(px, py) * main->w - 0.5, tv = V.At(px, py) * main->h - 0.5;
-            int32_t fu = static_cast<int32_t>(std::lround(tu * 65536.0));
-            int32_t fv = static_cast<int32_t>(std::lround(tv * 65536.0));
-            const int32_t du = static_cast<int32_t>(std::lround(U.dx * main->w * 65536.0));
-            const int32_t dv = static_cast<int32_t>(std::lround(V.dx * main->h * 65536.0));
-            const int32_t umin = -32768, umax = (main->w << 16) - 32768;
-            const int32_t vmin = -32768, vmax = (main->h << 16) - 32768;
-            const uint8_t* plane = main->alpha.data();
-            const int stride = main->stride;
-            for (int i = 0; i < n; ++i, fu += du, fv += dv) {
-                int32_t cu = std::clamp(fu, umin, umax), cv = std::clamp(fv, vmin, vmax);
-                int ix = (cu >> 16) + 1, iy = (cv >> 16) + 1;
-                uint32_t ax = (cu >> 8) & 255, ay = (cv >> 8) & 255;
-                const uint8_t* p = plane + iy * stride + ix;
-                uint32_t top = p[0] * 256 + (p[1] - p[0]) * static_cast<int32_t>(ax);
-                uint32_t bot = p[stride] * 256 + (p[stride + 1] - p[stride]) * static_cast<int32_t>(ax);
-                cov[i] = static_cast<uint8_t>((top * 256 + (static_cast<int32_t>(bot) - static_cast<int32_t>(top)) *
-                                                               static_cast<int32_t>(ay) + 32768) >> 16);
-            }
+            const AlphaLevel& l = *level;
+            int32_t fu = static_cast<int32_t>(std::lround((U.At(px, py) * l.w - 0.5) * 65536.0));
+            int32_t fv = static_cast<int32_t>(std::lround((V.At(px, py) * l.h - 0.5) * 65536.0));
+            const int32_t du = static_cast<int32_t>(std::lround(U.dx * l.w * 65536.0));
+            const int32_t dv = static_cast<int32_t>(std::lround(V.dx * l.h * 65536.0));
+            for (int i = 0; i < n; ++i, fu += du, fv += dv) cov[i] = Bilinear(l, fu, fv);
         }
 
         // Masks sampled at page UV (constant along a row of the page).
         const double pu = PU.At(px, py), pv = PV.At(px, py);
-        if (clip || useRegion) {
-            if (rowCov != cov) {
-                std::memcpy(cov, rowCov, n);
-                rowCov = cov;
-            }
+        if ((clip || region) && rowCov != cov) {
+            std::memcpy(cov, rowCov, n);
+            rowCov = cov;
         }
         if (clip) {
+            const AlphaLevel& l = clip->levels[0];
             RepeatAxis ax;
-            ax.Init((pu * clipSlot.scale.x + clipSlot.offset.x) * clip->w, PU.dx * clipSlot.scale.x * clip->w, clip->w);
-            int ty = WrapIndex((pv * clipSlot.scale.y + clipSlot.offset.y) * clip->h, clip->h);
-            const uint8_t* mrow = clip->alpha.data() + static_cast<size_t>(ty + 1) * clip->stride + 1;
+            ax.Init((pu * clipSlot.scale.x + clipSlot.offset.x) * l.w, PU.dx * clipSlot.scale.x * l.w, l.w);
+            const int ty = WrapIndex((pv * clipSlot.scale.y + clipSlot.offset.y) * l.h, l.h);
+            const uint8_t* mrow = l.Texel(0, ty);
             for (int i = 0; i < n; ++i, ax.Next()) cov[i] = static_cast<uint8_t>(Div255(cov[i] * mrow[ax.Texel()]));
         }
-        if (useRegion) {
+        if (region) {
             const int RW = region->width(), RH = region->height();
-            int ry = std::clamp(static_cast<int>(std::floor(pv * RH)), 0, RH - 1);
+            const int ry = std::clamp(static_cast<int>(std::floor(pv * RH)), 0, RH - 1);
             const Rgba8* rrow = region->Row(ry);
             uint32_t want;
             std::memcpy(&want, &regionColor, 4);
             if (RW == W && std::fabs(PU.dx * RW - 1.0) < 1e-6) {
                 // Region picture at page size: pixel x is region texel x.
-                int rx0 = std::clamp(static_cast<int>(std::floor(pu * RW)), 0, RW - 1);
-                int m = std::min(n, RW - rx0);
-                for (int i = 0; i < m; ++i) {
-                    uint32_t got;
-                    std::memcpy(&got, rrow + rx0 + i, 4);
-                    if (got != want) cov[i] = 0;
-                }
+                const int rx0 = std::clamp(static_cast<int>(std::floor(pu * RW)), 0, RW - 1);
+                const int m = std::min(n, RW - rx0);
+                const uint32_t* r32 = reinterpret_cast<const uint32_t*>(rrow + rx0);
+                for (int i = 0; i < m; ++i) cov[i] = r32[i] == want ? cov[i] : 0;
                 if (m < n) std::memset(cov + m, 0, n - m);
             } else {
                 for (int i = 0; i < n; ++i) {
-                    int rx = std::clamp(static_cast<int>(std::floor((pu + PU.dx * i) * RW)), 0, RW - 1);
+                    const int rx = std::clamp(static_cast<int>(std::floor((pu + PU.dx * i) * RW)), 0, RW - 1);
                     uint32_t got;
                     std::memcpy(&got, rrow + rx, 4);
                     if (got != want) cov[i] = 0;
@@ -445,17 +590,16 @@ PixelRect DrawMesh(const RasterTarget& target, const SwatchMesh& mesh, const Aff
                     const Rgba8& t = trow[ax.Texel()];
                     col[i] = {static_cast<uint8_t>(Div255(t.r * tint8.r)), static_cast<uint8_t>(Div255(t.g * tint8.g)),
                               static_cast<uint8_t>(Div255(t.b * tint8.b)), 255};
-                    if (t.a != 255) cov[i] = static_cast<uint8_t>(Div255(rowCov[i] * t.a));
-                    else cov[i] = rowCov[i];
+                    cov[i] = t.a == 255 ? rowCov[i] : static_cast<uint8_t>(Div255(rowCov[i] * t.a));
                 }
                 rowCov = cov;
             } else {
-                // Coloured swatch picture: nearest texel colour (its alpha is already filtered).
+                // Coloured swatch picture: nearest texel colour (its alpha is filtered above).
                 const Image& src = *material.Slot(ShaderProperty::MainTex).texture;
                 for (int i = 0; i < n; ++i) {
-                    double u = U.At(px + i, py), v = V.At(px + i, py);
-                    int tx = std::clamp(static_cast<int>(u * src.width()), 0, src.width() - 1);
-                    int tyy = std::clamp(static_cast<int>(v * src.height()), 0, src.height() - 1);
+                    const double u = U.At(px + i, py), v = V.At(px + i, py);
+                    const int tx = std::clamp(static_cast<int>(u * src.width()), 0, src.width() - 1);
+                    const int tyy = std::clamp(static_cast<int>(v * src.height()), 0, src.height() - 1);
                     const Rgba8& t = src.At(tx, tyy);
                     col[i] = {static_cast<uint8_t>(Div255(t.r * tint8.r)), static_cast<uint8_t>(Div255(t.g * tint8.g)),
                               static_cast<uint8_t>(Div255(t.b * tint8.b)), 255};
@@ -475,7 +619,7 @@ PixelRect DrawMesh(const RasterTarget& target, const SwatchMesh& mesh, const Aff
         dy1 = std::max(dy1, y + 1);
     }
     if (dx1 <= dx0 || dy1 <= dy0) return {};
-    PixelRect touched{dx0, dy0, dx1 - dx0, dy1 - dy0};
+    const PixelRect touched{dx0, dy0, dx1 - dx0, dy1 - dy0};
     img->MarkDirty(touched);
     return touched;
 }
