@@ -435,24 +435,33 @@ def pencil():
     return s, (-80, -10, 230, 350)
 
 
-# Live element type (as the home screen names it) → skeleton and its animations.
+ROOM_HEIGHT = 1152
+
+# Live element type (as the home screen names it) → skeleton, and where its
+# origin (feet or bottom centre) sits in the 2048 x 1152 room picture, in
+# pixels from the picture's top-left (written out from the bottom-left, y up).
 ELEMENTS = [
-    ("NeonBoard", neon_board),
-    ("NormalDrawingBoard", drawing_board),
-    ("ColoringBoard", coloring_board),
-    ("ArtGallery", art_gallery),
-    ("Door", door),
-    ("PencilBox", pencil_box),
-    ("ColorBucket", color_bucket),
-    ("Pencil", pencil),
+    ("NeonBoard", neon_board, (820, 470)),
+    ("NormalDrawingBoard", drawing_board, (400, 985)),
+    ("ColoringBoard", coloring_board, (1230, 985)),
+    ("ArtGallery", art_gallery, (1440, 560)),
+    ("Door", door, (1830, 822)),
+    ("PencilBox", pencil_box, (560, 1100)),
+    ("ColorBucket", color_bucket, (1620, 1090)),
+    ("Pencil", pencil, (150, 1080)),
 ]
+KIVVO_SPOT = (880, 1080)
+
+
+def room_position(spot):
+    return [spot[0], ROOM_HEIGHT - spot[1]]
 
 
 def build(folder):
     table = []
-    for kind, make in ELEMENTS:
+    for kind, make, spot in ELEMENTS:
         s, bounds = make()
         s.write(folder, bounds)
         table.append({"m_ElementType": kind, "skeleton": "skeletons/%s.json" % s.name,
-                      "m_IdleAnimation": "Idle", "m_TapAnimation": "Tap"})
+                      "m_IdleAnimation": "Idle", "m_TapAnimation": "Tap", "roomPosition": room_position(spot)})
     return table

@@ -37,7 +37,8 @@ def main():
     if args.only in (None, "elements"):
         table = elements.build(OUT)
         with open(os.path.join(OUT, "live_elements.json"), "w") as f:
-            json.dump({"m_LiveElements": table}, f, indent=2)
+            json.dump({"roomSize": [2048, elements.ROOM_HEIGHT], "kivvoRoomPosition": elements.room_position(elements.KIVVO_SPOT),
+                       "m_LiveElements": table}, f, indent=2)
             f.write("\n")
 
 
