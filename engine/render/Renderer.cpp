@@ -14,7 +14,8 @@
 #include "engine/render/Draw.h"
 #include "engine/render/RenderCommandList.h"
 #include "engine/render/Renderable.h"
-#include "engine/render/detail/PngIo.h"
+#include "engine/image/Png.h"
+#include "engine/storage/FileOperations.h"
 
 namespace kivvo {
 namespace {
@@ -260,7 +261,11 @@ bool Renderer::ReadPixels(Image& out) {
 bool Renderer::SaveScreenshot(const std::string& path) {
     Image img;
     if (!ReadPixels(img)) return false;
-    if (!detail::WritePngFile(path, img)) return false;
+    auto png = Png::Encode(img);
+    if (!png || !WriteFileAtomic(path, png->data(), png->size())) {
+        Log::Errorf("Screenshot '{}' not written", path);
+        return false;
+    }
     Log::Infof("Screenshot {}", path);
     return true;
 }

@@ -8,7 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/detail/PngIo.h"
+#include "engine/image/Png.h"
 #include "engine/storage/Paths.h"
 
 namespace kivvo {
@@ -33,9 +33,9 @@ Texture::~Texture() {
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
-    Image image;
-    if (!detail::ReadPngFile(path, image)) return nullptr;
-    auto t = FromImage(image);
+    std::optional<Image> image = Png::DecodeFile(path);
+    if (!image) return nullptr;
+    auto t = FromImage(*image);
     if (t) t->m_Name = path;
     return t;
 }

@@ -9,7 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/detail/PngIo.h"
+#include "engine/image/Png.h"
 #include "tests/support/EngineTest.h"
 
 namespace kivvo {
@@ -186,8 +186,9 @@ TEST_F(HeadlessRenderTest, ScreenshotHoldsWhatWasDrawn) {
     Renderer::RenderFrame();
     auto path = (DataDir() / "shot.png").string();
     ASSERT_TRUE(Renderer::SaveScreenshot(path));
-    Image read;
-    ASSERT_TRUE(detail::ReadPngFile(path, read));
+    auto decoded = Png::DecodeFile(path);
+    ASSERT_TRUE(decoded);
+    const Image& read = *decoded;
     ASSERT_EQ(read.width(), 64);
     EXPECT_EQ(read.At(32, 24), (Rgba8{0, 0, 255, 255}));
     EXPECT_EQ(read.At(1, 1), (Rgba8{255, 0, 0, 255}));
@@ -197,7 +198,7 @@ TEST_F(HeadlessRenderTest, MissingPictureIsNullWithALogLine) {
     LogCapture log;
     EXPECT_EQ(Texture::Load((DataDir() / "none.png").string()), nullptr);
     EXPECT_EQ(Texture::LoadAsset("../outside.png"), nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be read"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "none.png"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "refused"));
     Renderer::RenderFrame();  // nothing to draw, nothing breaks
 }
