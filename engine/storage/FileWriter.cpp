@@ -49,6 +49,9 @@ void FileWriter::Run() {
         } catch (const std::exception& e) {
             Log::Errorf("Could not prepare {}: {}", job.path.string(), e.what());
         }
+        // What the producer holds (a copy of a picture) is let go before the
+        // write counts as done, so a caller that drained may reuse it.
+        job.producer = nullptr;
         if (bytes) {
             IFileOperations* ops;
             {

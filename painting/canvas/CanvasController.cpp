@@ -1,6 +1,7 @@
 // The canvas: page activation, clearing, undo, saving and export.
 #include "painting/canvas/CanvasController.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "core/AudioClipName.h"
@@ -186,7 +187,16 @@ void CanvasController::SaveChangesToDisk() {
     if (!changesSaver && !iconSaver) return;
     // The one copy the frame pays; encoding and the icon's scaling and
     // outline happen on the writer's thread.
-    auto picture = std::make_shared<const Image>(layer->RenderTexture().image);
+    const Image& image = layer->RenderTexture().image;
+    if (m_SaveCopy && m_SaveCopy.use_count() == 1 && m_SaveCopy->width() == image.width() &&
+        m_SaveCopy->height() == image.height()) {
+        // The writer's thread has dropped its share; see its reads before writing.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        m_SaveCopy->CopyFrom(image);
+    } else {
+        m_SaveCopy = std::make_shared<Image>(image);
+    }
+    std::shared_ptr<const Image> picture = m_SaveCopy;
     if (changesSaver) changesSaver->SaveUserChanges(SavePicture(picture));
     if (iconSaver) iconSaver->SaveUserIcon(MakeIconPicture(picture));
 }

@@ -116,6 +116,10 @@ private:
     Handle<kivvo::BackLayerController> _backLayer;
     Handle<kivvo::OutlineLayerController> _outlineLayer;
     std::unique_ptr<kivvo::UndoManager> _undoManager;
+    // The copy of the picture the last save handed to the writer; reused once
+    // the writer has let go of it (a fresh page-sized buffer costs more in
+    // page faults than the copy itself).
+    std::shared_ptr<Image> m_SaveCopy;
     std::vector<std::pair<int, PageChangeCallback>> m_OnPageChange;
     int m_NextCallbackId = 1;
 };

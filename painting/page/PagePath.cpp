@@ -116,9 +116,9 @@ std::optional<Image> PersistentPath::GetTexture(TextureSaveFormat saveFormat, In
         if (!m_Safe) Log::Errorf("Refused to read \"{}\": the path leaves the data folder", m_LocalPath);
         return std::nullopt;
     }
+    if (saveFormat == TextureSaveFormat::Raw) return TextureUtil::ReadRaw(FullPath(), size);
     auto bytes = Data();
     if (!bytes) return std::nullopt;
-    if (saveFormat == TextureSaveFormat::Raw) return TextureUtil::DecodeRaw(*bytes, size, FullPath().string());
     auto image = Png::Decode(*bytes, FullPath().string());
     if (image && (image->width() != size.x || image->height() != size.y))
         Log::Warningf("Picture {} is {} x {}, expected {} x {}", FullPath().string(), image->width(),

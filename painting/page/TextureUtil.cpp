@@ -2,7 +2,10 @@
 #include "painting/page/TextureUtil.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 
 #include "engine/image/ImageOps.h"
 #include "engine/image/Png.h"
@@ -27,6 +30,8 @@ SavePicture SavePicture::Composite(std::shared_ptr<const Image> base, PageTextur
 bool SavePicture::IsEmpty() const { return !m_Base || m_Base->IsEmpty() || m_Size.x <= 0 || m_Size.y <= 0; }
 
 Int2 SavePicture::Size() const { return m_Size; }
+
+const Image* SavePicture::Plain() const { return !m_Composite && !IsEmpty() ? m_Base.get() : nullptr; }
 
 Image SavePicture::Make() const {
     if (IsEmpty()) return {};
@@ -61,38 +66,82 @@ bool UpdateRenderTextureSize(RenderTarget& rt, float width, float height, const 
     return true;
 }
 
+// A pixel's four bytes read as one little-endian word are R | G << 8 | B << 16
+// | A << 24 in memory order RGBA; the file's order ARGB is that word rotated
+// by one byte. Whole-word rotations vectorise well.
+static_assert(sizeof(Rgba8) == 4);
+
 std::vector<uint8_t> EncodeRaw(const Image& texture) {
     // Image rows are bottom-up already, which is the file's row order.
     const size_t count = static_cast<size_t>(texture.width()) * texture.height();
     std::vector<uint8_t> bytes(count * 4);
-    const Rgba8* src = texture.Data();
+    const uint8_t* src = reinterpret_cast<const uint8_t*>(texture.Data());
     uint8_t* dst = bytes.data();
-    for (size_t i = 0; i < count; ++i, dst += 4) {
-        dst[0] = src[i].a;
-        dst[1] = src[i].r;
-        dst[2] = src[i].g;
-        dst[3] = src[i].b;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t v;
+        std::memcpy(&v, src + i * 4, 4);
+        if constexpr (std::endian::native == std::endian::little) v = std::rotl(v, 8);
+        else v = std::rotr(v, 8);
+        std::memcpy(dst + i * 4, &v, 4);
     }
     return bytes;
 }
 
-std::optional<Image> DecodeRaw(const std::vector<uint8_t>& bytes, Int2 size, const std::string& what) {
+namespace {
+bool CheckRawSize(size_t byteCount, Int2 size, const std::string& what) {
     if (size.x <= 0 || size.y <= 0 || size.x > MAX_TEXTURE_SIZE || size.y > MAX_TEXTURE_SIZE) {
         Log::Errorf("Cannot load raw picture {}: page size {} x {} is outside 1..{}", what, size.x, size.y,
                     MAX_TEXTURE_SIZE);
-        return std::nullopt;
+        return false;
     }
     const size_t expected = static_cast<size_t>(size.x) * size.y * 4;
-    if (bytes.size() != expected) {
-        Log::Errorf("Cannot load raw picture {}: {} bytes, a {} x {} page needs exactly {}", what, bytes.size(),
-                    size.x, size.y, expected);
+    if (byteCount != expected) {
+        Log::Errorf("Cannot load raw picture {}: {} bytes, a {} x {} page needs exactly {}", what, byteCount, size.x,
+                    size.y, expected);
+        return false;
+    }
+    return true;
+}
+
+// ARGB file bytes already in the picture's memory → RGBA, in place.
+void ArgbToRgbaInPlace(Image& image) {
+    uint8_t* p = reinterpret_cast<uint8_t*>(image.Data());
+    const size_t count = static_cast<size_t>(image.width()) * image.height();
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t v;
+        std::memcpy(&v, p + i * 4, 4);
+        if constexpr (std::endian::native == std::endian::little) v = std::rotr(v, 8);
+        else v = std::rotl(v, 8);
+        std::memcpy(p + i * 4, &v, 4);
+    }
+}
+}  // namespace
+
+std::optional<Image> ReadRaw(const std::filesystem::path& path, Int2 size) {
+    const std::string what = path.string();
+    std::error_code ec;
+    const auto byteCount = std::filesystem::file_size(path, ec);
+    if (ec) {
+        Log::Errorf("Cannot load raw picture {}: {}", what, ec.message());
         return std::nullopt;
     }
+    if (!CheckRawSize(static_cast<size_t>(byteCount), size, what)) return std::nullopt;
     Image image(size.x, size.y);
-    Rgba8* dst = image.Data();
-    const uint8_t* src = bytes.data();
-    const size_t count = static_cast<size_t>(size.x) * size.y;
-    for (size_t i = 0; i < count; ++i, src += 4) dst[i] = {src[1], src[2], src[3], src[0]};
+    std::ifstream in(path, std::ios::binary);
+    if (!in || !in.read(reinterpret_cast<char*>(image.Data()), static_cast<std::streamsize>(image.ByteSize())) ||
+        in.gcount() != static_cast<std::streamsize>(image.ByteSize())) {
+        Log::Errorf("Cannot load raw picture {}: read failed", what);
+        return std::nullopt;
+    }
+    ArgbToRgbaInPlace(image);
+    return image;
+}
+
+std::optional<Image> DecodeRaw(const std::vector<uint8_t>& bytes, Int2 size, const std::string& what) {
+    if (!CheckRawSize(bytes.size(), size, what)) return std::nullopt;
+    Image image(size.x, size.y);
+    std::memcpy(image.Data(), bytes.data(), bytes.size());
+    ArgbToRgbaInPlace(image);
     return image;
 }
 
@@ -120,7 +169,11 @@ void SaveRenderTexture(const SavePicture& picture, const std::filesystem::path& 
     if (!folder.empty() && !std::filesystem::exists(folder, ec))
         Log::Info("creating directory: " + folder.string());
     FileWriter::Shared().Write(
-        path, FileWriter::Producer([picture, saveFormat]() { return Encode(picture.Make(), saveFormat); }),
+        path,
+        FileWriter::Producer([picture, saveFormat]() {
+            if (const Image* plain = picture.Plain()) return Encode(*plain, saveFormat);
+            return Encode(picture.Make(), saveFormat);
+        }),
         std::move(done));
 }
 

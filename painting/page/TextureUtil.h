@@ -67,6 +67,8 @@ public:
     Int2 Size() const;
     // Safe on any thread: only reads the shared inputs.
     Image Make() const;
+    // The picture itself when it needs no making (saves a copy), else null.
+    const Image* Plain() const;
 
 private:
     std::shared_ptr<const Image> m_Base;
@@ -94,6 +96,11 @@ std::vector<uint8_t> EncodeRaw(const Image& texture);
 // None, with an error line naming `what`, unless `bytes` holds exactly
 // size.x × size.y × 4 bytes of a size within 1..8192 on each side.
 std::optional<Image> DecodeRaw(const std::vector<uint8_t>& bytes, Int2 size, const std::string& what);
+
+// Reads a raw file straight into a picture. The file's size is checked
+// first: a file that is not exactly size.x × size.y × 4 bytes is not read
+// (none, with an error line).
+std::optional<Image> ReadRaw(const std::filesystem::path& path, Int2 size);
 
 // PNG for Png and Jpg (fast zlib level, simple filter), raw for Raw.
 std::optional<std::vector<uint8_t>> Encode(const Image& texture, TextureSaveFormat saveFormat);

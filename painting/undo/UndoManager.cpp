@@ -1,6 +1,8 @@
 // Undo history of the canvas.
 #include "painting/undo/UndoManager.h"
 
+#include <string>
+
 #include "core/AudioClipName.h"
 #include "engine/log/Log.h"
 #include "painting/PaintingSound.h"
@@ -71,12 +73,21 @@ UndoManager::~UndoManager() {
 }
 
 void UndoManager::Reinit(Vec2 /*renderTextureSize*/, RenderTextureDescriptor rtDescriptor) {
-    // Snapshots still holding targets free them with the old pool's targets:
-    // the new page may have another size, and the history never uses them again.
-    _rtPool.reset();
+    // Snapshots give their targets back to the old pool. When the new page has
+    // the same size those targets are taken over as they are: a page-sized
+    // allocation and clear per target is most of what opening a page costs.
     _commandHistory.clear();
     activeNode = _commandHistory.end();
-    _rtPool = std::make_unique<RenderTexturePool>(_historySize, rtDescriptor);
+    auto pool = std::make_unique<RenderTexturePool>(0, rtDescriptor);
+    if (_rtPool && _rtPool->Descriptor() == rtDescriptor) {
+        while (_rtPool->HasItems() && static_cast<int32_t>(pool->Count()) < _historySize) {
+            auto rt = _rtPool->Fetch();
+            rt->name = "RTPoolItem_" + std::to_string(pool->Count());
+            pool->Release(std::move(rt));
+        }
+    }
+    while (static_cast<int32_t>(pool->Count()) < _historySize) pool->AddNewTextureToPool();
+    _rtPool = std::move(pool);
 }
 
 bool UndoManager::IsActiveLast() const {
