@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/Time.h"
 #include "engine/log/Log.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonGraphic.h"
+#include "engine/object/SceneObject.h"
+#include "tests/support/EngineTest.h"
 #include "engine/skeleton/SkeletonRenderer.h"
 
 namespace kivvo {
@@ -328,6 +332,38 @@ TEST(SkeletonRenderer, QuadsFollowBonesAndCutTheirRegion) {
     sk.FindSlot("hat")->color.a = 0;
     EXPECT_EQ(renderer.BuildGeometry(sk, toPixels, Color::White()), 3);
     EXPECT_EQ(renderer.Draw(nullptr, sk, toPixels), 0);
+}
+
+class SkeletonComponentTest : public test::EngineTest {};
+
+TEST_F(SkeletonComponentTest, AdvancesWithTheFrameClockAndPosesTheSameFrame) {
+    SceneObject* o = SceneObject::Create("waver");
+    auto* anim = o->AddComponent<SkeletonAnimation>();
+    anim->Initialize(Fixture());
+    std::vector<std::pair<int64_t, std::string>> events;
+    anim->state().AddEventListener([&](TrackEntry&, const Event& e) { events.push_back({Time::frameCount(), e.name()}); });
+    anim->SetAnimation(0, "Wave", true);
+    Step(1);
+    EXPECT_EQ(events, (std::vector<std::pair<int64_t, std::string>>{{0, "Start"}})) << "the event at 0 s, first frame";
+    Step(29);  // 30 frames: 0.5 s
+    EXPECT_NEAR(anim->skeleton().FindBone("arm")->rotation, 50, 0.01f);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].second, "Hi");
+    EXPECT_EQ(events[1].first, 14) << "0.25 s is reached in the 15th frame";
+
+    anim->timeScale = 2;
+    anim->SetAnimation(0, "Wave", false);
+    Step(15);  // 0.25 s of frames at double speed
+    EXPECT_NEAR(anim->skeleton().FindBone("arm")->rotation, 50, 0.01f);
+
+    // Without data the component stays inert and says so when asked to play.
+    LogCapture log;
+    auto* empty = SceneObject::Create("empty")->AddComponent<SkeletonAnimation>();
+    EXPECT_EQ(empty->SetAnimation(0, "Wave", true), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "no skeleton to play \"Wave\""));
+    EXPECT_FALSE(empty->LoadAsset("skeletons/nobody.json"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Skeleton file not found"));
+    Step(2);
 }
 
 TEST(SkeletonGraphic, BoundsFitTheRectangleKeepingTheirShape) {
