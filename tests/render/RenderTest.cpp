@@ -5,10 +5,12 @@
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
 #include "engine/render/ImageRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Widgets.h"
 #include "engine/image/Png.h"
 #include "tests/support/EngineTest.h"
 
@@ -192,6 +194,34 @@ TEST_F(HeadlessRenderTest, ScreenshotHoldsWhatWasDrawn) {
     ASSERT_EQ(read.width(), 64);
     EXPECT_EQ(read.At(32, 24), (Rgba8{0, 0, 255, 255}));
     EXPECT_EQ(read.At(1, 1), (Rgba8{255, 0, 0, 255}));
+}
+
+TEST_F(HeadlessRenderTest, InterfaceDrawsOverTheCamerasWithTheGameFont) {
+    ASSERT_FALSE(Font::ResolvePath(false).empty());
+    Canvas* canvas = ui::CreateCanvas("UI");
+    canvas->referenceResolution = {64, 48};
+    SceneObject* panel = ui::CreateUIObject("Panel", canvas->gameObject());
+    panel->GetComponent<RectTransform>()->sizeDelta = {40, 20};
+    panel->AddComponent<ui::Image>()->color = {1, 1, 1, 1};
+    SceneObject* label = ui::CreateUIObject("Label", panel);
+    label->GetComponent<RectTransform>()->Stretch();
+    auto* text = label->AddComponent<ui::Text>();
+    text->text = "Hi";
+    text->fontSize = 16;
+    text->color = {0, 0, 0, 1};
+    Renderer::RenderFrame();
+    Image img;
+    ASSERT_TRUE(Renderer::ReadPixels(img));
+    int dark = 0, red = 0;
+    for (int y = 14; y < 34; ++y)
+        for (int x = 12; x < 52; ++x) {
+            Rgba8 p = img.At(x, y);
+            dark += p.r < 100 && p.g < 100;
+            red += p == Rgba8{255, 0, 0, 255};
+        }
+    EXPECT_GT(dark, 15) << "the letters are drawn";
+    EXPECT_EQ(red, 0) << "the panel covers the camera's clear colour";
+    EXPECT_EQ(PixelAt(2, 2), (Rgba8{255, 0, 0, 255})) << "outside the panel the camera shows";
 }
 
 TEST_F(HeadlessRenderTest, MissingPictureIsNullWithALogLine) {
