@@ -10,11 +10,14 @@
 #include "engine/image/ImageOps.h"
 #include "engine/log/Log.h"
 #include "painting/PaintingSound.h"
+#include "painting/filters/MeshPool.h"
 #include "services/AnalyticsHelper.h"
 
 namespace kivvo {
 
 void CanvasController::Awake() {
+    // The swatch meshes are pooled per scene; the first canvas makes the pool.
+    MeshPool::Instance();
     if (DefaultBGColor.a > 0.0f && DefaultBGColor.a < 1.0f) {
         Log::Warning(
             "You can use only opaque color (a=1.0f) or totaly transparent (color = (0,0,0,0)). As your alpha is less "
