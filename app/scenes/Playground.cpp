@@ -1,7 +1,9 @@
 // The playground scene.
 #include "app/scenes/Playground.h"
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "drawing/free/BrushSizeHandler.h"
@@ -21,6 +23,8 @@
 #include "painting/controls/HistoryButtons.h"
 #include "painting/controls/PageControls.h"
 #include "painting/controls/SliderControllers.h"
+#include "painting/filters/CameraControllFilter.h"
+#include "engine/storage/Paths.h"
 
 namespace kivvo {
 namespace {
@@ -37,6 +41,44 @@ public:
 private:
     std::map<std::string, std::shared_ptr<Texture>> m_Cache;
 };
+
+// Two or more fingers on the page zoom and pan instead of painting: the
+// camera-control filter gets every point of the group, and nothing is painted
+// until the last finger lifts (a finger left alone pans). One finger paints.
+class PinchToZoom : public FilterWithNextNode {
+protected:
+    bool FilterBody(BrushContext& c) override {
+        const size_t open = c.SourceInputHandler ? c.SourceInputHandler->ContextByLineId().size() : 0;
+        if (open >= 2) m_Pinching = true;
+        if (!m_Pinching) return true;
+        m_Camera.FilterBody(c);
+        if (c.IsLastPointInLine && open <= 1) m_Pinching = false;
+        return false;
+    }
+
+private:
+    CameraControllFilter m_Camera;
+    bool m_Pinching = false;
+};
+
+// A copy of the brush of assets/brushes/NAME.json, of its own so the pinch
+// node stays in this scene, with PinchToZoom ahead of its chain.
+std::shared_ptr<Brush> PlaygroundBrush(const std::string& name) {
+    const std::filesystem::path folder = Paths::AssetsFolder() / "brushes";
+    std::ifstream in(folder / (name + ".json"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::shared_ptr<Brush> brush = in ? BrushLibrary::LoadFromText(text.str(), folder, name) : nullptr;
+    if (!brush) {
+        Log::Errorf("playground: brush '{}' could not be read", name);
+        return nullptr;
+    }
+    auto pinch = std::make_unique<PinchToZoom>();
+    pinch->NextFilter = brush->StartFilter;
+    brush->StartFilter = pinch.get();
+    brush->Filters.push_back(std::move(pinch));
+    return brush;
+}
 
 struct PaletteColor {
     const char* name;
@@ -126,8 +168,6 @@ void BuildPlayground(Scene&) {
     SceneObject* lineObject = SceneObject::Create("LineConfig");
     auto* line = lineObject->AddComponent<LineConfig>();
     line->Color.SetColor(PALETTE[0].color);
-    // The Standard button sets it again when it starts; the line is never without a brush.
-    line->Brush = BrushLibrary::Get("Standard");
 
     SceneObject* canvasObject = SceneObject::Create("Canvas");
     float w = float(Screen::width()), h = float(Screen::height());
@@ -143,14 +183,18 @@ void BuildPlayground(Scene&) {
         c.m_WidthPoint = right;
         c.m_HeightPoint = top;
     });
-    auto* display = canvasObject->AddComponent<ImageRenderer>();
     Handle<CanvasController> canvasHandle(canvas);
-    display->source = [canvasHandle]() -> Image* {
-        CanvasController* c = canvasHandle.Get();
-        BackLayerController* layer = c ? c->BackLayerController() : nullptr;
-        return layer ? &layer->RenderTexture().image : nullptr;
-    };
     canvasObject->AddConfigured<SetFullScreenImage>([&](SetFullScreenImage& s) { s._canvasController = canvas; });
+    // The picture is shown where the back layer stands, behind the stroke
+    // previews the drawing camera shows at the canvas's brush offset.
+    if (BackLayerController* layer = canvas->BackLayerController()) {
+        auto* display = layer->gameObject()->AddComponent<ImageRenderer>();
+        display->source = [canvasHandle]() -> Image* {
+            CanvasController* c = canvasHandle.Get();
+            BackLayerController* back = c ? c->BackLayerController() : nullptr;
+            return back ? &back->RenderTexture().image : nullptr;
+        };
+    }
 
     SceneObject* cameraObject = SceneObject::Create("DrawingCamera");
     cameraObject->tag = "MainCamera";
@@ -185,7 +229,9 @@ void BuildPlayground(Scene&) {
         toggle->targetGraphic = picture;
         toggle->graphic = ringImage;
         toggle->SetGroup(brushGroup);
-        auto brush = BrushLibrary::Get(b.brush);
+        auto brush = PlaygroundBrush(b.brush);
+        // The Standard button sets it again when it starts; the line is never without a brush.
+        if (b.type == BrushType::Standard) line->Brush = brush;
         o->AddConfigured<ChangeBrushOnClickController>([&](ChangeBrushOnClickController& c) {
             c.m_BrushType = b.type;
             c.LineConfig = line;
@@ -193,32 +239,41 @@ void BuildPlayground(Scene&) {
         });
     }
 
-    // The palette: a horizontal scroll view of colour toggles along the bottom.
-    SceneObject* palette = Place(ui::CreateUIObject("Palette", root), {0.5f, 0}, {0, 95}, {1150, 150});
-    AddImage(palette, {}, {1, 1, 1, 0.85f});
-    SceneObject* viewport = ui::CreateUIObject("Viewport", palette);
-    viewport->GetComponent<RectTransform>()->Stretch();
-    viewport->AddComponent<RectMask2D>();
+    // The palette: a vertical scroll view of colour toggles beside the brushes.
+    // Its scroll bar is left for ScrollColorPallete to find, so it also plays
+    // the scroll sound.
     constexpr int COUNT = int(std::size(PALETTE));
-    constexpr float STEP = 120;
+    constexpr float STEP = 118;
+    SceneObject* palette = Place(ui::CreateUIObject("Palette", root), {0, 0.5f}, {250, -20}, {170, 900});
+    AddImage(palette, {}, {1, 1, 1, 0.85f});
+    SceneObject* viewObject = ui::CreateUIObject("ScrollView", palette);
+    viewObject->GetComponent<RectTransform>()->Stretch();
+    SceneObject* viewport = ui::CreateUIObject("Viewport", viewObject);
+    {
+        auto* rt = viewport->GetComponent<RectTransform>();
+        rt->Stretch();
+        rt->sizeDelta = {-34, -20};
+        rt->SetAnchoredPosition({-14, 0});
+    }
+    viewport->AddComponent<RectMask2D>();
     SceneObject* content = ui::CreateUIObject("Content", viewport);
     {
         auto* rt = content->GetComponent<RectTransform>();
-        rt->anchorMin = {0, 0};
-        rt->anchorMax = {0, 1};
-        rt->pivot = {0, 0.5f};
-        rt->sizeDelta = {COUNT * STEP + 20, 0};
+        rt->anchorMin = {0, 1};
+        rt->anchorMax = {1, 1};
+        rt->pivot = {0.5f, 1};
+        rt->sizeDelta = {0, COUNT * STEP + 10};
         rt->SetAnchoredPosition({0, 0});
     }
     auto* colorGroup = content->AddComponent<ui::ToggleGroup>();
     for (int i = 0; i < COUNT; ++i) {
-        SceneObject* o = Place(ui::CreateUIObject(std::string(PALETTE[i].name) + " colour", content), {0, 0.5f},
-                               {70 + i * STEP, 8}, {104, 104});
+        SceneObject* o = Place(ui::CreateUIObject(std::string(PALETTE[i].name) + " colour", content), {0.5f, 1},
+                               {0, -64 - i * STEP}, {100, 100});
         auto* fill = AddImage(o, sprites.Get("ui/swatch/swatch_fill.png"), PALETTE[i].color);
         SceneObject* outline = ui::CreateUIObject("Outline", o);
         outline->GetComponent<RectTransform>()->Stretch();
         AddImage(outline, sprites.Get("ui/swatch/swatch_outline.png"))->raycastTarget = false;
-        SceneObject* ring = Place(ui::CreateUIObject("Selected", o), {0.5f, 0.5f}, {0, 0}, {124, 124});
+        SceneObject* ring = Place(ui::CreateUIObject("Selected", o), {0.5f, 0.5f}, {0, 0}, {120, 120});
         auto* ringImage = AddImage(ring, sprites.Get("ui/swatch/swatch_selected.png"));
         ringImage->raycastTarget = false;
         auto* toggle = o->AddComponent<ui::Toggle>();
@@ -232,26 +287,24 @@ void BuildPlayground(Scene&) {
             c.Color = PALETTE[i].color;
         });
     }
-    SceneObject* bar = Place(ui::CreateUIObject("Scrollbar", palette), {0.5f, 0}, {0, -8}, {1100, 26});
-    AddImage(bar, sprites.Get("ui/scroll/scroll_track_h.png"));
+    SceneObject* bar = Place(ui::CreateUIObject("Scrollbar", viewObject), {1, 0.5f}, {-18, 0}, {26, 860});
+    AddImage(bar, sprites.Get("ui/scroll/scroll_track_v.png"));
     SceneObject* slideArea = ui::CreateUIObject("Sliding Area", bar);
     slideArea->GetComponent<RectTransform>()->Stretch();
     SceneObject* handle = ui::CreateUIObject("Handle", slideArea);
-    handle->GetComponent<RectTransform>()->sizeDelta = {0, 0};
-    auto* handleImage = AddImage(handle, sprites.Get("ui/scroll/scroll_handle_h.png"));
+    handle->GetComponent<RectTransform>()->Stretch();  // across the bar; the scroll bar sets its length
+    auto* handleImage = AddImage(handle, sprites.Get("ui/scroll/scroll_handle_v.png"));
     auto* scrollbar = bar->AddComponent<ui::Scrollbar>();
     scrollbar->handleRect = handle->GetComponent<RectTransform>();
     scrollbar->targetGraphic = handleImage;
-    auto* scroll = palette->AddComponent<ui::ScrollRect>();
+    scrollbar->direction = ui::ScrollbarDirection::BottomToTop;
+    auto* scroll = viewObject->AddComponent<ui::ScrollRect>();
     scroll->content = content->GetComponent<RectTransform>();
     scroll->viewport = viewport->GetComponent<RectTransform>();
-    scroll->vertical = false;
+    scroll->horizontal = false;
     scroll->movementType = ui::MovementType::Clamped;
-    scroll->horizontalScrollbar = scrollbar;
-    palette->AddConfigured<ScrollColorPallete>([&](ScrollColorPallete& p) {
-        p.m_ScrollView = scroll;
-        p.m_Scrollbar = scrollbar;
-    });
+    scroll->verticalScrollbar = scrollbar;
+    palette->AddComponent<ScrollColorPallete>();
 
     // Undo, redo, clear and the size toggles down the right side.
     SceneObject* tools = Place(ui::CreateUIObject("Tools", root), {1, 0.5f}, {-90, 0}, {160, 1000});

@@ -8,6 +8,8 @@
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
+#include "engine/render/ImageRenderer.h"
+#include "painting/brush/CanvasAccess.h"
 #include "painting/brush/LineConfig.h"
 #include "painting/canvas/CanvasController.h"
 #include "painting/raster/CommandBuffer.h"
@@ -36,6 +38,45 @@ void ScreenCameraController::Start() {
     m_CommandBuffer = std::make_shared<RenderCommandList>(gameObject()->name());
     if (cam) cam->AddCommandList(m_CommandBuffer);
     if (canvas) m_PageChangeId = canvas->AddOnPageChange([this](IPageConfig*) { CameraSize.ResetSize(); });
+    CreatePreviewDisplay();
+}
+
+void ScreenCameraController::CreatePreviewDisplay() {
+    CanvasController* canvas = Canvas.Get();
+    if (!canvas) return;
+    // Between the back layer (farther) and the outline (nearer), where the
+    // canvas draws its brush swatches.
+    SceneObject* o = SceneObject::Create("BrushPreview", canvas->gameObject());
+    o->localPosition = {0, 0, canvas->BrushOffset};
+    auto* display = o->AddComponent<ImageRenderer>();
+    Handle<ScreenCameraController> self(this);
+    display->source = [self]() -> Image* { return self ? &self->m_PreviewImage : nullptr; };
+    m_PreviewObject = o;
+}
+
+void ScreenCameraController::LateUpdate() { UpdatePreview(); }
+
+void ScreenCameraController::UpdatePreview() {
+    CanvasController* canvas = Canvas.Get();
+    if (!canvas || !m_PreviewObject) return;
+    const Int2 size = canvas->Size();
+    if (size.x <= 0 || size.y <= 0) return;
+    if (m_PreviewImage.width() != size.x || m_PreviewImage.height() != size.y) {
+        m_PreviewImage.Resize(size.x, size.y);
+        m_PreviewImage.MarkDirty({0, 0, size.x, size.y});
+        m_PreviewDrawn = {};
+    }
+    // Only the part last frame's swatches covered needs clearing: the rest stays transparent.
+    if (!m_PreviewDrawn.IsEmpty()) {
+        const PixelRect r = m_PreviewDrawn.Intersect({0, 0, size.x, size.y});
+        for (int y = r.y; y < r.y + r.h; ++y) std::fill_n(m_PreviewImage.Row(y) + r.x, r.w, Rgba8{});
+        m_PreviewImage.MarkDirty(r);
+        m_PreviewDrawn = {};
+    }
+    RasterTarget target = CanvasAccess::BackLayer(canvas);
+    target.image = &m_PreviewImage;
+    for (const PreviewLayer::Draw& d : PreviewLayer::Draws())
+        m_PreviewDrawn = m_PreviewDrawn.Union(SwatchRasterizer::DrawMesh(target, d.mesh, d.matrix, d.material));
 }
 
 void ScreenCameraController::OnEnable() { m_ClearRoutine = StartRoutine(ClearCommandBuffer()); }
@@ -50,6 +91,7 @@ void ScreenCameraController::OnDisable() {
 }
 
 void ScreenCameraController::OnDestroy() {
+    if (SceneObject* o = m_PreviewObject.Get()) SceneObject::Destroy(o);
     if (CanvasController* canvas = Canvas.Get(); canvas && m_PageChangeId) canvas->RemoveOnPageChange(m_PageChangeId);
     m_PageChangeId = 0;
     if (kivvo::Camera* cam = m_Camera.Get(); cam && m_CommandBuffer) cam->RemoveCommandList(m_CommandBuffer);

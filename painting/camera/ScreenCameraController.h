@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/image/Image.h"
 #include "engine/object/Handle.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderCommandList.h"
@@ -52,12 +53,17 @@ public:
 
     // Pointers whose lines are being drawn.
     size_t ActiveDragCount() const { return _activeDragIds.size(); }
+    // This frame's preview swatches, page-sized and transparent elsewhere;
+    // shown over the picture by the "BrushPreview" child of the canvas.
+    const Image& PreviewImage() const { return m_PreviewImage; }
 
 protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    // Before rendering: this frame's previews into PreviewImage.
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
@@ -76,12 +82,17 @@ private:
     void HandleScrollZoom();
     void SetRaycastersEnabled(bool on);
     Routine ClearCommandBuffer();
+    void CreatePreviewDisplay();
+    void UpdatePreview();
 
     Handle<kivvo::Camera> m_Camera;
     std::vector<Handle<BaseRaycaster>> _deactivateRaycasterOnDrawing;
     std::shared_ptr<RenderCommandList> m_CommandBuffer;
     std::vector<std::shared_ptr<PointerEventData>> _activeDragIds;
     RoutineHandle m_ClearRoutine;
+    Image m_PreviewImage;
+    PixelRect m_PreviewDrawn;  // what last frame's previews covered
+    Handle<SceneObject> m_PreviewObject;
     int m_PageChangeId = 0;
 };
 

@@ -69,25 +69,25 @@ def expect(shot, where, what, test):
     if not test(*c):
         failures.append(f"{shot}.png at {where}: expected {what}, found rgb {tuple(round(v) for v in c)}")
 
-blue = ("blue", lambda r, g, b: b > 150 and r < 100)
-pink = ("pink", lambda r, g, b: r > 200 and g < 200 and b > g)
-dark = ("the dark glitter stroke", lambda r, g, b: r + g + b < 3 * 150)
+orange = ("orange", lambda r, g, b: r > 200 and 100 < g < 200 and b < 120)
+teal = ("teal", lambda r, g, b: r < 120 and g > 120 and b > 100)
+red = ("the red glitter", lambda r, g, b: r > 100 and g < r - 60 and b < r - 60)
 white = ("the blank page", lambda r, g, b: min(r, g, b) > 235)
 
 for shot in ("one", "two", "three", "undone"):
-    for x in (500, 800, 1100):
-        expect(shot, (x, 300), *blue)
+    for x in (600, 850, 1100):
+        expect(shot, (x, 300), *orange)
         expect(shot, (x, 400), *white)   # between strokes
         expect(shot, (x, 600), *white)
-    expect(shot, (300, 300), *white)     # before the strokes' start
+    expect(shot, (420, 300), *white)     # before the strokes start
     expect(shot, (1300, 500), *white)    # after their end
-for x in (500, 800, 1100):
+for x in (600, 850, 1100):
     expect("one", (x, 500), *white)
     expect("one", (x, 700), *white)
     for shot in ("two", "three", "undone"):
-        expect(shot, (x, 500), *pink)
+        expect(shot, (x, 500), *teal)
     expect("two", (x, 700), *white)
-    expect("three", (x, 700), *dark)
+    expect("three", (x, 700), *red)
     expect("undone", (x, 700), *white)
 
 if failures:
