@@ -14,7 +14,7 @@ brush draws with white, so their own colours show).
   tips/stamp_*.png       star, heart, flower, sun: coloured shapes with outlines
   patterns/paper_grain.png   crayon clipping mask: paper tooth, tiles seamlessly
   patterns/glitter_mask.png  glitter clipping mask: sparkles and specks, tiles
-  patterns/glitter_colors.png glitter colours: gold, silver, pink, aqua flakes
+  patterns/glitter_flakes.png glitter flakes: neutral, tinted by the line colour
   patterns/rainbow.png       rainbow brush picture for blank pages (661 x 465)
 
 Usage: tools/brushes/make_brushes.py [OUT_DIR]   (default: assets/brushes)
@@ -177,8 +177,8 @@ def paper_grain():
     rng = np.random.default_rng(23)
     size = 256
     tooth = periodic_noise(size, 6, rng) * 0.6 + periodic_noise(size, 20, rng) * 0.4
-    alpha = smoothstep(0.30, 0.55, tooth)  # the low parts of the paper stay unpainted
-    return white_alpha(0.15 + 0.85 * alpha)
+    alpha = smoothstep(0.36, 0.60, tooth)  # the low parts of the paper stay unpainted
+    return white_alpha(0.08 + 0.92 * alpha)
 
 
 def glitter_mask():
@@ -204,19 +204,19 @@ def glitter_mask():
                            (cx, cy + r), (cx - r * 0.22, cy + r * 0.22), (cx - r, cy), (cx - r * 0.22, cy - r * 0.22)],
                           fill=255)
     a = np.asarray(big.resize((size, size), Image.LANCZOS), np.float64) / 255.0
-    return white_alpha(0.22 + 0.78 * a)  # a faint band between the sparkles
+    return white_alpha(0.15 + 0.85 * a)  # a band of flakes (overlapping swatches fill it) and sparkles
 
 
-def glitter_colors():
+def glitter_flakes():
+    """Neutral flakes the line colour tints: silver with white paint, coloured otherwise."""
     rng = np.random.default_rng(41)
-    size = 128
-    palette = np.array([[255, 215, 60], [235, 235, 245], [255, 120, 200], [90, 230, 255], [255, 255, 255],
-                        [200, 140, 255]], np.float64)
-    cells = rng.integers(0, len(palette), (size // 4, size // 4))
-    idx = np.kron(cells, np.ones((4, 4), np.int64))
-    rgb = palette[idx]
-    shimmer = 0.8 + 0.2 * periodic_noise(size, 10, rng)
-    rgb = np.clip(rgb * shimmer[..., None], 0, 255).astype(np.uint8)
+    size, cell = 128, 2
+    n = size // cell
+    shine = rng.random((n, n)) ** 0.7
+    level = 120 + 135 * shine
+    level[rng.random((n, n)) > 0.92] = 255  # flakes that catch the light
+    v = np.kron(level, np.ones((cell, cell)))
+    rgb = np.clip(np.dstack([v, v, v * 1.02]), 0, 255).astype(np.uint8)
     out = np.dstack([rgb, np.full((size, size), 255, np.uint8)])
     return Image.fromarray(out, "RGBA")
 
@@ -253,7 +253,7 @@ def main():
         "tips/stamp_sun.png": stamp_sun,
         "patterns/paper_grain.png": paper_grain,
         "patterns/glitter_mask.png": glitter_mask,
-        "patterns/glitter_colors.png": glitter_colors,
+        "patterns/glitter_flakes.png": glitter_flakes,
         "patterns/rainbow.png": rainbow,
     }
     for rel, make in pictures.items():
