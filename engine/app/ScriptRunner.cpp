@@ -1,6 +1,7 @@
 // Scripted input.
 #include "engine/app/ScriptRunner.h"
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <sstream>

@@ -26,15 +26,7 @@ Affine2 LocalToWorldMatrix(const SceneObject& o) {
 
 const std::vector<Renderable*>& Renderable::All() { return List(); }
 
-void Renderable::OnEnable() {
-    m_EnableSerial = ++g_Serial;
-    List().push_back(this);
-}
-
-void Renderable::OnDisable() {
-    auto& l = List();
-    l.erase(std::remove(l.begin(), l.end(), this), l.end());
-}
+Renderable::Renderable() : m_Serial(++g_Serial) { List().push_back(this); }
 
 Renderable::~Renderable() {
     auto& l = List();

@@ -1,8 +1,8 @@
 // Base of the components a camera draws in world space (sprites, meshes,
-// skeletons, particles). Enabled renderables are listed for the cameras; each
-// frame a camera sorts them by sortingOrder, then by z (far first), then by
-// the order they were enabled in, and calls Render with its transform.
-// A subclass that overrides OnEnable or OnDisable calls Renderable's too.
+// skeletons, particles). Every renderable is listed from construction to
+// destruction; each frame a camera takes those active and enabled, sorts them
+// by sortingOrder, then by z (far first), then by creation order, and calls
+// Render with its transform. Subclasses are free to use every callback.
 #pragma once
 
 #include <SDL.h>
@@ -33,17 +33,15 @@ public:
     // Draws itself; called only while active and enabled, with an open renderer.
     virtual void Render(const RenderContext& ctx) = 0;
 
-    // Enabled renderables in the order they became enabled (for the cameras).
+    // Every renderable in creation order (the cameras skip inactive ones).
     static const std::vector<Renderable*>& All();
-    uint64_t enableSerial() const { return m_EnableSerial; }
+    uint64_t enableSerial() const { return m_Serial; }
 
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    Renderable();
     ~Renderable() override;
 
 private:
-    uint64_t m_EnableSerial = 0;
+    uint64_t m_Serial = 0;
 };
 
 }  // namespace kivvo

@@ -14,8 +14,7 @@
 #include "engine/render/Draw.h"
 #include "engine/render/RenderCommandList.h"
 #include "engine/render/Renderable.h"
-#include "engine/image/Png.h"
-#include "engine/storage/FileOperations.h"
+#include "engine/render/detail/PngIo.h"
 
 namespace kivvo {
 namespace {
@@ -261,11 +260,7 @@ bool Renderer::ReadPixels(Image& out) {
 bool Renderer::SaveScreenshot(const std::string& path) {
     Image img;
     if (!ReadPixels(img)) return false;
-    auto png = Png::Encode(img);
-    if (!png || !WriteFileAtomic(path, png->data(), png->size())) {
-        Log::Errorf("Screenshot '{}' not written", path);
-        return false;
-    }
+    if (!detail::WritePngFile(path, img)) return false;
     Log::Infof("Screenshot {}", path);
     return true;
 }
