@@ -297,3 +297,60 @@ TEST_F(FilterCatalogueTest, EveryFilterNameMakesItsNode) {
 
 }  // namespace
 }  // namespace kivvo
+
+namespace kivvo {
+namespace {
+
+// A camera at `position` showing `size` world units per half height; screen
+// pixels are world units × 2 from the camera's lower-left corner.
+struct FakeCamera : ICameraControl {
+    Vec2 position{0, 0};
+    float size = 100, aspectRatio = 1.5f;
+    int boundsChecks = 0, stops = 0;
+    Vec2 WorldToScreenPoint(Vec2 w) const override { return (w - position) * 2.0f; }
+    Vec2 ScreenToWorldPoint(Vec2 s) const override { return s / 2.0f + position; }
+    float aspect() const override { return aspectRatio; }
+    float orthographicSize() const override { return size; }
+    void SetCameraNewOrthoSize(float s) override { size = s; }
+    void MoveCamera(Vec2 d) override { position += d; }
+    void ForceDisableMove() override { ++stops; }
+    void CheckBounds() override { ++boundsChecks; }
+};
+
+class CameraInput : public InputController {
+public:
+    FakeCamera camera;
+    ICameraControl* CameraControl() override { return &camera; }
+};
+
+class CameraControlTest : public test::BrushFixture {};
+
+TEST_F(CameraControlTest, SpreadingTwoFingersZoomsAndTheTouchedPointStaysUnderThem) {
+    OpenBlank(400, 300);
+    auto* cam = SceneObject::Create("Camera")->AddComponent<CameraInput>();
+    cam->Canvas = canvas;
+    line->Brush = FromJson(R"({ "StartFilter": "c", "nodes": { "c": { "type": "CameraControllFilter" } } })");
+    ASSERT_TRUE(line->Brush);
+
+    cam->BeginLine(line, 0, {-10, 0}, false);
+    cam->BeginLine(line, 1, {10, 0}, false);  // second finger: start positions captured
+    EXPECT_EQ(cam->camera.stops, 2);
+    EXPECT_FLOAT_EQ(cam->camera.size, 100);
+
+    // Finger 1 moves 5 world units (10 screen pixels) further out: zoom in by 10 / aspect.
+    cam->ContinueLine(1, {15, 0}, false);
+    EXPECT_NEAR(cam->camera.size, (150.0f - 10.0f) / 1.5f, 1e-3);
+    // The fingers were at screen (-20, 0) and (30, 0) (the camera had not moved
+    // yet); the mean of their first touches, (0, 0), is under them again.
+    const Vec2 under = cam->camera.ScreenToWorldPoint(Vec2{5, 0});
+    EXPECT_NE(cam->camera.position, (Vec2{0, 0}));
+    EXPECT_NEAR(under.x, 0.0f, 1e-3);
+    EXPECT_NEAR(under.y, 0.0f, 1e-3);
+
+    cam->EndLine(0, {-10, 0});
+    cam->EndLine(1, {15, 0});
+    EXPECT_GE(cam->camera.boundsChecks, 1);
+}
+
+}  // namespace
+}  // namespace kivvo
