@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Inside an X display: opens the game in a window, draws one stroke with the
-# mouse through the X server, and takes pictures of the screen before and after.
+# Inside an X display: opens the game in a window (the X11 video driver,
+# whatever the caller set), draws one stroke with the X server's mouse, and
+# takes pictures of the screen before and after.
 set -euo pipefail
 build=$1
 out=$2
-"$build/kivvo" --data-dir "$out/data" >"$out/game.txt" 2>&1 &
+SDL_VIDEODRIVER=x11 "$build/kivvo" --data-dir "$out/data" >"$out/game.txt" 2>&1 &
 game=$!
 # The window appears once the first scene is built; then let a few frames pass.
 timeout 60 xdotool search --sync --name "Kivvo" >/dev/null
