@@ -87,6 +87,9 @@ void AnimationState::CollectEvents(const std::shared_ptr<TrackEntry>& entry, flo
     // Looping: pass k covers track times [k·d, (k+1)·d); an event fires once per pass.
     long first = std::max(0L, static_cast<long>(std::floor(std::max(from, 0.0f) / d)));
     long last = static_cast<long>(std::floor(to / d));
+    // A very short loop under a long frame would fire thousands of passes; keep the latest ones.
+    constexpr long MAX_PASSES_PER_APPLY = 64;
+    first = std::max(first, last - MAX_PASSES_PER_APPLY);
     for (long k = first; k <= last; ++k) {
         double base = static_cast<double>(k) * d;
         for (const EventKey& key : anim.events) {
