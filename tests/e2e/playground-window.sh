@@ -16,13 +16,12 @@ grep -q "Kivvo stopped" "$out/game.txt" || { echo "the game did not stop cleanly
 python3 - "$out" "$here/playground" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[2])
-from png_probe import read_png, mean
+from png_probe import read_png, mean, KINDS
 
 out = sys.argv[1]
 before, after = read_png(f"{out}/before.png"), read_png(f"{out}/after.png")
 failures = []
-red = lambda r, g, b: r > 180 and g < 100 and b < 100
-white = lambda r, g, b: min(r, g, b) > 235
+red, white = KINDS["red"], KINDS["white"]
 for x in (700, 950, 1200):
     if not white(*mean(before, x, 450)): failures.append(f"before.png at ({x}, 450) is not the blank page")
     if not red(*mean(after, x, 450)): failures.append(f"after.png at ({x}, 450): no red stroke, rgb {mean(after, x, 450)}")

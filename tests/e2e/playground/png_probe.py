@@ -45,3 +45,15 @@ def mean(img, cx, cy, r=6):
             n += 1
     return tuple(v / n for v in acc)
 
+
+
+KINDS = {
+    "white": lambda r, g, b: min(r, g, b) > 235,
+    "red": lambda r, g, b: r > 180 and g < 100 and b < 100,
+}
+
+if __name__ == "__main__":
+    # png_probe.py FILE X Y KIND: exit 0 when the pixels around (X, Y) are of KIND.
+    import sys
+    path, x, y, kind = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+    sys.exit(0 if KINDS[kind](*mean(read_png(path), x, y)) else 1)

@@ -7,17 +7,24 @@ build=$1
 out=$2
 SDL_VIDEODRIVER=x11 "$build/kivvo" --data-dir "$out/data" >"$out/game.txt" 2>&1 &
 game=$!
-# The window appears once the first scene is built; then let a few frames pass.
+probe="$(dirname "$0")/png_probe.py"
+# Pictures of the screen until the point shows KIND (a slow build may take a while).
+shoot_until() {  # FILE X Y KIND
+    for _ in $(seq 1 60); do
+        import -window root -depth 8 "PNG24:$1"
+        python3 "$probe" "$@" && return 0
+        sleep 0.5
+    done
+    return 0  # the checks after the run say what is wrong
+}
 timeout 60 xdotool search --sync --name "Kivvo" >/dev/null
-sleep 1
-import -window root -depth 8 "PNG24:$out/before.png"
+shoot_until "$out/before.png" 950 450 white
 xdotool mousemove 600 450 mousedown 1
 for x in $(seq 620 20 1300); do
     xdotool mousemove "$x" 450
     sleep 0.02
 done
 xdotool mouseup 1
-sleep 1
-import -window root -depth 8 "PNG24:$out/after.png"
+shoot_until "$out/after.png" 950 450 red
 kill -TERM "$game"
 wait "$game"
