@@ -8,7 +8,6 @@
 
 #include "app/SceneRegistry.h"
 #include "app/Services.h"
-#include "app/scenes/Playground.h"
 #include "engine/app/App.h"
 #include "engine/app/Random.h"
 #include "engine/app/ScriptRunner.h"
@@ -156,10 +155,7 @@ int RunGame(int argc, char** argv) {
     DefineGameLayers();
 
     RegisterScenes();
-    RegisterPlaygroundScene();
-    // Until the home screen exists, the playground is where the game opens.
-    std::string defaultScene = DefaultSceneName() == "Boot" ? std::string(PLAYGROUND_SCENE) : DefaultSceneName();
-    std::string first = options.scene.empty() ? defaultScene : options.scene;
+    std::string first = options.scene.empty() ? DefaultSceneName() : options.scene;
     if (!World::IsSceneRegistered(first)) {
         std::fprintf(stderr, "kivvo: no scene named '%s'\n", first.c_str());
         script.Stop();
