@@ -83,9 +83,13 @@ const Prepared* Prepare(const RasterTexture& tex) {
     if (it != planes.end()) {
         // A live weak reference at this address is this very picture.
         if (!it->second.source.expired()) return last = &it->second;
+        last = nullptr;
         planes.erase(it);  // an old picture's address came back: prepare anew
     }
-    if (planes.size() > 64) std::erase_if(planes, [](const auto& kv) { return kv.second.source.expired(); });
+    if (planes.size() > 64) {
+        last = nullptr;
+        std::erase_if(planes, [](const auto& kv) { return kv.second.source.expired(); });
+    }
     static uint64_t generations = 0;
     Prepared p;
     p.source = tex;
