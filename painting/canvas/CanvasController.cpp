@@ -53,6 +53,10 @@ void CanvasController::SetActivePageConfig(std::shared_ptr<IPageConfig> pageConf
         Log::Warning("Page config is null, the canvas keeps its page");
         return;
     }
+    if (!pageConfig->HasSafePaths()) {
+        Log::Error("Page refused: its path leaves its folder");
+        return;
+    }
     const Int2 size = pageConfig->Size();
     if (size.x <= 0 || size.y <= 0 || size.x > TextureUtil::MAX_TEXTURE_SIZE || size.y > TextureUtil::MAX_TEXTURE_SIZE) {
         Log::Errorf("Page refused: its size {} x {} is outside 1..{}", size.x, size.y, TextureUtil::MAX_TEXTURE_SIZE);

@@ -19,6 +19,9 @@ public:
     virtual Int2 Size() = 0;
     // Drops cached pictures; they are loaded again on the next use.
     virtual void Dispose() = 0;
+    // False when the page's paths (read from a file) would leave their folder:
+    // the canvas refuses such a page.
+    virtual bool HasSafePaths() const { return true; }
 };
 
 // The child's picture. Loads answer a new picture owned by the caller.

@@ -28,6 +28,7 @@ public:
     // Region picture's size, else the outline's (loading it).
     Int2 Size() override;
     void Dispose() override;
+    bool HasSafePaths() const override { return _pathInfo->IsSafe(); }
 
     std::optional<Image> LoadUserChanges() override;
     void SaveUserChanges(const SavePicture& texture) override;
@@ -80,6 +81,7 @@ public:
     Int2 Size() override { return _size; }
     void SetSize(Int2 size) { _size = size; }
     void Dispose() override {}
+    bool HasSafePaths() const override { return _pagePath.IsSafe(); }
 
     std::optional<Image> LoadUserChanges() override;
     void SaveUserChanges(const SavePicture& texture) override;
@@ -118,6 +120,7 @@ public:
 
     Int2 Size() override { return PageConfig().Size(); }
     void Dispose() override;
+    bool HasSafePaths() const override { return PagePath(streamingAssetPath, version).IsSafe(); }
     std::optional<Image> LoadUserChanges() override { return PageConfig().LoadUserChanges(); }
     void SaveUserChanges(const SavePicture& t) override { PageConfig().SaveUserChanges(t); }
     Int2 IconSize() override;
@@ -148,6 +151,7 @@ public:
 
     Int2 Size() override { return FullPageConfig().Size(); }
     void Dispose() override;
+    bool HasSafePaths() const override { return PagePath(streamingAssetPath, version).IsSafe(); }
     std::optional<Image> LoadUserChanges() override { return FullPageConfig().LoadUserChanges(); }
     void SaveUserChanges(const SavePicture& t) override { FullPageConfig().SaveUserChanges(t); }
     Int2 IconSize() override;
@@ -175,6 +179,7 @@ public:
 
     Int2 Size() override { return size; }
     void Dispose() override {}
+    bool HasSafePaths() const override { return UserSavePath().IsSafe(); }
     std::optional<Image> LoadUserChanges() override;
     void SaveUserChanges(const SavePicture& texture) override;
     Int2 IconSize() override { return iconSize; }

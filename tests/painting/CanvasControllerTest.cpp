@@ -134,8 +134,9 @@ TEST_F(CanvasControllerTest, PageWithoutASizeIsRefused) {
     LogCapture log;
     canvas->SetActivePageConfig(std::make_shared<PageConfig>(PageConfigPathInfo(PagePath("../outside", 0))));
     canvas->SetActivePageConfig(Blank("huge", 9000, 10));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Page refused"));
-    EXPECT_EQ(log.Count(LogLevel::Error, "Page refused"), 2u);
+    canvas->SetActivePageConfig(Blank("../../escape"));
+    EXPECT_EQ(log.Count(LogLevel::Error, "Page refused"), 3u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Page refused: its path leaves its folder"));
     EXPECT_EQ(canvas->PageConfig(), before);
     EXPECT_EQ(canvas->Width(), 40);
 }
