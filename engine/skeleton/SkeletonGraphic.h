@@ -22,6 +22,10 @@ public:
     // (bottom-left, bottom-right, top-right, top-left) and the layout bounds.
     static Affine2 FitBounds(const Rect& bounds, const Vec2 corners[4]);
 
+protected:
+    // Takes the animation over from the cameras before the first frame is drawn.
+    void Start() override { animation(); }
+
 private:
     Handle<SkeletonAnimation> m_Animation;
 };

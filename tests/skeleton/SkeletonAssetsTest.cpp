@@ -16,6 +16,10 @@
 #include "engine/object/SceneObject.h"
 #include "engine/render/Renderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonGraphic.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "engine/storage/Paths.h"
 #include "tests/support/EngineTest.h"
 
@@ -206,6 +210,36 @@ TEST_F(SkeletonAssetsTest, TheMascotDrawsInTheWorld) {
     EXPECT_GT(body.r, 230);
     EXPECT_GT(body.g, 180);
     EXPECT_LT(body.b, 150);
+    Renderer::Close();
+}
+
+TEST_F(SkeletonAssetsTest, TheMascotDrawsInsideACanvas) {
+    RendererOptions ro;
+    ro.width = 1920;
+    ro.height = 1080;
+    ro.headless = true;
+    ASSERT_TRUE(Renderer::Open(ro));
+    Canvas* canvas = ui::CreateCanvas("UI");
+    SceneObject* o = ui::CreateUIObject("Kivvo", canvas->gameObject());
+    o->GetComponent<RectTransform>()->sizeDelta = {360, 340};  // the layout bounds at 1:1, centred
+    auto* anim = o->AddComponent<SkeletonAnimation>();
+    ASSERT_TRUE(anim->LoadAsset("skeletons/kivvo.json"));
+    anim->CombineSkins("new-skin", {"default", "hat", "brush"});
+    o->AddComponent<SkeletonGraphic>();
+    Step(1);
+    EXPECT_FALSE(anim->drawInWorld) << "the canvas draws it, not the cameras";
+    SDL_SetRenderDrawColor(Renderer::sdl(), 255, 255, 255, 255);
+    SDL_RenderClear(Renderer::sdl());
+    Canvas::UpdateAllLayouts();
+    canvas->Draw(Renderer::sdl());
+    Image out;
+    ASSERT_TRUE(Renderer::ReadPixels(out));
+    // Skeleton (0, 72), the belly, sits 88 units below the bounds' centre (0, 160).
+    Rgba8 belly = out.At(960, 540 - 88);
+    EXPECT_GT(belly.r, 230);
+    EXPECT_GT(belly.g, 180);
+    EXPECT_LT(belly.b, 150);
+    EXPECT_EQ(out.At(960 + 300, 540), (Rgba8{255, 255, 255, 255})) << "nothing outside its rectangle";
     Renderer::Close();
 }
 
