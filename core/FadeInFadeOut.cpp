@@ -4,6 +4,7 @@
 #include "core/AppEvents.h"
 #include "engine/app/Time.h"
 #include "engine/log/Log.h"
+#include "engine/ui/Widgets.h"
 
 namespace kivvo {
 
@@ -26,6 +27,17 @@ void FadeInFadeOut::FadeInScreen(SceneName nextScene) {
 void FadeInFadeOut::FadeOutScreen() {
     FadeInOutCoroutine.Stop();
     FadeInOutCoroutine = StartRoutine(Fade(FADE_OUT_ALPHA, false, SceneName::None));
+}
+
+FadeInFadeOut* FadeInFadeOut::CreateDefault() {
+    if (FadeInFadeOut* existing = Instance()) return existing;
+    Canvas* canvas = ui::CreateCanvas("FadeInFadeOut", FADE_CANVAS_ORDER);
+    SceneObject* imageObject = ui::CreateUIObject("Fade image", canvas->gameObject());
+    imageObject->GetComponent<RectTransform>()->Stretch();
+    auto* image = imageObject->AddComponent<ui::Image>();
+    image->color = {0, 0, 0, 0};
+    image->raycastTarget = false;
+    return canvas->gameObject()->AddConfigured<FadeInFadeOut>([image](FadeInFadeOut& f) { f.m_FadeImage = image; });
 }
 
 void FadeInFadeOut::SetImageColor(Color c) {

@@ -27,6 +27,12 @@ public:
     // Stops a running fade and fades to transparent; then FadeOutCompleted.
     void FadeOutScreen();
 
+    // The process's fader: the existing instance, or a new top-most canvas
+    // with a full-screen black image, transparent to begin with.
+    static FadeInFadeOut* CreateDefault();
+    // Sorting order of the default fader's canvas (above every other canvas).
+    static constexpr int FADE_CANVAS_ORDER = 1000;
+
 protected:
     void Awake() override;
     void Start() override;

@@ -18,6 +18,12 @@ public:
     void Show();
     void Hide();
 
+    // The process's indicator: the existing instance, or a new canvas (above
+    // the scenes, below the fader) with a dimmed backdrop that takes the
+    // touches and the spinner picture of assets/ui/loading/spinner.png.
+    static Loading* CreateDefault();
+    static constexpr int LOADING_CANVAS_ORDER = 900;
+
 protected:
     void Awake() override;
     void Start() override;

@@ -44,6 +44,11 @@ Routine SceneLoadManager::LoadSceneCompleted(std::shared_ptr<SceneLoadOperation>
     IsSceneLoading = false;
 }
 
+SceneLoadManager* SceneLoadManager::CreateDefault() {
+    if (SceneLoadManager* existing = Instance()) return existing;
+    return SceneObject::Create("SceneLoadManager")->AddComponent<SceneLoadManager>();
+}
+
 void SceneLoadManager::ResetForTests() {
     IsSceneLoading = false;
     OnSceneLoadCompleted = nullptr;

@@ -27,6 +27,9 @@ public:
     // Sets the activation permission of the latest load.
     void SceneActivate(bool allowSceneActivation);
 
+    // The process's loader: the existing instance, or a new one on an object of its own.
+    static SceneLoadManager* CreateDefault();
+
     // Back to a fresh process's static state (tests).
     static void ResetForTests();
 

@@ -7,6 +7,7 @@
 #include "core/FadeInFadeOut.h"
 #include "core/FrameLoading.h"
 #include "core/Loading.h"
+#include "core/SceneLoadManager.h"
 #include "engine/app/Time.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Widgets.h"
@@ -144,6 +145,39 @@ TEST_F(FadeTest, LoadingIndicatorsSpinOnlyWhileShown) {
     Step();
     EXPECT_EQ(Loading::Instance(), loading);
     EXPECT_EQ(World::Find("Second loading"), nullptr);
+}
+
+}  // namespace
+}  // namespace kivvo
+
+namespace kivvo {
+namespace {
+
+class DefaultServicesTest : public test::EngineTest {};
+
+TEST_F(DefaultServicesTest, LoaderFaderAndIndicatorAreMadeOnceAndSurviveLoads) {
+    World::RegisterScene("NextScene", [](Scene&) {});
+    FadeInFadeOut* fader = FadeInFadeOut::CreateDefault();
+    Loading* loading = Loading::CreateDefault();
+    SceneLoadManager* loader = SceneLoadManager::CreateDefault();
+    Step();
+    EXPECT_EQ(FadeInFadeOut::CreateDefault(), fader);
+    EXPECT_EQ(Loading::CreateDefault(), loading);
+    EXPECT_EQ(SceneLoadManager::CreateDefault(), loader);
+    ASSERT_TRUE(fader->m_FadeImage);
+    EXPECT_FLOAT_EQ(fader->m_FadeImage->color.a, 0) << "the screen starts uncovered";
+    Vec2 c[4];
+    fader->m_FadeImage->rectTransform()->GetWorldCorners(c);
+    EXPECT_EQ(c[0], (Vec2{0, 0}));
+    EXPECT_EQ(c[2], (Vec2{1920, 1080})) << "the fade image covers the screen";
+    EXPECT_FALSE(loading->m_Background->activeSelf()) << "the indicator starts hidden";
+
+    World::LoadSceneAsync("NextScene");
+    Step(2);
+    EXPECT_EQ(World::ActiveScene().name(), "NextScene");
+    EXPECT_EQ(FadeInFadeOut::Instance(), fader);
+    EXPECT_EQ(Loading::Instance(), loading);
+    EXPECT_EQ(SceneLoadManager::Instance(), loader);
 }
 
 }  // namespace
