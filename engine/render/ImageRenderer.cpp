@@ -3,14 +3,19 @@
 
 #include "engine/object/SceneObject.h"
 #include "engine/render/Draw.h"
+#include "engine/render/Renderer.h"
 
 namespace kivvo {
 
 void ImageRenderer::Upload() {
     Image* image = source ? source() : nullptr;
     if (!image || image->IsEmpty()) return;
-    if (!m_Texture || m_Texture->width() != image->width() || m_Texture->height() != image->height()) {
-        m_Texture = Texture::CreateStreaming(image->width(), image->height());
+    // A new texture, or a renderer opened again, needs the whole picture.
+    if (!m_Texture || m_Texture->width() != image->width() || m_Texture->height() != image->height() ||
+        m_Generation != Renderer::Generation()) {
+        if (!m_Texture || m_Texture->width() != image->width() || m_Texture->height() != image->height())
+            m_Texture = Texture::CreateStreaming(image->width(), image->height());
+        m_Generation = Renderer::Generation();
         image->MarkDirty({0, 0, image->width(), image->height()});
     }
     m_Texture->Update(*image);

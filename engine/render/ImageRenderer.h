@@ -28,6 +28,7 @@ public:
 
 private:
     std::shared_ptr<Texture> m_Texture;
+    uint64_t m_Generation = 0;  // renderer the texture's pixels were sent to
 };
 
 }  // namespace kivvo
