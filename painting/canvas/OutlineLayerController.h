@@ -1,5 +1,6 @@
 // The outline layer: the page's outline picture shown over the back layer on
-// the canvas's child object "Outline". It is never painted on.
+// the canvas's child object "Outline", as a page-sized textured quad (a
+// MeshRenderer on the same object). It is never painted on.
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@
 #include "engine/image/Png.h"
 #include "engine/log/Log.h"
 #include "engine/platform/AnalyticsSdk.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/storage/FileWriter.h"
 #include "engine/storage/Paths.h"
 #include "painting/canvas/CanvasController.h"
@@ -91,6 +92,9 @@ TEST_F(CanvasControllerTest, ColouringPageShowsOutlineRegionAndStartsClear) {
     EXPECT_EQ(outline->localPosition.z, -25.0f);
     EXPECT_EQ(back->localPosition.z, 100.0f);
     EXPECT_EQ(canvas->OutlineLayerController()->MainTexture(), canvas->OutlineTexture);
+    auto* shown = outline->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(shown && shown->texture);
+    EXPECT_EQ(shown->texture->width(), 160);
 
     // A blank page hides the outline and has no region picture.
     canvas->SetActivePageConfig(Blank("b"));
