@@ -35,10 +35,16 @@ std::shared_ptr<TrackEntry> AnimationState::SetAnimation(int track, const std::s
     entry->m_Animation = animation;
     entry->m_Track = track;
     entry->m_Loop = loop;
+    entry->mixDuration = std::isfinite(defaultMix) ? std::max(0.0f, defaultMix) : 0.0f;
     if (static_cast<int>(m_Tracks.size()) <= track) m_Tracks.resize(track + 1);
     std::shared_ptr<TrackEntry> old = std::move(m_Tracks[track]);
     m_Tracks[track] = entry;
-    if (old) EndEntry(old);
+    if (old) {
+        // Fade from what the old entry shows; never keep a chain of older entries alive.
+        old->m_MixingFrom.reset();
+        entry->m_MixingFrom = old;
+        EndEntry(old);
+    }
     return entry;
 }
 
@@ -65,8 +71,16 @@ void AnimationState::EndEntry(const std::shared_ptr<TrackEntry>& entry) {
 void AnimationState::Update(float seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) return;
     float scaled = seconds * (std::isfinite(timeScale) ? std::max(0.0f, timeScale) : 0.0f);
-    for (auto& entry : m_Tracks)
-        if (entry) entry->m_TrackTime += scaled * (std::isfinite(entry->timeScale) ? std::max(0.0f, entry->timeScale) : 0.0f);
+    for (auto& entry : m_Tracks) {
+        if (!entry) continue;
+        float step = scaled * (std::isfinite(entry->timeScale) ? std::max(0.0f, entry->timeScale) : 0.0f);
+        entry->m_TrackTime += step;
+        if (TrackEntry* from = entry->m_MixingFrom.get()) {
+            from->m_TrackTime += step;
+            entry->m_MixTime += step;
+            if (!(entry->m_MixTime < entry->mixDuration)) entry->m_MixingFrom.reset();
+        }
+    }
 }
 
 void AnimationState::CollectEvents(const std::shared_ptr<TrackEntry>& entry, float from, float to) {
@@ -108,7 +122,8 @@ void AnimationState::Apply(Skeleton& skeleton) {
     m_Pending.clear();
     for (auto& entry : m_Tracks) {
         if (!entry) continue;
-        entry->m_Animation->Apply(skeleton, entry->AnimationTime());
+        if (entry->m_MixingFrom && entry->mixDuration > 0) ApplyMixed(skeleton, *entry);
+        else entry->m_Animation->Apply(skeleton, entry->AnimationTime());
         if (entry->m_TrackTime != entry->m_AppliedTime) {
             CollectEvents(entry, entry->m_AppliedTime, entry->m_TrackTime);
             entry->m_AppliedTime = entry->m_TrackTime;
@@ -129,6 +144,37 @@ void AnimationState::Apply(Skeleton& skeleton) {
                 if (l.onEvent) l.onEvent(*p.entry, p.event);
         }
     }
+}
+
+void AnimationState::ApplyMixed(Skeleton& skeleton, TrackEntry& entry) {
+    // Pose of the old entry over what lower tracks made, then the new one over
+    // the same start; blend the two by how far the fade has come.
+    std::vector<Bone> start = skeleton.bones();
+    std::vector<Slot> startSlots = skeleton.slots();
+    const TrackEntry& from = *entry.m_MixingFrom;
+    from.m_Animation->Apply(skeleton, from.AnimationTime());
+    std::vector<Bone> old = skeleton.bones();
+    std::vector<Color> oldColors;
+    for (const Slot& s : skeleton.slots()) oldColors.push_back(s.color);
+    skeleton.bones() = std::move(start);
+    for (size_t i = 0; i < startSlots.size(); ++i) {
+        skeleton.slots()[i].color = startSlots[i].color;
+        skeleton.SetAttachment(static_cast<int>(i), startSlots[i].attachmentName);
+    }
+    entry.m_Animation->Apply(skeleton, entry.AnimationTime());
+    float a = Clamp01(entry.m_MixTime / entry.mixDuration);
+    auto& bones = skeleton.bones();
+    for (size_t i = 0; i < bones.size(); ++i) {
+        Bone& b = bones[i];
+        const Bone& o = old[i];
+        b.x = Lerp(o.x, b.x, a);
+        b.y = Lerp(o.y, b.y, a);
+        b.rotation = Lerp(o.rotation, b.rotation, a);
+        b.scaleX = Lerp(o.scaleX, b.scaleX, a);
+        b.scaleY = Lerp(o.scaleY, b.scaleY, a);
+    }
+    auto& slots = skeleton.slots();
+    for (size_t i = 0; i < slots.size(); ++i) slots[i].color = Color::Lerp(oldColors[i], slots[i].color, a);
 }
 
 int AnimationState::AddEventListener(EventCallback callback) {

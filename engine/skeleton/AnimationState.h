@@ -2,6 +2,10 @@
 // higher track is applied over the lower ones and replaces what it keys. Every
 // Apply starts from the set-up pose, so an animation shows only what it keys.
 //
+// Mixing: a new entry on a track fades in over its mixDuration seconds from the
+// pose the replaced entry was showing (bones and colours blend; attachments
+// switch at once), so a cut animation does not jump.
+//
 // Time: Update(seconds) advances the entries; Apply(skeleton) poses and fires
 // the events passed since the previous Apply, each once per pass of the
 // animation (a looping entry fires them again on every pass). Callbacks run at
@@ -45,6 +49,8 @@ public:
     bool IsComplete() const { return !m_Loop && m_TrackTime >= m_Animation->duration; }
 
     float timeScale = 1;
+    // Seconds over which this entry fades in from the one it replaced (0: at once).
+    float mixDuration = 0;
     // Called at the end of every pass (once for a non-looping entry).
     EntryCallback onComplete;
     // Called for each event the entry passes.
@@ -59,6 +65,8 @@ private:
     bool m_Loop = false;
     float m_TrackTime = 0;
     float m_AppliedTime = -1;  // trackTime at the last Apply; -1 before the first
+    std::shared_ptr<TrackEntry> m_MixingFrom;  // the replaced entry while fading in
+    float m_MixTime = 0;
 };
 
 class AnimationState {
@@ -85,6 +93,8 @@ public:
     void Apply(Skeleton& skeleton);
 
     float timeScale = 1;
+    // mixDuration given to new entries (seconds).
+    float defaultMix = 0;
 
     // Called for every event of every track; answers an id for removal.
     int AddEventListener(EventCallback callback);
@@ -101,6 +111,7 @@ private:
         bool isComplete = false;
     };
     void CollectEvents(const std::shared_ptr<TrackEntry>& entry, float from, float to);
+    void ApplyMixed(Skeleton& skeleton, TrackEntry& entry);
     void EndEntry(const std::shared_ptr<TrackEntry>& entry);
 
     std::shared_ptr<const SkeletonData> m_Data;

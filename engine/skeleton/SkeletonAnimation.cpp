@@ -16,6 +16,7 @@ void SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
     }
     m_Skeleton = std::make_unique<Skeleton>(m_Data);
     m_State = std::make_unique<::kivvo::AnimationState>(m_Data);
+    m_State->defaultMix = DEFAULT_MIX;
 }
 
 bool SkeletonAnimation::LoadAsset(const std::string& relative) {

@@ -22,6 +22,10 @@ namespace kivvo {
 
 class SkeletonAnimation : public Renderable {
 public:
+    // Seconds a newly set animation fades in from the one it replaces (the
+    // state's defaultMix; change it through state().defaultMix).
+    static constexpr float DEFAULT_MIX = 0.15f;
+
     // Makes the skeleton (set-up pose) and an empty animation state. A null
     // `data` leaves the component empty: it then does and draws nothing.
     void Initialize(std::shared_ptr<const SkeletonData> data);

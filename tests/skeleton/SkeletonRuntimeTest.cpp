@@ -257,6 +257,29 @@ TEST(AnimationState, HigherTracksOverrideWhatTheyKey) {
     EXPECT_EQ(sk.FindSlot("eyes")->attachmentName, "eyes");  // back to the set-up look
 }
 
+TEST(AnimationState, ANewAnimationFadesInFromTheCutOne) {
+    auto data = Fixture();
+    Skeleton sk(data);
+    AnimationState state(data);
+    state.SetAnimation(0, "Wave", true);
+    RunFrames(state, sk, 30, 1.0f / 60);  // arm at 50 degrees
+    state.defaultMix = 0.2f;
+    auto blink = state.SetAnimation(0, "Blink", true);
+    EXPECT_FLOAT_EQ(blink->mixDuration, 0.2f);
+    struct Step {
+        int frames;
+        float arm;
+    } steps[] = {{0, 50}, {6, 26}, {3, 17}, {3, 10}, {10, 10}};
+    // Over 0.2 s the arm goes from the cut wave's pose, which keeps moving
+    // (42 degrees at 0.6 s, 38 at 0.65 s), to Blink's set-up 10 degrees:
+    // half-way 26, three quarters 17.
+    for (const Step& s : steps) {
+        RunFrames(state, sk, s.frames, 1.0f / 60);
+        if (s.frames == 0) state.Apply(sk);
+        EXPECT_NEAR(sk.FindBone("arm")->rotation, s.arm, 0.3f) << "after " << s.frames << " more frames";
+    }
+}
+
 TEST(AnimationState, MissingNamesAreLoggedAndHarmless) {
     auto data = Fixture();
     Skeleton sk(data);
