@@ -34,7 +34,9 @@ void Quad(SDL_Renderer* r, SDL_Texture* texture, const Vec2 c[4], Vec2 uv0, Vec2
         int flip = (uv0.x > uv1.x ? SDL_FLIP_HORIZONTAL : 0) | (uv0.y > uv1.y ? SDL_FLIP_VERTICAL : 0);
         SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(texture, col.a);
-        SDL_RenderCopyExF(r, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        // The plain copy avoids the software renderer's temporary surfaces of the "Ex" path.
+        if (flip == 0) SDL_RenderCopyF(r, texture, &src, &dst);
+        else SDL_RenderCopyExF(r, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
         return;
