@@ -50,8 +50,9 @@ void ScreenCameraController::CreatePreviewDisplay() {
     o->localPosition = {0, 0, canvas->BrushOffset};
     auto* display = o->AddComponent<ImageRenderer>();
     Handle<ScreenCameraController> self(this);
-    display->source = [self]() -> Image* { return self ? &self->m_PreviewImage : nullptr; };
+    display->source = [self]() -> Image* { return self ? &self->m_PreviewCrop : nullptr; };
     m_PreviewObject = o;
+    m_PreviewDisplay = display;
 }
 
 void ScreenCameraController::LateUpdate() { UpdatePreview(); }
@@ -77,6 +78,22 @@ void ScreenCameraController::UpdatePreview() {
     target.image = &m_PreviewImage;
     for (const PreviewLayer::Draw& d : PreviewLayer::Draws())
         m_PreviewDrawn = m_PreviewDrawn.Union(SwatchRasterizer::DrawMesh(target, d.mesh, d.matrix, d.material));
+    // Only the covered part is shown: a page-sized, mostly transparent picture
+    // would cost a full-screen blend every frame on software renderers.
+    ImageRenderer* display = m_PreviewDisplay.Get();
+    if (!display) return;
+    const PixelRect r = m_PreviewDrawn.Intersect({0, 0, size.x, size.y});
+    if (r.IsEmpty()) {
+        display->color.a = 0;
+        return;
+    }
+    display->color.a = 1;
+    if (m_PreviewCrop.width() != r.w || m_PreviewCrop.height() != r.h) m_PreviewCrop.Resize(r.w, r.h);
+    for (int y = 0; y < r.h; ++y) std::copy_n(m_PreviewImage.Row(r.y + y) + r.x, r.w, m_PreviewCrop.Row(y));
+    m_PreviewCrop.MarkDirty({0, 0, r.w, r.h});
+    // Page pixel (x, y) is canvas-local (x − W/2, y − H/2); the display is centred on its object.
+    m_PreviewObject->localPosition = {r.x + r.w * 0.5f - size.x * 0.5f, r.y + r.h * 0.5f - size.y * 0.5f,
+                                      canvas->BrushOffset};
 }
 
 void ScreenCameraController::OnEnable() { m_ClearRoutine = StartRoutine(ClearCommandBuffer()); }

@@ -25,6 +25,7 @@
 
 namespace kivvo {
 
+class ImageRenderer;
 class LineConfig;
 
 class ScreenCameraController : public InputController,
@@ -53,8 +54,8 @@ public:
 
     // Pointers whose lines are being drawn.
     size_t ActiveDragCount() const { return _activeDragIds.size(); }
-    // This frame's preview swatches, page-sized and transparent elsewhere;
-    // shown over the picture by the "BrushPreview" child of the canvas.
+    // This frame's preview swatches, page-sized and transparent elsewhere.
+    // The "BrushPreview" child of the canvas shows the part they cover.
     const Image& PreviewImage() const { return m_PreviewImage; }
 
 protected:
@@ -91,8 +92,10 @@ private:
     std::vector<std::shared_ptr<PointerEventData>> _activeDragIds;
     RoutineHandle m_ClearRoutine;
     Image m_PreviewImage;
+    Image m_PreviewCrop;       // the covered part, as shown
     PixelRect m_PreviewDrawn;  // what last frame's previews covered
     Handle<SceneObject> m_PreviewObject;
+    Handle<ImageRenderer> m_PreviewDisplay;
     int m_PageChangeId = 0;
 };
 

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/App.h"
+#include "engine/app/Time.h"
 #include "engine/log/Log.h"
+#include "engine/render/ImageRenderer.h"
+#include "painting/filters/MeshUtil.h"
+#include "painting/raster/CommandBuffer.h"
 #include "painting/camera/DrawingObjectController.h"
 #include "painting/filters/CameraControllFilter.h"
 #include "tests/painting/CameraFixture.h"
@@ -238,6 +243,41 @@ TEST_F(CameraTest, PreviewListIsEmptiedAtTheEndOfEveryFrame) {
     EXPECT_EQ(controller->commandBuffer()->size(), 1u);
     Step();
     EXPECT_EQ(controller->commandBuffer()->size(), 0u);
+}
+
+// A preview is shown for its frame only, over the picture and never in it.
+TEST_F(CameraTest, PreviewSwatchesShowForOneFrameAndLeaveThePictureAlone) {
+    Build();
+    SceneObject* previewObject = canvas->gameObject()->Find("BrushPreview");
+    ASSERT_NE(previewObject, nullptr);
+    auto* display = previewObject->GetComponent<ImageRenderer>();
+    ASSERT_NE(display, nullptr);
+    const Image& picture = canvas->BackLayerController()->RenderTexture().image;
+    const Rgba8 before = picture.At(PAGE_W / 2 + 100, PAGE_H / 2 + 50);
+
+    SwatchMesh mesh = MeshUtil::CreatePlaneMesh(20, 20);
+    MeshUtil::ChangeMeshColor(mesh, {1, 0, 0, 1});
+    Material material;
+    // A swatch centred on world (100, 50): drawn in the frame's late update.
+    struct Hook {
+        int id;
+        ~Hook() { App::RemoveHook(id); }
+    } hook{App::AddHook(FramePhase::PointerEvents, [&] {
+        if (Time::frameCount() == 5) PreviewLayer::Add(mesh, Affine2::TRS({100, 50}, 0, {1, 1}), material);
+    })};
+    Step(4);
+    EXPECT_EQ(display->color.a, 0.0f) << "nothing previewed: nothing shown";
+    Step();
+    EXPECT_EQ(display->color.a, 1.0f);
+    EXPECT_NEAR(previewObject->localPosition.x, 100, 1.0f);
+    EXPECT_NEAR(previewObject->localPosition.y, 50, 1.0f);
+    ASSERT_NE(display->source(), nullptr);
+    EXPECT_NEAR(display->source()->width(), 20, 2);
+    EXPECT_EQ(controller->PreviewImage().At(PAGE_W / 2 + 100, PAGE_H / 2 + 50).a, 255);
+    EXPECT_EQ(picture.At(PAGE_W / 2 + 100, PAGE_H / 2 + 50), before) << "a preview never paints";
+    Step();
+    EXPECT_EQ(display->color.a, 0.0f) << "gone the next frame";
+    EXPECT_EQ(controller->PreviewImage().At(PAGE_W / 2 + 100, PAGE_H / 2 + 50).a, 0);
 }
 
 TEST_F(CameraTest, MissingCanvasOrCameraIsLogged) {
