@@ -1,6 +1,8 @@
 // Skeleton component: advances with the frame clock, poses late, draws in the world.
 #include "engine/skeleton/SkeletonAnimation.h"
 
+#include <algorithm>
+
 #include "engine/app/Time.h"
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
@@ -68,6 +70,23 @@ Affine2 SkeletonAnimation::SkeletonToWorld() const {
     float unit = m_Data ? 1.0f / m_Data->pixelsPerUnit() : 0.01f;
     Affine2 object = o ? Affine2::TRS(o->position().xy(), o->rotation(), o->lossyScale().xy()) : Affine2{};
     return object * Affine2::TRS({0, 0}, 0, {unit, unit});
+}
+
+Rect SkeletonAnimation::WorldBounds() const {
+    if (!IsValid()) return {};
+    Rect b = m_Data->bounds();
+    if (b.width <= 0 || b.height <= 0) b = ComputeSkeletonBounds(*m_Skeleton);
+    Affine2 m = SkeletonToWorld();
+    Vec2 c[4] = {m.Apply({b.xMin(), b.yMin()}), m.Apply({b.xMax(), b.yMin()}), m.Apply({b.xMax(), b.yMax()}),
+                 m.Apply({b.xMin(), b.yMax()})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void SkeletonAnimation::Draw(SDL_Renderer* renderer, const Affine2& skeletonToPixels, Color tint) {

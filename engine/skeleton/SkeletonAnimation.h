@@ -58,6 +58,9 @@ public:
     void Draw(SDL_Renderer* renderer, const Affine2& skeletonToPixels, Color tint = Color::White());
     // Skeleton units → world for the object's current transform.
     Affine2 SkeletonToWorld() const;
+    // The data's layout bounds in world units (axis-aligned), e.g. to size a tap
+    // collider; empty when invalid.
+    Rect WorldBounds() const;
 
     void Render(const RenderContext& ctx) override;
 

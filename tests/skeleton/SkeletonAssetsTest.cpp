@@ -136,6 +136,17 @@ TEST_F(SkeletonAssetsTest, LiveElementsHaveTheirIdleAndTapAnimations) {
         EXPECT_LT(tap->duration, 2.0f) << "a tap reaction keeps the element untappable for its whole length";
     }
     for (const std::string& type : kLiveElementTypes) EXPECT_TRUE(seen.count(type)) << type << " has no skeleton";
+
+    // Placed at 100 pixels per unit, the door's tap area is its 300 × 490 pixel layout box.
+    SceneObject* o = SceneObject::Create("Door");
+    o->localPosition = {18.3f, 3.3f, 0};
+    auto* door = o->AddComponent<SkeletonAnimation>();
+    ASSERT_TRUE(door->LoadAsset("skeletons/door.json"));
+    Rect area = door->WorldBounds();
+    EXPECT_NEAR(area.width, 3.0f, 1e-4f);
+    EXPECT_NEAR(area.height, 4.9f, 1e-4f);
+    EXPECT_NEAR(area.center().x, 18.3f, 1e-4f);
+    EXPECT_NEAR(area.yMin(), 3.2f, 1e-4f);
 }
 
 TEST_F(SkeletonAssetsTest, MascotSkinsCombineAndEveryFramePoses) {
