@@ -321,15 +321,22 @@ void BlendEraseConst(Rgba8* d, const uint8_t* cov, int n, uint32_t ta) {
 }
 
 // A colour per pixel (tile picture or coloured swatch picture), already tinted.
-void BlendVar(BlendMode mode, Rgba8* d, const uint8_t* cov, const Rgba8* col, int n, uint32_t ta) {
+template <BlendMode Mode>
+void BlendVarLoop(Rgba8* d, const uint8_t* cov, const Rgba8* col, int n, uint32_t ta) {
     for (int x = 0; x < n; ++x) {
         if (!cov[x]) continue;
-        uint32_t a = Div255(cov[x] * ta);
-        switch (mode) {
-            case BlendMode::Alpha: OverPixel(d[x], col[x].r, col[x].g, col[x].b, a); break;
-            case BlendMode::Additive: AddPixel(d[x], col[x].r, col[x].g, col[x].b, a); break;
-            case BlendMode::Erase: ErasePixel(d[x], a); break;
-        }
+        const uint32_t a = ta == 255 ? cov[x] : Div255(cov[x] * ta);
+        if constexpr (Mode == BlendMode::Alpha) OverPixel(d[x], col[x].r, col[x].g, col[x].b, a);
+        else if constexpr (Mode == BlendMode::Additive) AddPixel(d[x], col[x].r, col[x].g, col[x].b, a);
+        else ErasePixel(d[x], a);
+    }
+}
+
+void BlendVar(BlendMode mode, Rgba8* d, const uint8_t* cov, const Rgba8* col, int n, uint32_t ta) {
+    switch (mode) {
+        case BlendMode::Alpha: BlendVarLoop<BlendMode::Alpha>(d, cov, col, n, ta); break;
+        case BlendMode::Additive: BlendVarLoop<BlendMode::Additive>(d, cov, col, n, ta); break;
+        case BlendMode::Erase: BlendVarLoop<BlendMode::Erase>(d, cov, col, n, ta); break;
     }
 }
 
@@ -545,7 +552,8 @@ PixelRect DrawMesh(const RasterTarget& target, const SwatchMesh& mesh, const Aff
         }
 
         // Masks sampled at page UV (constant along a row of the page).
-        const double pu = PU.At(px, py), pv = PV.At(px, py);
+        const bool pageUv = clip || region || tileSlot;
+        const double pu = pageUv ? PU.At(px, py) : 0, pv = pageUv ? PV.At(px, py) : 0;
         if ((clip || region) && rowCov != cov) {
             std::memcpy(cov, rowCov, n);
             rowCov = cov;
