@@ -289,6 +289,46 @@ TEST_F(FilterCatalogueTest, MeshesAreLentForOneFrame) {
     EXPECT_EQ(pool->FreeCount(), free + 5) << "the new meshes stay in the pool";
 }
 
+TEST_F(FilterCatalogueTest, MaterialFiltersShareOneCopyAndFitPicturesToThePage) {
+    auto rainbow = std::make_shared<const Image>(50, 25, Rgba8{255, 0, 0, 255});
+    Material tile("tile", BlendMode::Alpha,
+                  Material::Bit(ShaderProperty::MainTex) | Material::Bit(ShaderProperty::TileTex) |
+                      Material::Bit(ShaderProperty::RegionTex));
+    tile.SetTexture("_MainTex", std::make_shared<const Image>(8, 6));
+    SetMaterial set;
+    set.Material = &tile;
+    BindTileTexToLineConfig bind;
+    SyncTextureRatioWithCanvas sync;
+    sync.TextureNameInShader = TextureName::Tile;
+    sync.HorizontalScale = 2;
+    BindSizeToSourceTexture size;
+
+    line->Texture = rainbow;
+    canvas->RegionTexture = test::SolidTexture(100, 100);
+    context->IsFirstPointInLine = true;
+    context->FirstPointUVPosition = {0.3f, 0.6f};
+    Point& p = AddPoint({0, 0});
+    for (IFilter* f : std::initializer_list<FilterWithNextNode*>{&set, &bind, &sync, &size}) f->Apply(*context);
+
+    ASSERT_NE(p.Material, nullptr);
+    EXPECT_NE(p.Material, &tile) << "a copy, not the brush's own material";
+    EXPECT_EQ(p.Material->GetTexture("_TileTex"), rainbow);
+    EXPECT_EQ(p.Material->GetTextureScale("_TileTex"), (Vec2{1, 4})) << "(100 / 50) / 2 and (100 / 25) / 1";
+    EXPECT_EQ(p.Material->GetTexture("_RegionTex"), canvas->RegionTexture);
+    EXPECT_FLOAT_EQ(p.Material->GetFloat("_OriginX"), 0.3f);
+    EXPECT_EQ(p.Size, (Vec2{8, 6}));
+    EXPECT_FALSE(tile.GetTexture("_TileTex")) << "the brush's material is untouched";
+
+    // The next line, on a page without regions, shares the copy and drops the old region.
+    Material* first = p.Material;
+    BrushContext::ClearPointList(context->Points);
+    canvas->RegionTexture = nullptr;
+    Point& q = AddPoint({1, 1});
+    set.Apply(*context);
+    EXPECT_EQ(q.Material, first);
+    EXPECT_FALSE(first->GetTexture("_RegionTex"));
+}
+
 TEST_F(FilterCatalogueTest, EveryFilterNameMakesItsNode) {
     for (const std::string& name : FilterRegistry::Names()) EXPECT_NE(FilterRegistry::Create(name), nullptr) << name;
     EXPECT_EQ(FilterRegistry::Create("NoSuchFilter"), nullptr);
