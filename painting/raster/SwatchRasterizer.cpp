@@ -548,7 +548,23 @@ PixelRect DrawMesh(const RasterTarget& target, const SwatchMesh& mesh, const Aff
             int32_t fv = static_cast<int32_t>(std::lround((V.At(px, py) * l.h - 0.5) * 65536.0));
             const int32_t du = static_cast<int32_t>(std::lround(U.dx * l.w * 65536.0));
             const int32_t dv = static_cast<int32_t>(std::lround(V.dx * l.h * 65536.0));
-            for (int i = 0; i < n; ++i, fu += du, fv += dv) cov[i] = Bilinear(l, fu, fv);
+            // Both ends inside the bordered level: every sample between is too.
+            const int64_t lastU = fu + int64_t(du) * (n - 1), lastV = fv + int64_t(dv) * (n - 1);
+            const int64_t maxU = (int64_t(l.w) << 16) - 1, maxV = (int64_t(l.h) << 16) - 1;
+            if (std::min<int64_t>(fu, lastU) >= -65536 && std::max<int64_t>(fu, lastU) <= maxU &&
+                std::min<int64_t>(fv, lastV) >= -65536 && std::max<int64_t>(fv, lastV) <= maxV) {
+                const uint8_t* base = l.alpha.data() + l.stride + 1;
+                const int stride = l.stride;
+                for (int i = 0; i < n; ++i, fu += du, fv += dv) {
+                    const uint8_t* q = base + (fv >> 16) * stride + (fu >> 16);
+                    const int32_t ax = (fu >> 8) & 255, ay = (fv >> 8) & 255;
+                    const int32_t top = q[0] * 256 + (q[1] - q[0]) * ax;
+                    const int32_t bot = q[stride] * 256 + (q[stride + 1] - q[stride]) * ax;
+                    cov[i] = static_cast<uint8_t>((top * 256 + (bot - top) * ay + 32768) >> 16);
+                }
+            } else {
+                for (int i = 0; i < n; ++i, fu += du, fv += dv) cov[i] = Bilinear(l, fu, fv);
+            }
         }
 
         // Masks sampled at page UV (constant along a row of the page).
