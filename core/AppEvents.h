@@ -9,71 +9,77 @@ namespace kivvo {
 
 // A finger started a line on the canvas.
 struct StartDrawingLine {
+    static StartDrawingLine m_StartDrawingLine;
     static void Trigger();
 };
 
 // The line went on.
 struct ContinueDrawingLine {
+    static ContinueDrawingLine m_ContinueDrawingLine;
     static void Trigger();
 };
 
 // The line ended.
 struct EndDrawingLine {
+    static EndDrawingLine m_EndDrawingLine;
     static void Trigger();
 };
 
 // A brush button was started or clicked.
 struct BrushSelection {
+    static BrushSelection m_BrushSelection;
     ::kivvo::BrushType BrushType = ::kivvo::BrushType::None;
     static void Trigger(::kivvo::BrushType brushType);
 };
 
 // A colour toggle changed.
 struct ColorSelection {
+    static ColorSelection m_ColorSelection;
     static void Trigger();
 };
 
 // The home screen's gallery elements were tapped.
 struct OpenArtGallery {
+    static OpenArtGallery m_OpenArtGallery;
     static void Trigger();
 };
 
 // The screen fader reached opaque; carries the scene to load next.
 struct FadeInCompleted {
+    static FadeInCompleted m_FadeIn;
     ::kivvo::SceneName SceneName = ::kivvo::SceneName::None;
     static void Trigger(::kivvo::SceneName nextScene);
 };
 
 // The screen fader reached transparent.
 struct FadeOutCompleted {
+    static FadeOutCompleted m_FadeOut;
     static void Trigger();
 };
 
-// The static instances (m_<Type>, m_FadeIn, m_FadeOut).
-namespace AppEventInstances {
-inline StartDrawingLine m_StartDrawingLine;
-inline ContinueDrawingLine m_ContinueDrawingLine;
-inline EndDrawingLine m_EndDrawingLine;
-inline BrushSelection m_BrushSelection;
-inline ColorSelection m_ColorSelection;
-inline OpenArtGallery m_OpenArtGallery;
-inline FadeInCompleted m_FadeIn;
-inline FadeOutCompleted m_FadeOut;
-}  // namespace AppEventInstances
+// The static instances, written by Trigger.
+inline StartDrawingLine StartDrawingLine::m_StartDrawingLine;
+inline ContinueDrawingLine ContinueDrawingLine::m_ContinueDrawingLine;
+inline EndDrawingLine EndDrawingLine::m_EndDrawingLine;
+inline BrushSelection BrushSelection::m_BrushSelection;
+inline ColorSelection ColorSelection::m_ColorSelection;
+inline OpenArtGallery OpenArtGallery::m_OpenArtGallery;
+inline FadeInCompleted FadeInCompleted::m_FadeIn;
+inline FadeOutCompleted FadeOutCompleted::m_FadeOut;
 
-inline void StartDrawingLine::Trigger() { EventManager::TriggerEvent(AppEventInstances::m_StartDrawingLine); }
-inline void ContinueDrawingLine::Trigger() { EventManager::TriggerEvent(AppEventInstances::m_ContinueDrawingLine); }
-inline void EndDrawingLine::Trigger() { EventManager::TriggerEvent(AppEventInstances::m_EndDrawingLine); }
+inline void StartDrawingLine::Trigger() { EventManager::TriggerEvent(m_StartDrawingLine); }
+inline void ContinueDrawingLine::Trigger() { EventManager::TriggerEvent(m_ContinueDrawingLine); }
+inline void EndDrawingLine::Trigger() { EventManager::TriggerEvent(m_EndDrawingLine); }
 inline void BrushSelection::Trigger(::kivvo::BrushType brushType) {
-    AppEventInstances::m_BrushSelection.BrushType = brushType;
-    EventManager::TriggerEvent(AppEventInstances::m_BrushSelection);
+    m_BrushSelection.BrushType = brushType;
+    EventManager::TriggerEvent(m_BrushSelection);
 }
-inline void ColorSelection::Trigger() { EventManager::TriggerEvent(AppEventInstances::m_ColorSelection); }
-inline void OpenArtGallery::Trigger() { EventManager::TriggerEvent(AppEventInstances::m_OpenArtGallery); }
+inline void ColorSelection::Trigger() { EventManager::TriggerEvent(m_ColorSelection); }
+inline void OpenArtGallery::Trigger() { EventManager::TriggerEvent(m_OpenArtGallery); }
 inline void FadeInCompleted::Trigger(::kivvo::SceneName nextScene) {
-    AppEventInstances::m_FadeIn.SceneName = nextScene;
-    EventManager::TriggerEvent(AppEventInstances::m_FadeIn);
+    m_FadeIn.SceneName = nextScene;
+    EventManager::TriggerEvent(m_FadeIn);
 }
-inline void FadeOutCompleted::Trigger() { EventManager::TriggerEvent(AppEventInstances::m_FadeOut); }
+inline void FadeOutCompleted::Trigger() { EventManager::TriggerEvent(m_FadeOut); }
 
 }  // namespace kivvo

@@ -38,17 +38,17 @@ void AnalyticsManager::Awake() {
         Log::Info("Analytics is off: nothing is initialised or sent");
         return;
     }
-    if (!m_Sdk) m_Sdk = std::make_shared<analytics::JsonLinesAnalyticsSdk>(Paths::Data("analytics"));
-    m_Sdk->Initialize();
+    Sdk();
 }
 
 void AnalyticsManager::OnDestroy() {
     if (m_IsInstance) ReleaseInstance(this);
 }
 
-analytics::IAnalyticsSdk* AnalyticsManager::Sdk() const {
-    if (!m_IsEnable || !m_IsInstance || !m_Sdk) return nullptr;
-    // Switched on after start-up: initialise on the first event instead.
+analytics::IAnalyticsSdk* AnalyticsManager::Sdk() {
+    if (!m_IsEnable || !m_IsInstance) return nullptr;
+    // Made and initialised at wake-up, or on the first event when switched on later.
+    if (!m_Sdk) m_Sdk = std::make_shared<analytics::JsonLinesAnalyticsSdk>(Paths::Data("analytics"));
     if (!m_Sdk->IsInitialized()) m_Sdk->Initialize();
     return m_Sdk.get();
 }

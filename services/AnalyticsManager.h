@@ -69,7 +69,7 @@ protected:
 
 private:
     // The SDK when enabled and initialised, else null.
-    analytics::IAnalyticsSdk* Sdk() const;
+    analytics::IAnalyticsSdk* Sdk();
     void Progress(ProgressionStatus status, std::string_view p1, std::string_view p2, std::string_view p3,
                   std::optional<int> score);
     bool m_IsInstance = false;

@@ -124,6 +124,50 @@ TEST_F(EventManagerTest, AppEventsCarryTheirPayload) {
     EXPECT_EQ(l.scenes, std::vector<SceneName>{SceneName::MainMenuScene});
     EventRegister::EventStopListening<BrushSelection>(&l);
     EXPECT_TRUE(EventManager::SubscriptionExists<FadeInCompleted>(&l));
+    EXPECT_EQ(BrushSelection::m_BrushSelection.BrushType, BrushType::Eraser) << "Trigger keeps the payload";
+    EXPECT_EQ(FadeInCompleted::m_FadeIn.SceneName, SceneName::MainMenuScene);
+}
+
+// The six events without payload each reach their own listeners only.
+struct PlainListener : EventListener<StartDrawingLine>, EventListener<ContinueDrawingLine>,
+                       EventListener<EndDrawingLine>, EventListener<ColorSelection>,
+                       EventListener<OpenArtGallery>, EventListener<FadeOutCompleted> {
+    std::string seen;
+    void OnEvent(StartDrawingLine) override { seen += "S"; }
+    void OnEvent(ContinueDrawingLine) override { seen += "C"; }
+    void OnEvent(EndDrawingLine) override { seen += "E"; }
+    void OnEvent(ColorSelection) override { seen += "K"; }
+    void OnEvent(OpenArtGallery) override { seen += "G"; }
+    void OnEvent(FadeOutCompleted) override { seen += "F"; }
+};
+
+TEST_F(EventManagerTest, EveryTriggerReachesItsOwnType) {
+    PlainListener l;
+    EventRegister::EventStartListening<StartDrawingLine>(&l);
+    EventRegister::EventStartListening<ContinueDrawingLine>(&l);
+    EventRegister::EventStartListening<EndDrawingLine>(&l);
+    EventRegister::EventStartListening<ColorSelection>(&l);
+    EventRegister::EventStartListening<OpenArtGallery>(&l);
+    EventRegister::EventStartListening<FadeOutCompleted>(&l);
+    StartDrawingLine::Trigger();
+    ContinueDrawingLine::Trigger();
+    ContinueDrawingLine::Trigger();
+    EndDrawingLine::Trigger();
+    ColorSelection::Trigger();
+    OpenArtGallery::Trigger();
+    FadeOutCompleted::Trigger();
+    BrushSelection::Trigger(BrushType::Crayon);  // nobody of this listener's types
+    EXPECT_EQ(l.seen, "SCCEKGF");
+}  // the listener leaves all six lists as it is destroyed
+
+TEST_F(EventManagerTest, ADestroyedListenerLeavesEveryTypeItHeard) {
+    {
+        PlainListener gone;
+        EventRegister::EventStartListening<OpenArtGallery>(&gone);
+        EventRegister::EventStartListening<FadeOutCompleted>(&gone);
+    }
+    EXPECT_FALSE(EventManager::HasKey(typeid(OpenArtGallery)));
+    EXPECT_FALSE(EventManager::HasKey(typeid(FadeOutCompleted)));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/GameTypes.h"
 #include "engine/object/Scene.h"
+#include "engine/storage/FileOperations.h"
 #include "services/AnalyticsHelper.h"
 #include "services/AnalyticsManager.h"
 #include "tests/support/EngineTest.h"
@@ -47,10 +48,16 @@ TEST_F(AnalyticsManagerTest, SwitchedOffSendsNothingAndInitialisesNothing) {
     EXPECT_TRUE(sdk->events.empty()) << sdk->events.size() << " events sent, first " << sdk->events[0].ToJson().dump();
 }
 
-TEST_F(AnalyticsManagerTest, SwitchedOffDesktopSdkLeavesNoFile) {
+TEST_F(AnalyticsManagerTest, SwitchedOffDesktopSdkLeavesNoFileUntilSwitchedOn) {
     AnalyticsManager* m = AnalyticsManager::CreateDefault(false);
     RaiseEveryForm(*m);
     EXPECT_FALSE(fs::exists(DataDir() / "analytics"));
+    m->m_IsEnable = true;
+    m->TriggerDesignEvent("after");
+    std::string text;
+    ReadFile(DataDir() / "analytics" / "events.jsonl", text);
+    EXPECT_NE(text.find(R"("kind":"initialize")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("eventId":"after")"), std::string::npos) << text;
 }
 
 TEST_F(AnalyticsManagerTest, EveryFormReachesTheSdkOnce) {
