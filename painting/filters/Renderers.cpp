@@ -64,8 +64,13 @@ bool RenderSwatchCB::FilterBody(BrushContext& context) {
     if (!pool) return true;
     for (PointNode* n = context.Points.Last(); n; n = n->prev) {
         Point& p = n->point;
-        if (p.IsBasePoint || !p.Material) continue;
+        if (p.IsBasePoint) continue;
         if (p.Status != PointStatus::ReadyToApply && p.Status != PointStatus::Temporary) continue;
+        if (!p.Material) {
+            // Nothing to draw it with; counted as drawn so the line's lists stay short.
+            if (p.Status == PointStatus::ReadyToApply) p.Status = PointStatus::CopiedToCanvas;
+            continue;
+        }
         SwatchMesh* mesh = pool->GetMesh(context, p, uv);
         const Affine2 matrix = Affine2::TRS(p.FinalPosition(), p.Rotation, {1, 1});
         if (p.Status == PointStatus::ReadyToApply) {
