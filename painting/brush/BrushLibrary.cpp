@@ -182,16 +182,16 @@ std::vector<IFilter*> Successors(IFilter* f) {
     return {};
 }
 
-bool ReadMaterial(const std::string& name, const json& spec, BrushLoadContext& load, Material& m) {
-    if (!spec.is_object()) {
+bool ReadMaterial(const std::string& name, const json& entry, BrushLoadContext& load, Material& m) {
+    if (!entry.is_object()) {
         load.Error("material '" + name + "' must be an object");
         return false;
     }
     int32_t blend = 0;
-    load.ReadEnum(spec, "blend", {"Alpha", "Additive", "Erase"}, blend);
+    load.ReadEnum(entry, "blend", {"Alpha", "Additive", "Erase"}, blend);
     m.SetBlend(static_cast<BlendMode>(blend));
     m.SetName(name);
-    for (const auto& [key, value] : spec.items()) {
+    for (const auto& [key, value] : entry.items()) {
         if (key == "blend" || key.empty() || key[0] != '_') continue;
         ShaderProperty p;
         if (!ShaderPropertyFromName(key, p)) {
@@ -245,18 +245,18 @@ std::shared_ptr<Brush> BrushLibrary::LoadFromJson(const json& doc, const std::fi
     if (doc.contains("materials")) {
         if (!doc["materials"].is_object()) load.Error("materials must be an object");
         else
-            for (const auto& [name, spec] : doc["materials"].items()) {
+            for (const auto& [name, entry] : doc["materials"].items()) {
                 auto m = std::make_unique<Material>(name, BlendMode::Alpha, 0);
-                ReadMaterial(name, spec, load, *m);
+                ReadMaterial(name, entry, load, *m);
                 brush->Materials[name] = std::move(m);
             }
     }
     const json nodes = doc.value("nodes", json::object());
     if (!nodes.is_object() || nodes.empty()) load.Error("nodes must be an object of filter nodes");
     else {
-        for (const auto& [name, spec] : nodes.items()) {
+        for (const auto& [name, entry] : nodes.items()) {
             load.SetCurrentNode(name);
-            const std::string type = spec.is_object() ? spec.value("type", std::string()) : std::string();
+            const std::string type = entry.is_object() ? entry.value("type", std::string()) : std::string();
             std::unique_ptr<IFilter> f = FilterRegistry::Create(type);
             if (!f) {
                 load.Error("unknown filter type '" + type + "'");
