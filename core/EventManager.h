@@ -33,7 +33,7 @@ public:
     template <typename T>
     static void AddListener(EventListener<T>* listener) {
         if (!listener) return;
-        auto& slot = Registry()[std::type_index(typeid(T))];
+        auto& slot = _subscribersList()[std::type_index(typeid(T))];
         if (!slot) slot = std::make_shared<List>();
         if (SubscriptionExists(typeid(T), listener)) return;
         slot->push_back(listener);
@@ -46,8 +46,8 @@ public:
 
     template <typename T>
     static void TriggerEvent(T newEvent) {
-        auto it = Registry().find(std::type_index(typeid(T)));
-        if (it == Registry().end()) return;
+        auto it = _subscribersList().find(std::type_index(typeid(T)));
+        if (it == _subscribersList().end()) return;
         // Hold the list: it stays valid (and empty) if its key leaves meanwhile.
         std::shared_ptr<List> list = it->second;
         for (size_t i = 0; i < list->size(); ++i)
@@ -60,11 +60,12 @@ public:
         return SubscriptionExists(typeid(T), static_cast<const EventListenerBase*>(receiver));
     }
     // Number of event types with at least one listener (tests).
-    static size_t KeyCount() { return Registry().size(); }
-    static bool HasKey(std::type_index type) { return Registry().count(type) > 0; }
+    static size_t KeyCount() { return _subscribersList().size(); }
+    static bool HasKey(std::type_index type) { return _subscribersList().count(type) > 0; }
 
 private:
-    static std::unordered_map<std::type_index, std::shared_ptr<List>>& Registry();
+    // Event type → its listeners in subscription order; a key only while its list is not empty.
+    static std::unordered_map<std::type_index, std::shared_ptr<List>>& _subscribersList();
     static void RemoveFrom(std::type_index type, const EventListenerBase* listener);
 };
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <exception>
 
-#include "core/PreferenceKeys.h"
 #include "engine/app/Random.h"
 #include "engine/app/Time.h"
 #include "engine/log/Log.h"
@@ -82,17 +81,17 @@ SoundManager* SoundManager::Create(int sfxPoolSize, std::vector<std::shared_ptr<
 void SoundManager::Awake() {
     if (ClaimInstance(this)) {
         m_IsInstance = true;
-        _backgroundMusicOn = Preferences::GetInt(Key(PreferenceKeys::MUSIC_ON_KEY), 1);
-        _sfxOn = Preferences::GetInt(Key(PreferenceKeys::SFX_ON_KEY), 1);
-        _voiceOverOn = Preferences::GetInt(Key(PreferenceKeys::VOICE_OVER_ON_KEY), 1);
+        _backgroundMusicOn = Preferences::GetInt(Key(MUSIC_ON_KEY), 1);
+        _sfxOn = Preferences::GetInt(Key(SFX_ON_KEY), 1);
+        _voiceOverOn = Preferences::GetInt(Key(VOICE_OVER_ON_KEY), 1);
         // Only the music is muted here; effects and voice keep their set-up
         // flags until their states are next written.
         if (_backgroundMusicOn != 1)
             if (auto* music = m_BackGroundAudioSource.Get()) music->SetMute(true);
     }
-    m_BackGroundVolume = ReadVolume(PreferenceKeys::BACKGROUND_VOLUME);
-    m_SFXVolume = ReadVolume(PreferenceKeys::SFX_VOLUME);
-    m_VoiceOverVolume = ReadVolume(PreferenceKeys::VOICEOVER_VOLUME);
+    m_BackGroundVolume = ReadVolume(BACKGROUND_VOLUME);
+    m_SFXVolume = ReadVolume(SFX_VOLUME);
+    m_VoiceOverVolume = ReadVolume(VOICEOVER_VOLUME);
     m_MusicVolume = m_BackGroundVolume;
 }
 
@@ -171,7 +170,7 @@ void SoundManager::SetBackGroundVolume(float volume) {
         return;
     }
     volume = Volume01(volume, 1.0f);
-    Preferences::SetFloat(Key(PreferenceKeys::BACKGROUND_VOLUME), volume);
+    Preferences::SetFloat(Key(BACKGROUND_VOLUME), volume);
     m_BackGroundVolume = volume;
     if (AudioSource* music = m_BackGroundAudioSource.Get(); music && music->isPlaying()) {
         m_MusicVolume = volume;
@@ -376,21 +375,21 @@ bool SoundManager::VoiceOverOn() const { return _voiceOverOn == 1; }
 
 void SoundManager::SetBackgroundMusicOn(bool on) {
     _backgroundMusicOn = on ? 1 : 0;
-    Preferences::SetInt(Key(PreferenceKeys::MUSIC_ON_KEY), _backgroundMusicOn);
+    Preferences::SetInt(Key(MUSIC_ON_KEY), _backgroundMusicOn);
     Preferences::Save();
     MuteBackGroundSound(!on);
 }
 
 void SoundManager::SetSFXOn(bool on) {
     _sfxOn = on ? 1 : 0;
-    Preferences::SetInt(Key(PreferenceKeys::SFX_ON_KEY), _sfxOn);
+    Preferences::SetInt(Key(SFX_ON_KEY), _sfxOn);
     Preferences::Save();
     MuteSFXSound(!on);
 }
 
 void SoundManager::SetVoiceOverOn(bool on) {
     _voiceOverOn = on ? 1 : 0;
-    Preferences::SetInt(Key(PreferenceKeys::VOICE_OVER_ON_KEY), _voiceOverOn);
+    Preferences::SetInt(Key(VOICE_OVER_ON_KEY), _voiceOverOn);
     Preferences::Save();
     MuteVoiceOverSound(!on);
 }
@@ -414,7 +413,7 @@ void SoundManager::SetSFXVolume(float volume) {
         return;
     }
     m_SFXVolume = Volume01(volume, 1.0f);
-    Preferences::SetFloat(Key(PreferenceKeys::SFX_VOLUME), m_SFXVolume);
+    Preferences::SetFloat(Key(SFX_VOLUME), m_SFXVolume);
 }
 
 void SoundManager::SetVoiceOverVolume(float volume) {
@@ -423,7 +422,7 @@ void SoundManager::SetVoiceOverVolume(float volume) {
         return;
     }
     m_VoiceOverVolume = Volume01(volume, 1.0f);
-    Preferences::SetFloat(Key(PreferenceKeys::VOICEOVER_VOLUME), m_VoiceOverVolume);
+    Preferences::SetFloat(Key(VOICEOVER_VOLUME), m_VoiceOverVolume);
 }
 
 }  // namespace kivvo

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/AudioClipBinder.h"
+#include "core/PreferenceKeys.h"
 #include "engine/audio/Audio.h"
 #include "engine/object/Component.h"
 #include "engine/object/Scene.h"
@@ -23,6 +24,14 @@ namespace kivvo {
 class SoundManager : public Component, public Singleton<SoundManager> {
 public:
     using Callback = std::function<void()>;
+
+    // Preference keys of the channel volumes (floats) and on/off states (ints).
+    static constexpr std::string_view BACKGROUND_VOLUME = PreferenceKeys::BACKGROUND_VOLUME;
+    static constexpr std::string_view SFX_VOLUME = PreferenceKeys::SFX_VOLUME;
+    static constexpr std::string_view VOICEOVER_VOLUME = PreferenceKeys::VOICEOVER_VOLUME;
+    static constexpr std::string_view MUSIC_ON_KEY = PreferenceKeys::MUSIC_ON_KEY;
+    static constexpr std::string_view SFX_ON_KEY = PreferenceKeys::SFX_ON_KEY;
+    static constexpr std::string_view VOICE_OVER_ON_KEY = PreferenceKeys::VOICE_OVER_ON_KEY;
 
     // Default scene set-up.
     static constexpr int DEFAULT_SFX_POOL_SIZE = 4;
