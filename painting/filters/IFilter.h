@@ -5,6 +5,7 @@
 // run in chain order and finalizers in reverse.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -15,6 +16,21 @@ namespace kivvo {
 
 class BrushContext;
 class BrushLoadContext;
+
+// Connection kinds of the brush graph editor (metadata only; painting ignores them).
+enum class JointType : int32_t {
+    Nan = 0,
+    OneToOne_IN = 1,
+    OneToMany_IN = 2,
+    ManyToOne_IN = 3,
+    OneToOne_OUT = 4,
+    OneToMany_OUT = 5,
+    ManyToOne_Out = 6,
+    ManyToMany_IN = 7,
+    ManyToMany_OUT = 8,
+    OneWay_OUT = 9,
+    OneWay_IN = 10,
+};
 
 class GraphNode {
 public:
