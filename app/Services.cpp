@@ -1,6 +1,9 @@
 // Process-wide services.
 #include "app/Services.h"
 
+#include "core/FadeInFadeOut.h"
+#include "core/Loading.h"
+#include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
 #include "services/AnalyticsManager.h"
 
@@ -9,6 +12,9 @@ namespace kivvo {
 void CreateProcessServices() {
     if (!SoundManager::HasInstance()) SoundManager::CreateDefault();
     if (!AnalyticsManager::HasInstance()) AnalyticsManager::CreateDefault();
+    SceneLoadManager::CreateDefault();
+    FadeInFadeOut::CreateDefault();
+    Loading::CreateDefault();
 }
 
 }  // namespace kivvo

@@ -4,8 +4,9 @@
 
 namespace kivvo {
 
-// Creates the sound manager and the analytics manager (and, as they come, the
-// other single services). Safe to call twice: existing instances are kept.
+// Creates the sound manager, the analytics manager, the scene loader, the
+// screen fader and the loading indicator. Safe to call twice: existing
+// instances are kept.
 void CreateProcessServices();
 
 }  // namespace kivvo
