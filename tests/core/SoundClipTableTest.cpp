@@ -112,5 +112,32 @@ TEST_F(SoundClipTableTest, MissingTableLeavesASilentManager) {
     Step(5);
 }
 
+// No sound card and not even the dummy mixer: the manager is silent, every
+// call answers, and a voice line's callback still comes, so the game goes on.
+class SoundWithoutMixerTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        Audio::Close();
+        EngineTest::SetUp();
+    }
+};
+
+TEST_F(SoundWithoutMixerTest, SilentManagerStillAnswers) {
+    LogCapture log;
+    SoundManager* sm = SoundManager::CreateDefault();
+    ASSERT_NE(sm, nullptr);
+    EXPECT_EQ(sm->PlaySFX("AnyButton", true, 1), 0.0f);
+    EXPECT_FALSE(sm->IsSFXPlaying("AnyButton"));
+    EXPECT_EQ(sm->PlayBackGroundMusic("HomeScreenBG", 1), 0.0f);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "no audio mixer"));
+    int calls = 0;
+    sm->PlayVoiceOver("GrownupsOnly", [&] { ++calls; }, 1);
+    EXPECT_EQ(calls, 1);
+    sm->SetSFXOn(false);
+    sm->FadeOutBGMusic(0.5f);
+    Step(40);
+    EXPECT_FALSE(sm->SFXOn());
+}
+
 }  // namespace
 }  // namespace kivvo
