@@ -323,7 +323,43 @@ void BlendEraseConst(Rgba8* d, const uint8_t* cov, int n, uint32_t ta) {
 // A colour per pixel (tile picture or coloured swatch picture), already tinted.
 template <BlendMode Mode>
 void BlendVarLoop(Rgba8* d, const uint8_t* cov, const Rgba8* col, int n, uint32_t ta) {
-    for (int x = 0; x < n; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    if constexpr (Mode == BlendMode::Alpha) {
+        // The colours' alpha is 255, so an opaque pixel stays opaque.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i ta16 = _mm_set1_epi16(static_cast<short>(ta));
+        const __m128i c255 = _mm_set1_epi16(255);
+        const __m128i c128 = _mm_set1_epi16(128);
+        const __m128i c257 = _mm_set1_epi16(257);
+        const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        auto div255 = [&](__m128i v) { return _mm_mulhi_epu16(_mm_add_epi16(v, c128), c257); };
+        for (; x + 4 <= n; x += 4) {
+            uint32_t m4;
+            std::memcpy(&m4, cov + x, 4);
+            if (m4 == 0) continue;
+            __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(dv, amask), amask)) != 0xFFFF) {
+                for (int i = 0; i < 4; ++i) {
+                    const uint32_t a = ta == 255 ? cov[x + i] : Div255(cov[x + i] * ta);
+                    OverPixel(d[x + i], col[x + i].r, col[x + i].g, col[x + i].b, a);
+                }
+                continue;
+            }
+            __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero);
+            if (ta != 255) m = div255(_mm_mullo_epi16(m, ta16));
+            const __m128i mm = _mm_unpacklo_epi16(m, m);
+            const __m128i alo = _mm_unpacklo_epi32(mm, mm), ahi = _mm_unpackhi_epi32(mm, mm);
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + x));
+            const __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+            __m128i dlo = _mm_unpacklo_epi8(dv, zero), dhi = _mm_unpackhi_epi8(dv, zero);
+            dlo = div255(_mm_add_epi16(_mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo)), _mm_mullo_epi16(slo, alo)));
+            dhi = div255(_mm_add_epi16(_mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi)), _mm_mullo_epi16(shi, ahi)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(dlo, dhi));
+        }
+    }
+#endif
+    for (; x < n; ++x) {
         if (!cov[x]) continue;
         const uint32_t a = ta == 255 ? cov[x] : Div255(cov[x] * ta);
         if constexpr (Mode == BlendMode::Alpha) OverPixel(d[x], col[x].r, col[x].g, col[x].b, a);
@@ -614,10 +650,13 @@ PixelRect DrawMesh(const RasterTarget& target, const SwatchMesh& mesh, const Aff
                         PU.dx * tileSlot->scale.x * tile->width(), tile->width());
                 const Rgba8* trow =
                     tile->Row(WrapIndex((pv * tileSlot->scale.y + tileSlot->offset.y) * tile->height(), tile->height()));
+                const bool white = tint8.r == 255 && tint8.g == 255 && tint8.b == 255;
                 for (int i = 0; i < n; ++i, ax.Next()) {
                     const Rgba8& t = trow[ax.Texel()];
-                    col[i] = {static_cast<uint8_t>(Div255(t.r * tint8.r)), static_cast<uint8_t>(Div255(t.g * tint8.g)),
-                              static_cast<uint8_t>(Div255(t.b * tint8.b)), 255};
+                    col[i] = white ? Rgba8{t.r, t.g, t.b, 255}
+                                   : Rgba8{static_cast<uint8_t>(Div255(t.r * tint8.r)),
+                                           static_cast<uint8_t>(Div255(t.g * tint8.g)),
+                                           static_cast<uint8_t>(Div255(t.b * tint8.b)), 255};
                     cov[i] = t.a == 255 ? rowCov[i] : static_cast<uint8_t>(Div255(rowCov[i] * t.a));
                 }
                 rowCov = cov;

@@ -106,6 +106,40 @@ TEST_F(RasterSwatchTest, VectorLoopAgreesWithThePerPixelFormula) {
         }
 }
 
+TEST_F(RasterSwatchTest, PerPixelColourLoopAgreesWithThePerPixelFormula) {
+    std::mt19937 rng(9);
+    const int W = 40, H = 20;
+    auto tile = std::make_shared<Image>(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) tile->At(x, y) = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255};
+    auto tip = std::make_shared<Image>(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) tip->At(x, y) = {255, 255, 255, uint8_t(rng())};
+    Image page(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            page.At(x, y) = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng() % 4 ? 255 : rng() & 255)};
+    const Image before = page;
+    Material m("tile", BlendMode::Alpha, Material::Bit(ShaderProperty::MainTex) | Material::Bit(ShaderProperty::TileTex));
+    m.SetTexture("_MainTex", tip);
+    m.SetTexture("_TileTex", tile);  // scale 1: one texel per page pixel on a page of its size
+    Swatch(0, 0, W, H, {1, 1, 1, 1}, W, H).Draw(page, m);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            Rgba8 d = before.At(x, y);
+            const Rgba8 s = tile->At(x, y);
+            const uint32_t a = tip->At(x, y).a;
+            if (a && d.a == 255) {
+                d = {Div255(d.r * (255 - a) + s.r * a), Div255(d.g * (255 - a) + s.g * a), Div255(d.b * (255 - a) + s.b * a), 255};
+            } else if (a) {
+                const uint32_t ws = a * 255, wd = d.a * (255 - a), sum = ws + wd;
+                d = {uint8_t((s.r * ws + d.r * wd + sum / 2) / sum), uint8_t((s.g * ws + d.g * wd + sum / 2) / sum),
+                     uint8_t((s.b * ws + d.b * wd + sum / 2) / sum), Div255(sum)};
+            }
+            ASSERT_EQ(page.At(x, y), d) << "pixel " << x << "," << y;
+        }
+}
+
 TEST_F(RasterSwatchTest, RotationTurnsThePictureCounterClockwise) {
     // Opaque left half, clear right half.
     auto tip = std::make_shared<Image>(16, 16);
