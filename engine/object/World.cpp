@@ -3,6 +3,7 @@
 #include <cassert>
 #include <map>
 
+#include "engine/app/App.h"
 #include "engine/app/Time.h"
 #include "engine/log/Log.h"
 #include "engine/math/Affine.h"
@@ -331,6 +332,11 @@ void World::ReplaceActiveScene(const std::string& name, const SceneBuilder& buil
 }
 
 bool World::LoadSceneNow(const std::string& name) {
+    if (App::CurrentPhase() != -1) {
+        // Replacing the scene would delete the components this frame still walks.
+        Log::Errorf("Scene '{}' cannot be loaded at once inside a frame; use LoadSceneAsync", name);
+        return false;
+    }
     auto it = W().registry.find(name);
     if (it == W().registry.end()) {
         Log::Errorf("Scene '{}' is not registered", name);

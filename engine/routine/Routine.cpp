@@ -92,19 +92,22 @@ void RunPass(bool endOfFrame) {
 // --- Routine ---
 
 void Routine::promise_type::unhandled_exception() {
-    // No exception may escape the game's logic; a routine that throws is a bug.
+    // No exception may escape the game's logic: the whole routine (its outer
+    // routines included) ends with a log line, and the game goes on.
     try {
         throw;
     } catch (const std::exception& e) {
-        Log::Errorf("A routine threw: {}", e.what());
+        Log::Errorf("A routine threw and was stopped: {}", e.what());
     } catch (...) {
-        Log::Error("A routine threw an unknown exception");
+        Log::Error("A routine threw an unknown exception and was stopped");
     }
-    std::terminate();
+    if (state) state->stopped = true;
 }
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(handle_type h) noexcept {
     auto& p = h.promise();
+    // A stopped routine does not hand over to the routine awaiting it.
+    if (p.state && p.state->stopped) return std::noop_coroutine();
     if (p.continuation) return p.continuation;
     if (p.state) p.state->done = true;
     return std::noop_coroutine();

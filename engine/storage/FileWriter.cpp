@@ -48,6 +48,8 @@ void FileWriter::Run() {
             bytes = job.producer ? job.producer() : std::nullopt;
         } catch (const std::exception& e) {
             Log::Errorf("Could not prepare {}: {}", job.path.string(), e.what());
+        } catch (...) {
+            Log::Errorf("Could not prepare {}: unknown error", job.path.string());
         }
         // What the producer holds (a copy of a picture) is let go before the
         // write counts as done, so a caller that drained may reuse it.

@@ -30,13 +30,20 @@ void KeepAside(const fs::path& file) {
     for (int i = 1; i < 1000; ++i) {
         fs::path aside = file;
         aside += ".damaged-" + std::to_string(i);
-        if (!fs::exists(aside, ec)) {
-            fs::rename(file, aside, ec);
-            Log::Warningf("The preferences file {} was damaged; it was kept as {} and the defaults are used",
-                          file.string(), aside.string());
-            return;
+        if (fs::exists(aside, ec)) continue;
+        fs::rename(file, aside, ec);
+        if (ec) {
+            // Renaming can fail where copying under a shorter name works.
+            aside = file.parent_path() / ("preferences.damaged-" + std::to_string(i));
+            ec.clear();
+            if (fs::exists(aside, ec) || !fs::copy_file(file, aside, ec) || ec) break;
         }
+        Log::Warningf("The preferences file {} was damaged; it was kept as {} and the defaults are used",
+                      file.string(), aside.string());
+        return;
     }
+    Log::Errorf("The preferences file {} is damaged and cannot be kept aside; the defaults are used",
+                file.string());
 }
 
 void EnsureLoaded() {
@@ -133,7 +140,7 @@ void Preferences::DeleteAll() {
 
 bool Preferences::Save() {
     EnsureLoaded();
-    return WriteFileAtomic(S().file, S().values.dump(2) + "\n");
+    return WriteFileAtomic(S().file, S().values.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
 }
 
 }  // namespace kivvo

@@ -1,6 +1,6 @@
-// Faults found in the engine core, each shown by a test that fails until its
-// fix is in. They are skipped for now; remove the GTEST_SKIP() line of a test
-// once its fix has landed.
+// The engine core under misuse and bad data: a scene replaced inside a frame,
+// routines and producers that throw, text that is not UTF-8, a damaged file
+// that cannot be renamed.
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -11,6 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
 #include "engine/routine/Routine.h"
+#include "engine/storage/FileOperations.h"
 #include "engine/storage/FileWriter.h"
 #include "engine/storage/Preferences.h"
 #include "tests/support/EngineTest.h"
@@ -41,7 +42,6 @@ public:
 // by the sanitizer build. It must be refused with an error line while a frame
 // runs (App::CurrentPhase() != -1), leaving the scene to the end of the frame.
 TEST_F(ReviewEngineTest, LoadSceneNowInsideAFramePhaseIsRefused) {
-    GTEST_SKIP() << "World::LoadSceneNow runs inside frame phases";
     World::RegisterScene("Other", [](Scene&) { SceneObject::Create("in-other"); });
     auto* switcher = SceneObject::Create("switcher")->AddComponent<SceneSwitcher>();
     auto* counter = SceneObject::Create("counter")->AddComponent<UpdateCounter>();
@@ -71,7 +71,6 @@ Routine OuterOfAThrowingRoutine(int& before, int& after, int& outerAfter) {
 // whole routine (its outer routines included), the game going on.
 // Before the fix this test aborts the test program.
 TEST_F(ReviewEngineTest, AThrowingRoutineEndsWithALogLineNotACrash) {
-    GTEST_SKIP() << "a throwing routine terminates the process";
     auto* owner = SceneObject::Create("owner")->AddComponent<UpdateCounter>();
     int before = 0, after = 0, outerAfter = 0;
     LogCapture log;
@@ -90,7 +89,6 @@ TEST_F(ReviewEngineTest, AThrowingRoutineEndsWithALogLineNotACrash) {
 // SetString's caller. Save must write it (dump with error_handler_t::replace)
 // and answer true.
 TEST_F(ReviewEngineTest, PreferencesSaveNeverThrowsOnBadText) {
-    GTEST_SKIP() << "Preferences::Save throws on a string that is not UTF-8";
     Preferences::SetString("name", std::string("star\xff"));
     Preferences::SetInt("count", 3);
     bool saved = false;
@@ -106,7 +104,6 @@ TEST_F(ReviewEngineTest, PreferencesSaveNeverThrowsOnBadText) {
 // (catch (...)), logged, and the write reported as failed.
 // Before the fix this test aborts the test program.
 TEST_F(ReviewEngineTest, AProducerThrowingAnythingFailsItsWriteOnly) {
-    GTEST_SKIP() << "a producer throwing a non-std exception terminates the process";
     FileWriter writer;
     std::vector<bool> results;
     LogCapture log;
@@ -124,14 +121,9 @@ TEST_F(ReviewEngineTest, AProducerThrowingAnythingFailsItsWriteOnly) {
 namespace kivvo {
 namespace {
 
-// KeepAside (Preferences.cpp) ignores the result of fs::rename and logs "it
-// was kept as ..." even when the rename failed; the damaged file then stays
-// under the live name and the next Save replaces it, so it is lost while the
-// log says it was kept. A failed rename must be said as an error (after
-// trying a copy), never as kept. Shown with a name the ".damaged-1" suffix
-// makes too long for the file system.
-TEST_F(ReviewEngineTest, ADamagedFileThatCannotBeKeptAsideIsNotCalledKept) {
-    GTEST_SKIP() << "KeepAside reports a failed rename as kept";
+// A damaged preferences file whose name leaves no room for the ".damaged-N"
+// suffix is still kept (copied under a short name), and the log says where.
+TEST_F(ReviewEngineTest, ADamagedFileIsKeptEvenWhenItCannotBeRenamed) {
     const std::filesystem::path file = DataDir() / (std::string(245, 'p') + ".json");
     {
         std::ofstream out(file);
@@ -139,8 +131,10 @@ TEST_F(ReviewEngineTest, ADamagedFileThatCannotBeKeptAsideIsNotCalledKept) {
     }
     LogCapture log;
     Preferences::Load(file);
-    EXPECT_FALSE(log.Contains("was kept as")) << "nothing was kept";
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be kept aside"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "was kept as"));
+    std::string kept;
+    EXPECT_TRUE(ReadFile(DataDir() / "preferences.damaged-1", kept));
+    EXPECT_EQ(kept, "{damaged");
     Preferences::Load();
 }
 
