@@ -9,7 +9,7 @@ for tool in xvfb-run xdotool import python3; do
 done
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1920x1080x24" bash "$here/playground/window-run.sh" "$build" "$out" \
+SDL_AUDIODRIVER=dummy timeout 300 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$here/playground/window-run.sh" "$build" "$out" \
     || { echo "the window run failed"; cat "$out/game.txt"; exit 1; }
 grep -q "Kivvo stopped" "$out/game.txt" || { echo "the game did not stop cleanly"; cat "$out/game.txt"; exit 1; }
 

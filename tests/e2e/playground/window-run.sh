@@ -5,7 +5,9 @@
 set -euo pipefail
 build=$1
 out=$2
-SDL_VIDEODRIVER=x11 "$build/kivvo" --data-dir "$out/data" >"$out/game.txt" 2>&1 &
+# The X client libraries keep allocations to the end of the process; in a
+# sanitizer build only this windowed run leaves leak checking to the headless runs.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_VIDEODRIVER=x11 "$build/kivvo" --data-dir "$out/data" >"$out/game.txt" 2>&1 &
 game=$!
 probe="$(dirname "$0")/png_probe.py"
 # Pictures of the screen until the point shows KIND (a slow build may take a while).
@@ -26,5 +28,16 @@ for x in $(seq 620 20 1300); do
 done
 xdotool mouseup 1
 shoot_until "$out/after.png" 950 450 red
+# The window's close request (SDL turns the signal into a quit): a clean stop
+# within 30 s, or the run fails.
 kill -TERM "$game"
+for _ in $(seq 1 60); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.5
+done
+if kill -0 "$game" 2>/dev/null; then
+    kill -KILL "$game"
+    echo "the game did not stop after its quit request" >&2
+    exit 1
+fi
 wait "$game"
