@@ -96,7 +96,7 @@ bool Audio::IsOpen() { return S().open; }
 // ---------------------------------------------------------------- AudioClip
 
 AudioClip::~AudioClip() {
-    if (m_Chunk && Audio::IsOpen()) Mix_FreeChunk(m_Chunk);
+    if (m_Chunk) Mix_FreeChunk(m_Chunk);  // safe after the mixer closed too
 }
 
 std::shared_ptr<AudioClip> AudioClip::Wrap(Mix_Chunk* chunk, const std::string& name) {

@@ -6,6 +6,7 @@
 
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -53,12 +54,15 @@ struct LogState {
     std::shared_ptr<spdlog::sinks::stderr_color_sink_mt> console =
         std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
     std::shared_ptr<CaptureSink> capture = std::make_shared<CaptureSink>();
+    // The logger's own sink list never changes (other threads log through it);
+    // the file sink comes and goes inside this locked one.
+    std::shared_ptr<spdlog::sinks::dist_sink_mt> files = std::make_shared<spdlog::sinks::dist_sink_mt>();
     std::shared_ptr<spdlog::sinks::basic_file_sink_mt> file;
     std::shared_ptr<spdlog::logger> logger;
 
     LogState() {
         console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
-        logger = std::make_shared<spdlog::logger>("kivvo", spdlog::sinks_init_list{console, capture});
+        logger = std::make_shared<spdlog::logger>("kivvo", spdlog::sinks_init_list{console, capture, files});
         logger->set_level(spdlog::level::info);
         logger->flush_on(spdlog::level::warn);
     }
@@ -92,12 +96,9 @@ bool OpenFile(const std::string& path) {
     try {
         auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
         file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
-        if (s.file) {
-            auto& sinks = s.logger->sinks();
-            sinks.erase(std::remove(sinks.begin(), sinks.end(), s.file), sinks.end());
-        }
+        if (s.file) s.files->remove_sink(s.file);
         s.file = file;
-        s.logger->sinks().push_back(file);
+        s.files->add_sink(file);
         return true;
     } catch (const std::exception& e) {
         s.logger->warn(std::string("Cannot open the log file ") + path + ": " + e.what());
@@ -110,8 +111,7 @@ void CloseFile() {
     std::lock_guard lock(s.mutex);
     if (!s.file) return;
     s.file->flush();
-    auto& sinks = s.logger->sinks();
-    sinks.erase(std::remove(sinks.begin(), sinks.end(), s.file), sinks.end());
+    s.files->remove_sink(s.file);
     s.file.reset();
 }
 
@@ -133,7 +133,10 @@ LogCapture::~LogCapture() {
     s.capture->Remove(m_Impl.get());
 }
 
-const std::vector<LogLine>& LogCapture::Lines() const { return m_Impl->lines; }
+std::vector<LogLine> LogCapture::Lines() const {
+    std::lock_guard lock(m_Impl->mutex);
+    return m_Impl->lines;
+}
 
 bool LogCapture::Contains(LogLevel level, const std::string& text) const { return Count(level, text) > 0; }
 

@@ -52,7 +52,8 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<LogLine>& Lines() const;
+    // A copy: other threads may be logging meanwhile.
+    std::vector<LogLine> Lines() const;
     // True when some line at `level` contains `text`.
     bool Contains(LogLevel level, const std::string& text) const;
     bool Contains(const std::string& text) const;

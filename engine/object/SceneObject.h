@@ -84,6 +84,7 @@ public:
     }
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
+        if (m_PendingDestroy) return nullptr;
         if (includeInactive || activeInHierarchy())
             if (auto* t = GetComponent<T>()) return t;
         for (auto& child : m_Children)
@@ -98,7 +99,7 @@ public:
     }
     template <typename T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) return;
+        if (m_PendingDestroy || (!includeInactive && !activeInHierarchy())) return;
         for (auto& c : m_Components)
             if (!c->m_PendingDestroy)
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);

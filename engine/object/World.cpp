@@ -22,15 +22,17 @@ struct WorldState {
     std::vector<Handle<Component>> destroyComponents;
 };
 
+// Never destroyed: objects still alive at exit must not be torn down after
+// the statics their components use (renderer lists, pools) are gone.
 WorldState& W() {
-    static WorldState w;
-    return w;
+    static WorldState* w = new WorldState();
+    return *w;
 }
 
 // Components keep their registry slot here (kept out of the public header).
 std::map<const Component*, size_t>& Slots() {
-    static std::map<const Component*, size_t> s;
-    return s;
+    static auto* s = new std::map<const Component*, size_t>();
+    return *s;
 }
 
 bool Skipped(const Component* c) {

@@ -11,8 +11,8 @@
 namespace kivvo {
 namespace {
 std::vector<Renderable*>& List() {
-    static std::vector<Renderable*> list;
-    return list;
+    static auto* list = new std::vector<Renderable*>();  // outlives every renderable, even at exit
+    return *list;
 }
 uint64_t g_Serial = 0;
 }  // namespace

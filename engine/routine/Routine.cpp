@@ -19,8 +19,8 @@ struct Scheduler {
 };
 
 Scheduler& S() {
-    static Scheduler s;
-    return s;
+    static Scheduler* s = new Scheduler();  // never destroyed, like the world that owns the routines
+    return *s;
 }
 
 void Suspend(Routine::handle_type h, detail::WaitKind kind) {

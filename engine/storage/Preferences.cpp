@@ -36,7 +36,8 @@ void KeepAside(const fs::path& file) {
             // Renaming can fail where copying under a shorter name works.
             aside = file.parent_path() / ("preferences.damaged-" + std::to_string(i));
             ec.clear();
-            if (fs::exists(aside, ec) || !fs::copy_file(file, aside, ec) || ec) break;
+            if (fs::exists(aside, ec)) continue;
+            if (!fs::copy_file(file, aside, ec) || ec) break;
         }
         Log::Warningf("The preferences file {} was damaged; it was kept as {} and the defaults are used",
                       file.string(), aside.string());
@@ -69,7 +70,8 @@ void Preferences::Load(const fs::path& file) {
     if (!fs::exists(s.file, ec)) return;
     std::string text;
     if (!ReadFile(s.file, text)) {
-        Log::Warningf("The preferences file {} cannot be read; the defaults are used", s.file.string());
+        // Kept aside too: the next save would replace it.
+        KeepAside(s.file);
         return;
     }
     json parsed = json::parse(text, nullptr, false);
