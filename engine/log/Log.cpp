@@ -2,6 +2,7 @@
 #include "engine/log/Log.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 
 #include <spdlog/sinks/base_sink.h>
@@ -90,9 +91,11 @@ void Write(LogLevel level, const std::string& message) {
     }
 }
 
-bool OpenFile(const std::string& path) {
+bool OpenFile(const std::string& path, size_t maxBytes) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > maxBytes && !ec) std::filesystem::rename(path, path + ".1", ec);
     try {
         auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
         file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");

@@ -28,9 +28,11 @@ void Warningf(fmt::format_string<Args...> f, Args&&... args) { Warning(fmt::form
 template <typename... Args>
 void Errorf(fmt::format_string<Args...> f, Args&&... args) { Error(fmt::format(f, std::forward<Args>(args)...)); }
 
-// Adds a file sink at `path` (the folder must exist). Returns false when the
-// file cannot be opened; the log then keeps writing to stderr only.
-bool OpenFile(const std::string& path);
+// Adds a file sink at `path` (the folder must exist), appending. A file that
+// has grown past `maxBytes` is first moved to `path` + ".1" (replacing the
+// older one), so the log folder stays bounded. Returns false when the file
+// cannot be opened; the log then keeps writing to stderr only.
+bool OpenFile(const std::string& path, size_t maxBytes = 1u << 20);
 // Flushes and drops the file sink.
 void CloseFile();
 // Silences stderr (tests keep their output readable); the capture still sees everything.

@@ -148,3 +148,21 @@ TEST(PathsTest, SafeRelativePaths) {
 
 }  // namespace
 }  // namespace kivvo
+
+namespace kivvo {
+namespace {
+
+TEST_F(StorageTest, ALongLogIsMovedAsideWhenOpened) {
+    const std::string log = (DataDir() / "kivvo.log").string();
+    { std::ofstream(log) << std::string(2048, 'x'); }
+    ASSERT_TRUE(Log::OpenFile(log, 1024));
+    Log::Info("fresh start");
+    Log::CloseFile();
+    EXPECT_EQ(Slurp(log + ".1"), std::string(2048, 'x'));
+    std::string now = Slurp(log);
+    EXPECT_NE(now.find("fresh start"), std::string::npos);
+    EXPECT_EQ(now.find('x' + std::string(10, 'x')), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kivvo
