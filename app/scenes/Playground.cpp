@@ -343,14 +343,20 @@ void BuildPlayground(Scene&) {
         });
     }
 
-    // Sliders along the top.
+    // Sliders along the top: one row, or two on a narrow (portrait) screen,
+    // where the row would not fit the canvas's width in reference units.
     struct SliderSpec {
         const char* name;
-        float x, mn, mx;
+        float mn, mx;
     };
-    const SliderSpec specs[] = {{"Alpha", -540, 0, 1}, {"Hue", -180, 0, 1}, {"Size", 180, 0.2f, 3}, {"Spacing", 540, 0.5f, 30}};
-    for (const SliderSpec& s : specs) {
-        ui::Slider* slider = MakeSlider(root, sprites, std::string(s.name) + " slider", {s.x, -70}, s.mn, s.mx);
+    const SliderSpec specs[] = {{"Alpha", 0, 1}, {"Hue", 0, 1}, {"Size", 0.2f, 3}, {"Spacing", 0.5f, 30}};
+    const float scale = ui->scaleFactor() > 0 ? ui->scaleFactor() : 1.0f;
+    const bool narrow = Screen::width() / scale < 1500;
+    for (int i = 0; i < 4; ++i) {
+        const SliderSpec& s = specs[i];
+        const Vec2 at = narrow ? Vec2{i % 2 == 0 ? -200.0f : 200.0f, i < 2 ? -70.0f : -180.0f}
+                               : Vec2{-540.0f + 360.0f * i, -70.0f};
+        ui::Slider* slider = MakeSlider(root, sprites, std::string(s.name) + " slider", at, s.mn, s.mx);
         AddLabel(slider->gameObject(), s.name, {0, 48}, 30);
         SceneObject* o = slider->gameObject();
         if (std::string_view(s.name) == "Alpha")
