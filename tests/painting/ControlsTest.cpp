@@ -121,7 +121,12 @@ TEST_F(ControlsTest, ColourToggleGroupKeepsTheNewlyChosenColour) {
     EXPECT_EQ(config->Color.Color(), red) << "the toggle that is on applies its colour at start";
 
     test::EventCounter<ColorSelection> selections;
+    std::vector<std::pair<std::string, bool>> order;
+    for (auto* t : {r, b, g})
+        t->toggle()->onValueChanged.AddListener([&order, t](bool on) { order.emplace_back(t->ColorName, on); });
     b->toggle()->SetIsOn(true);
+    const std::vector<std::pair<std::string, bool>> expected{{"Red", false}, {"Blue", true}};
+    EXPECT_EQ(order, expected) << "the switched-off toggle is heard first";
     EXPECT_EQ(config->Color.Color(), blue);
     EXPECT_EQ(selections.count, 2) << "switched off and switched on both publish";
     EXPECT_FALSE(r->toggle()->isOn());
