@@ -9,8 +9,10 @@
 #include "painting/controls/BrushControls.h"
 #include "painting/controls/HistoryButtons.h"
 #include "painting/controls/SliderControllers.h"
+#include "core/SoundManager.h"
 #include "services/AnalyticsManager.h"
 #include "tests/painting/CameraFixture.h"
+#include "tests/support/TestClips.h"
 
 namespace kivvo {
 namespace {
@@ -260,6 +262,71 @@ TEST_F(ControlsTest, PaletteSweepsItsScrollRangeEachTimeItIsShown) {
     EXPECT_LT(bar->value(), 0.1f) << "shown again: the sweep starts over";
     StepSeconds(0.6f);
     EXPECT_FLOAT_EQ(bar->value(), 1.0f);
+}
+
+// The choice and scroll sounds, with a sound manager holding short clips.
+class ControlsSoundTest : public ControlsTest {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(Audio::Open(true)); }
+    static void TearDownTestSuite() { Audio::Close(); }
+
+    void SetUp() override {
+        ControlsTest::SetUp();
+        auto table = std::make_shared<AudioClipBinder>(
+            std::vector<ClipBinding>{{"ChoosePaintOrColor", "choice", test::MakeClip("ChoosePaintOrColor", 1.0f), ""},
+                                     {"ColorScrollUI", "scroll", test::MakeClip("ColorScrollUI", 1.0f), ""}},
+            "controls test table");
+        sound = SoundManager::Create(4, {table});
+        ASSERT_NE(sound, nullptr);
+    }
+
+    // How long the named effect has played; −1 when no player holds it.
+    float PlayedFor(const std::string& clip) const {
+        for (auto& h : sound->m_SFXAudioSources)
+            if (AudioSource* s = h.Get(); s && s->clip && s->clip->name() == clip && s->isPlaying()) return s->time();
+        return -1;
+    }
+
+    SoundManager* sound = nullptr;
+};
+
+TEST_F(ControlsSoundTest, ASecondColourWhileTheSoundPlaysChangesColourWithoutRestartingIt) {
+    Build();
+    SceneObject* palette = UI("Palette");
+    auto* group = palette->AddComponent<ui::ToggleGroup>();
+    ColourToggle("Red", {1, 0, 0, 1}, group, true);
+    auto* blue = ColourToggle("Blue", {0, 0, 1, 1}, group, false);
+    Step();
+    ASSERT_GE(PlayedFor("ChoosePaintOrColor"), 0.0f) << "the colour on at start plays the choice sound";
+    Step(12);
+    const float played = PlayedFor("ChoosePaintOrColor");
+    ASSERT_GT(played, 0.1f);
+    blue->toggle()->SetIsOn(true);
+    EXPECT_EQ(config->Color.Color(), Color(0, 0, 1, 1));
+    EXPECT_GE(PlayedFor("ChoosePaintOrColor"), played) << "the playing sound is not restarted";
+}
+
+TEST_F(ControlsSoundTest, PaletteScrollSoundNeedsAMovementOfATenthOfAPercent) {
+    Build();
+    SceneObject* palette = UI("Palette");
+    SceneObject* view = ui::CreateUIObject("ScrollView", palette);
+    auto* scroll = view->AddComponent<ui::ScrollRect>();
+    auto* bar = ui::CreateUIObject("Scrollbar", view)->AddComponent<ui::Scrollbar>();
+    scroll->verticalScrollbar = bar;
+    auto* pallete = palette->AddComponent<ScrollColorPallete>();
+    StepSeconds(1.0f);  // the sweep, with its sound
+    sound->StopSFX("ColorScrollUI");
+    ASSERT_LT(PlayedFor("ColorScrollUI"), 0.0f);
+
+    pallete->OnScroll(1.0f - 0.0005f);
+    pallete->OnScroll(1.0f - 0.0009f);
+    EXPECT_LT(PlayedFor("ColorScrollUI"), 0.0f) << "movements under 0.001 are silent";
+    pallete->OnScroll(0.9f);
+    EXPECT_GE(PlayedFor("ColorScrollUI"), 0.0f);
+    Step(12);
+    const float played = PlayedFor("ColorScrollUI");
+    pallete->OnScroll(0.5f);
+    EXPECT_GE(PlayedFor("ColorScrollUI"), played) << "a playing scroll sound is not restarted";
 }
 
 }  // namespace
