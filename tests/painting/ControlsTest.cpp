@@ -8,6 +8,7 @@
 #include "engine/platform/AnalyticsSdk.h"
 #include "painting/controls/BrushControls.h"
 #include "painting/controls/HistoryButtons.h"
+#include "painting/controls/PageControls.h"
 #include "painting/controls/SliderControllers.h"
 #include "core/SoundManager.h"
 #include "services/AnalyticsManager.h"
@@ -143,6 +144,34 @@ TEST_F(ControlsTest, ColourToggleGroupKeepsTheNewlyChosenColour) {
     palette->SetActive(true);
     Step();
     EXPECT_EQ(config->Color.Color(), green);
+}
+
+TEST_F(ControlsTest, PatternTogglesSetTheTextureOnlyWhenSwitchedOn) {
+    Build();
+    SceneObject* list = UI("Patterns");
+    auto* group = list->AddComponent<ui::ToggleGroup>();
+    RasterTexture dots = std::make_shared<const Image>(4, 4), stripes = std::make_shared<const Image>(8, 8);
+    ui::Toggle* toggles[2];
+    SceneObject* checks[2];
+    for (int i = 0; i < 2; ++i) {
+        SceneObject* o = ui::CreateUIObject("Pattern", list);
+        checks[i] = ui::CreateUIObject("Check", o);
+        auto* t = o->AddComponent<ui::Toggle>();
+        t->targetGraphic = checks[i]->AddComponent<ui::Image>();
+        t->SetIsOnWithoutNotify(i == 0);
+        t->SetGroup(group);
+        auto* c = o->AddComponent<ChangeLineTextureOnClickController>();
+        c->LineConfig = config;
+        c->Texture = i == 0 ? dots : stripes;
+        o->AddComponent<DisableToggleGraphicThenOn>();
+        toggles[i] = t;
+    }
+    Step();
+    EXPECT_EQ(config->Texture, dots) << "the pattern that is on applies at start";
+    toggles[1]->SetIsOn(true);
+    EXPECT_EQ(config->Texture, stripes) << "switching the dots off leaves the stripes";
+    EXPECT_FALSE(checks[1]->activeSelf()) << "the graphic of a toggle that is on hides";
+    EXPECT_TRUE(checks[0]->activeSelf());
 }
 
 TEST_F(ControlsTest, UndoButtonFollowsTheHistoryAndRedoNeverLightsUp) {
