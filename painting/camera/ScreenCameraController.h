@@ -1,7 +1,8 @@
 // The screen input controller on the drawing camera: pointer down, drag, up
 // and click over the camera become lines on the canvas; the mouse wheel zooms;
-// the camera's eased move runs every frame. It also owns the command list in
-// which unfinished strokes are previewed for one frame.
+// the camera's eased move runs every frame. It also shows the previews of
+// unfinished strokes for one frame (over the picture, never in it) and owns
+// the camera's one-frame command list.
 //
 // One press, frame by frame:
 //   down   inside the input rectangle and not consumed: BeginLine under the
@@ -39,7 +40,7 @@ public:
     CameraSizeHandler CameraSize;
 
     kivvo::Camera* Camera() const { return m_Camera.Get(); }
-    // Preview swatches recorded here show for exactly one frame.
+    // Drawn by the camera after everything else; emptied at the end of every frame.
     const std::shared_ptr<RenderCommandList>& commandBuffer() const { return m_CommandBuffer; }
 
     bool DontAllowInteraction(Vec3 worldPosition) override;
