@@ -34,7 +34,7 @@ public:
     virtual float orthographicSize() const = 0;
     // The camera-size record's SetCameraNewOrthoSize.
     virtual void SetCameraNewOrthoSize(float size) = 0;
-    // Moves the camera object by `delta` in its own axes.
+    // Moves the camera object by `delta`, in world axes (a difference of world points).
     virtual void MoveCamera(Vec2 delta) = 0;
     // Stops the camera's eased movement.
     virtual void ForceDisableMove() = 0;
