@@ -178,13 +178,13 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 // The colouring page at DIR/NAME: its folder becomes the packaged folder.
-std::shared_ptr<IPageConfig> OpenPackagedPage(const std::string& spec, RasterTexture& rainbow) {
-    const fs::path p(spec);
+std::shared_ptr<IPageConfig> OpenPackagedPage(const std::string& pageArg, RasterTexture& rainbow) {
+    const fs::path p(pageArg);
     const fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
     const std::string name = p.filename().string();
     std::error_code ec;
     if (!fs::exists(dir / (name + ".outline.png"), ec) && !fs::exists(dir / (name + ".regions.png"), ec)) {
-        std::fprintf(stderr, "no colouring page at %s (needs %s.outline.png or .regions.png)\n", spec.c_str(),
+        std::fprintf(stderr, "no colouring page at %s (needs %s.outline.png or .regions.png)\n", pageArg.c_str(),
                      name.c_str());
         return nullptr;
     }
