@@ -162,36 +162,6 @@ void BlankPageConfig::SaveUserIcon(const SavePicture& texture) {
 
 // --- stored assets ---
 
-PageConfigSO::PageConfigSO(std::string path, int32_t v) : streamingAssetPath(std::move(path)), version(v) {}
-
-kivvo::PageConfig& PageConfigSO::PageConfig() {
-    if (!m_Config)
-        m_Config = std::make_unique<kivvo::PageConfig>(PageConfigPathInfo(PagePath(streamingAssetPath, version)));
-    return *m_Config;
-}
-
-void PageConfigSO::Dispose() {
-    if (m_Config) m_Config->Dispose();
-    m_Config.reset();
-}
-
-Int2 PageConfigSO::IconSize() { return VectorUtil::ResizeToMaxDimension(Size(), 400); }
-
-FullPageConfigSO::FullPageConfigSO(std::string path, int32_t v) : streamingAssetPath(std::move(path)), version(v) {}
-
-kivvo::FullPageConfig& FullPageConfigSO::FullPageConfig() {
-    if (!m_Config)
-        m_Config = std::make_unique<kivvo::FullPageConfig>(FullPageConfigPathInfo(PagePath(streamingAssetPath, version)));
-    return *m_Config;
-}
-
-void FullPageConfigSO::Dispose() {
-    if (m_Config) m_Config->Dispose();
-    m_Config.reset();
-}
-
-Int2 FullPageConfigSO::IconSize() { return VectorUtil::ResizeToMaxDimension(Size(), 400); }
-
 std::optional<Image> BlankPageConfigSO::LoadUserChanges() { return UserSavePath().GetTexture(TextureSaveFormat::Raw, size); }
 
 void BlankPageConfigSO::SaveUserChanges(const SavePicture& texture) {

@@ -11,6 +11,7 @@
 
 #include "painting/page/IPageConfig.h"
 #include "painting/page/PagePath.h"
+#include "painting/page/TextureUtil.h"
 
 namespace kivvo {
 
@@ -102,68 +103,59 @@ private:
     PersistentPath _userIconPersistentPath;
 };
 
-// Stored asset of a colouring page: made from PagePath(streamingAssetPath,
-// version) on first use. Everything forwards to it except IconSize.
-class PageConfigSO : public IPageConfig,
-                     public ISaveUserChanges,
-                     public ISaveUserIcon,
-                     public IOutlineTexture,
-                     public IRegionTexture,
-                     public IDefaultIcon {
+// Stored asset of a colouring page: the page configuration C is made from
+// PagePath(streamingAssetPath, version) on first use, and everything forwards
+// to it except IconSize.
+template <typename C, typename PathInfo>
+class StoredPageAsset : public IPageConfig,
+                        public ISaveUserChanges,
+                        public ISaveUserIcon,
+                        public IOutlineTexture,
+                        public IRegionTexture,
+                        public IDefaultIcon {
 public:
-    PageConfigSO(std::string streamingAssetPath, int32_t version);
+    StoredPageAsset(std::string path, int32_t v) : streamingAssetPath(std::move(path)), version(v) {}
 
     std::string streamingAssetPath;
     int32_t version = 0;
 
-    kivvo::PageConfig& PageConfig();
-
-    Int2 Size() override { return PageConfig().Size(); }
-    void Dispose() override;
+    Int2 Size() override { return Config().Size(); }
+    void Dispose() override {
+        if (m_Config) m_Config->Dispose();
+        m_Config.reset();
+    }
     bool HasSafePaths() const override { return PagePath(streamingAssetPath, version).IsSafe(); }
-    std::optional<Image> LoadUserChanges() override { return PageConfig().LoadUserChanges(); }
-    void SaveUserChanges(const SavePicture& t) override { PageConfig().SaveUserChanges(t); }
-    Int2 IconSize() override;
-    std::optional<Image> LoadUserIcon() override { return PageConfig().LoadUserIcon(); }
-    void SaveUserIcon(const SavePicture& t) override { PageConfig().SaveUserIcon(t); }
-    PageTexture OutlineTexture() override { return PageConfig().OutlineTexture(); }
-    PageTexture RegionTexture() override { return PageConfig().RegionTexture(); }
-    std::optional<Image> LoadDefaultIcon() override { return PageConfig().LoadDefaultIcon(); }
+    std::optional<Image> LoadUserChanges() override { return Config().LoadUserChanges(); }
+    void SaveUserChanges(const SavePicture& t) override { Config().SaveUserChanges(t); }
+    Int2 IconSize() override { return VectorUtil::ResizeToMaxDimension(Size(), 400); }
+    std::optional<Image> LoadUserIcon() override { return Config().LoadUserIcon(); }
+    void SaveUserIcon(const SavePicture& t) override { Config().SaveUserIcon(t); }
+    PageTexture OutlineTexture() override { return Config().OutlineTexture(); }
+    PageTexture RegionTexture() override { return Config().RegionTexture(); }
+    std::optional<Image> LoadDefaultIcon() override { return Config().LoadDefaultIcon(); }
+
+protected:
+    C& Config() {
+        if (!m_Config) m_Config = std::make_unique<C>(PathInfo(PagePath(streamingAssetPath, version)));
+        return *m_Config;
+    }
 
 private:
-    std::unique_ptr<kivvo::PageConfig> m_Config;
+    std::unique_ptr<C> m_Config;
 };
 
-class FullPageConfigSO : public IPageConfig,
-                         public ISaveUserChanges,
-                         public ISaveUserIcon,
-                         public IOutlineTexture,
-                         public IRegionTexture,
-                         public IDefaultIcon,
+class PageConfigSO : public StoredPageAsset<kivvo::PageConfig, PageConfigPathInfo> {
+public:
+    using StoredPageAsset::StoredPageAsset;
+    kivvo::PageConfig& PageConfig() { return Config(); }
+};
+
+class FullPageConfigSO : public StoredPageAsset<kivvo::FullPageConfig, FullPageConfigPathInfo>,
                          public IStartTexture {
 public:
-    FullPageConfigSO(std::string streamingAssetPath, int32_t version);
-
-    std::string streamingAssetPath;
-    int32_t version = 0;
-
-    kivvo::FullPageConfig& FullPageConfig();
-
-    Int2 Size() override { return FullPageConfig().Size(); }
-    void Dispose() override;
-    bool HasSafePaths() const override { return PagePath(streamingAssetPath, version).IsSafe(); }
-    std::optional<Image> LoadUserChanges() override { return FullPageConfig().LoadUserChanges(); }
-    void SaveUserChanges(const SavePicture& t) override { FullPageConfig().SaveUserChanges(t); }
-    Int2 IconSize() override;
-    std::optional<Image> LoadUserIcon() override { return FullPageConfig().LoadUserIcon(); }
-    void SaveUserIcon(const SavePicture& t) override { FullPageConfig().SaveUserIcon(t); }
-    PageTexture OutlineTexture() override { return FullPageConfig().OutlineTexture(); }
-    PageTexture RegionTexture() override { return FullPageConfig().RegionTexture(); }
-    std::optional<Image> LoadDefaultIcon() override { return FullPageConfig().LoadDefaultIcon(); }
-    PageTexture StartTexture() override { return FullPageConfig().StartTexture(); }
-
-private:
-    std::unique_ptr<kivvo::FullPageConfig> m_Config;
+    using StoredPageAsset::StoredPageAsset;
+    kivvo::FullPageConfig& FullPageConfig() { return Config(); }
+    PageTexture StartTexture() override { return Config().StartTexture(); }
 };
 
 // Stored asset of a blank page: picture at per-user S.png (raw format), icon at
