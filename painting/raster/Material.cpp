@@ -50,42 +50,40 @@ Material& Material::operator=(const Material& other) {
     return *this;
 }
 
-bool Material::HasProperty(std::string_view name) const {
+int Material::Declared(std::string_view name) const {
     ShaderProperty p;
-    return ShaderPropertyFromName(name, p) && HasProperty(p);
+    return ShaderPropertyFromName(name, p) && HasProperty(p) ? static_cast<int>(p) : -1;
 }
 
+bool Material::HasProperty(std::string_view name) const { return Declared(name) >= 0; }
+
 void Material::SetTexture(std::string_view name, RasterTexture t) {
-    ShaderProperty p;
-    if (ShaderPropertyFromName(name, p) && HasProperty(p)) Slot(p).texture = std::move(t);
+    if (int i = Declared(name); i >= 0) m_Slots[i].texture = std::move(t);
 }
 RasterTexture Material::GetTexture(std::string_view name) const {
-    ShaderProperty p;
-    return ShaderPropertyFromName(name, p) && HasProperty(p) ? Slot(p).texture : RasterTexture{};
+    int i = Declared(name);
+    return i >= 0 ? m_Slots[i].texture : RasterTexture{};
 }
 void Material::SetTextureOffset(std::string_view name, Vec2 offset) {
-    ShaderProperty p;
-    if (ShaderPropertyFromName(name, p) && HasProperty(p)) Slot(p).offset = offset;
+    if (int i = Declared(name); i >= 0) m_Slots[i].offset = offset;
 }
 Vec2 Material::GetTextureOffset(std::string_view name) const {
-    ShaderProperty p;
-    return ShaderPropertyFromName(name, p) && HasProperty(p) ? Slot(p).offset : Vec2{};
+    int i = Declared(name);
+    return i >= 0 ? m_Slots[i].offset : Vec2{};
 }
 void Material::SetTextureScale(std::string_view name, Vec2 scale) {
-    ShaderProperty p;
-    if (ShaderPropertyFromName(name, p) && HasProperty(p)) Slot(p).scale = scale;
+    if (int i = Declared(name); i >= 0) m_Slots[i].scale = scale;
 }
 Vec2 Material::GetTextureScale(std::string_view name) const {
-    ShaderProperty p;
-    return ShaderPropertyFromName(name, p) && HasProperty(p) ? Slot(p).scale : Vec2{1, 1};
+    int i = Declared(name);
+    return i >= 0 ? m_Slots[i].scale : Vec2{1, 1};
 }
 void Material::SetFloat(std::string_view name, float v) {
-    ShaderProperty p;
-    if (ShaderPropertyFromName(name, p) && HasProperty(p)) m_Floats[static_cast<int>(p)] = v;
+    if (int i = Declared(name); i >= 0) m_Floats[i] = v;
 }
 float Material::GetFloat(std::string_view name) const {
-    ShaderProperty p;
-    return ShaderPropertyFromName(name, p) && HasProperty(p) ? m_Floats[static_cast<int>(p)] : 0.0f;
+    int i = Declared(name);
+    return i >= 0 ? m_Floats[i] : 0.0f;
 }
 
 }  // namespace kivvo

@@ -79,6 +79,8 @@ public:
     float Float(ShaderProperty p) const { return m_Floats[static_cast<int>(p)]; }
 
 private:
+    // Index of the named property when this material's shader declares it, else -1.
+    int Declared(std::string_view name) const;
     // A region shader also has the two origin values.
     static constexpr uint32_t WithOrigin(uint32_t props) {
         return (props & Bit(ShaderProperty::RegionTex)) ? props | Bit(ShaderProperty::OriginX) | Bit(ShaderProperty::OriginY)
