@@ -4,8 +4,9 @@
 
 namespace kivvo {
 
-// Creates the sound manager, the analytics manager, the scene loader, the
-// screen fader and the loading indicator. Safe to call twice: existing
+// Creates the sound manager, the analytics manager, the advert manager and
+// its ad-network adapter, the scene loader, the screen fader and the loading
+// indicator. Safe to call twice: existing
 // instances are kept.
 void CreateProcessServices();
 
