@@ -5,6 +5,7 @@
 #include "core/Loading.h"
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
+#include "parent/ParentalGateManager.h"
 #include "services/AnalyticsManager.h"
 
 namespace kivvo {
@@ -15,6 +16,7 @@ void CreateProcessServices() {
     SceneLoadManager::CreateDefault();
     FadeInFadeOut::CreateDefault();
     Loading::CreateDefault();
+    ParentalGateManager::CreateDefault();
 }
 
 }  // namespace kivvo

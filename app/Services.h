@@ -5,7 +5,7 @@
 namespace kivvo {
 
 // Creates the sound manager, the analytics manager, the scene loader, the
-// screen fader and the loading indicator. Safe to call twice: existing
+// screen fader, the loading indicator and the parental gate. Safe to call twice: existing
 // instances are kept.
 void CreateProcessServices();
 
