@@ -5,6 +5,7 @@
 #include "core/Loading.h"
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
+#include "parent/CommonMessageBoxManager.h"
 #include "parent/ParentalGateManager.h"
 #include "services/AnalyticsManager.h"
 
@@ -17,6 +18,7 @@ void CreateProcessServices() {
     FadeInFadeOut::CreateDefault();
     Loading::CreateDefault();
     ParentalGateManager::CreateDefault();
+    CommonMessageBoxManager::CreateDefault();
 }
 
 }  // namespace kivvo
