@@ -5,6 +5,8 @@
 #include "core/Loading.h"
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
+#include "parent/CommonMessageBoxManager.h"
+#include "parent/ParentalGateManager.h"
 #include "services/AdvertisementManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/KidsAdNetworkAdvertisement.h"
@@ -19,6 +21,8 @@ void CreateProcessServices() {
     SceneLoadManager::CreateDefault();
     FadeInFadeOut::CreateDefault();
     Loading::CreateDefault();
+    ParentalGateManager::CreateDefault();
+    CommonMessageBoxManager::CreateDefault();
 }
 
 }  // namespace kivvo
