@@ -8,6 +8,7 @@
 #include "engine/platform/HouseAdNetwork.h"
 #include "engine/platform/LinkOpener.h"
 #include "engine/storage/Config.h"
+#include "parent/ParentalGateManager.h"
 #include "services/AnalyticsHelper.h"
 #include "services/AnalyticsManager.h"
 
@@ -260,6 +261,10 @@ void KidsAdNetworkAdvertisement::OnAdvertClicked(const std::string& link) {
     };
     if (m_ShowParentalGate) {
         m_ShowParentalGate(open);
+        return;
+    }
+    if (ParentalGateManager* gate = ParentalGateManager::Instance()) {
+        gate->Show(open);
         return;
     }
     Log::Info("Advert tapped: no parental gate to ask, so nothing is opened");

@@ -1,7 +1,6 @@
 // The desktop ad network: serves the game's own house adverts listed in
 // `assets/ads/house_ads.json` with the SDK's events. The banner is drawn at
-// the bottom (or top) of the screen over every scene and below the screen
-// fader; the interstitial covers the screen with a close button a small hand
+// the bottom (or top) of the screen over every scene; the interstitial covers the screen with a close button a small hand
 // can hit. A tap on an advert is handed to the click handler with the
 // advert's link; the network itself never opens a link.
 //
@@ -50,9 +49,12 @@ struct HouseAdSettings {
 
 class HouseAdNetwork : public AdSdkBase {
 public:
-    // Canvas orders: above every scene's canvases, below the fader (1000).
-    static constexpr int BANNER_CANVAS_ORDER = 900;
-    static constexpr int INTERSTITIAL_CANVAS_ORDER = 950;
+    // Canvas orders: above every scene's canvases (which stay below 100) and
+    // below the game's modal overlays, from 800 up (the parental gate a tap on
+    // an advert opens must show over the advert), the loading indicator and
+    // the fader.
+    static constexpr int BANNER_CANVAS_ORDER = 700;
+    static constexpr int INTERSTITIAL_CANVAS_ORDER = 750;
     // Side of the interstitial's close button, in reference pixels.
     static constexpr float CLOSE_BUTTON_SIZE = 128;
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/FadeInFadeOut.h"
 #include "engine/app/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "parent/ParentalGateManager.h"
 #include "services/KidsAdNetworkAdvertisement.h"
 #include "tests/support/EngineTest.h"
 
@@ -130,8 +130,8 @@ TEST_F(HouseAdNetworkTest, BannerSitsAtTheBottomAboveScenesBelowTheFader) {
     network->ShowBanner();
     ASSERT_TRUE(network->IsBannerShown());
     Canvas* canvas = World::Find("HouseBanner")->GetComponent<Canvas>();
-    EXPECT_LT(canvas->sortingOrder, FadeInFadeOut::FADE_CANVAS_ORDER);
-    EXPECT_GT(canvas->sortingOrder, 100);
+    EXPECT_GT(canvas->sortingOrder, 100) << "over every scene";
+    EXPECT_LT(canvas->sortingOrder, ParentalGateManager::GATE_CANVAS_ORDER) << "the gate a tap opens shows over it";
     Rect r = ScreenRectOf("HouseBanner", "OnBannerClicked");
     EXPECT_FLOAT_EQ(r.y, 0) << "bottom edge on the screen's bottom";
     EXPECT_NEAR(r.x + r.width / 2, 960, 0.5) << "centred";
@@ -160,6 +160,8 @@ TEST_F(HouseAdNetworkTest, InterstitialCoversTheScreenAndItsCloseButtonRaisesClo
     EXPECT_FLOAT_EQ(backdrop.height, 1080);
     Rect advert = ScreenRectOf("HouseInterstitial", "OnInterstitialClicked");
     EXPECT_FLOAT_EQ(advert.width, 1920) << "the landscape picture on a landscape screen";
+    EXPECT_LT(World::Find("HouseInterstitial")->GetComponent<Canvas>()->sortingOrder,
+              ParentalGateManager::GATE_CANVAS_ORDER);
     Rect close = ScreenRectOf("HouseInterstitial", "OnInterstitialClosed");
     float scale = World::Find("HouseInterstitial")->GetComponent<Canvas>()->scaleFactor();
     EXPECT_GE(close.width / scale, 96);
@@ -214,6 +216,36 @@ TEST_F(HouseAdNetworkTest, ATapOpensNothingUntilTheGateIsPassed) {
     adapter->m_ShowParentalGate = nullptr;
     tapBanner();
     EXPECT_EQ(opener->opened.size(), 1u);
+}
+
+TEST_F(HouseAdNetworkTest, TheGameGateStandsBetweenAnInterstitialAndItsLink) {
+    auto opener = std::make_shared<RecordingLinkOpener>();
+    LinkOpener::Set(opener);
+    ParentalGateManager* gate = ParentalGateManager::CreateDefault();
+    ASSERT_NE(KidsAdNetworkAdvertisement::CreateDefault(network), nullptr);
+    Step(3);
+    ASSERT_TRUE(network->IsInterstitialLoaded());
+    network->ShowInterstitial();
+    Step(1);
+    auto tapAdvert = [] {
+        World::Find("HouseInterstitial")->Find("OnInterstitialClicked")->GetComponent<ui::Button>()->Press();
+    };
+    auto* lock = World::FindObjectOfType<ParentalLock>(true);
+    ASSERT_NE(lock, nullptr);
+
+    tapAdvert();
+    ASSERT_TRUE(gate->IsShown());
+    EXPECT_TRUE(opener->opened.empty());
+    std::string digits = lock->m_RandomNumberString;
+    lock->OnNumberButtonClicked((digits[0] - '0' + 1) % 10);  // a wrong key fails the gate
+    EXPECT_FALSE(gate->IsShown());
+    EXPECT_TRUE(opener->opened.empty());
+
+    tapAdvert();
+    digits = lock->m_RandomNumberString;
+    for (char d : digits) lock->OnNumberButtonClicked(d - '0');
+    EXPECT_EQ(opener->opened, std::vector<std::string>{"https://kivvo.example/"});
+    EXPECT_TRUE(network->IsInterstitialShown()) << "the advert stays until it is closed";
 }
 
 }  // namespace
