@@ -18,6 +18,7 @@
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/storage/Config.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/EventSystem.h"
@@ -34,11 +35,12 @@ std::string GameUsage() {
            "  --fullscreen           full-screen window\n"
            "  --scene NAME           start in the scene NAME\n"
            "  --data-dir DIR         per-user data folder (also KIVVO_DATA_DIR)\n"
+           "  --config FILE          settings merged over assets/config (also KIVVO_CONFIG)\n"
            "  --script FILE          replay the input script FILE on the stepped clock (docs/scripted-runs.md);\n"
            "                         FILE - reads it from standard input as it arrives\n"
            "  --seed N               seed the random source with N (default: 1 on the stepped clock)\n"
            "  --screenshots DIR      headless: folder for the script's screenshots\n"
-           "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder).\n";
+           "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder), KIVVO_CONFIG.\n";
 }
 
 bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error) {
@@ -83,6 +85,8 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
             if (!value(o.scene)) return false;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
+        } else if (a == "--config") {
+            if (!value(o.configFile)) return false;
         } else if (a == "--script") {
             if (!value(o.script)) return false;
         } else if (a == "--screenshots") {
@@ -123,6 +127,7 @@ int RunGame(int argc, char** argv) {
     }
     if (!Paths::InitDataFolder(options.dataDir)) return 1;
     Paths::InitAssetsFolder();
+    Config::Load(options.configFile);
     Log::OpenFile(Paths::Data("kivvo.log").string());
     Log::Infof("Kivvo {} starting; data folder {}, assets {}", KIVVO_VERSION, Paths::DataFolder().string(),
                Paths::AssetsFolder().string());

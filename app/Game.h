@@ -14,6 +14,7 @@ struct GameOptions {
     int windowWidth = 1920;
     int windowHeight = 1080;
     std::string dataDir;
+    std::string configFile;     // settings merged over assets/config
     std::string scene;          // first scene (empty: the default)
     std::string script;         // headless input script
     std::string screenshots;    // folder for the script's shots
