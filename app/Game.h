@@ -2,6 +2,7 @@
 // scene registry, main loop.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace kivvo {
@@ -17,6 +18,8 @@ struct GameOptions {
     std::string scene;          // first scene (empty: the default)
     std::string script;         // headless input script
     std::string screenshots;    // folder for the script's shots
+    uint64_t seed = 0;          // the random source's seed, when hasSeed
+    bool hasSeed = false;
     bool help = false;
 };
 
