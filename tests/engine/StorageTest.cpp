@@ -1,5 +1,7 @@
 // Preferences and atomic writes: survival across restarts, damaged files,
 // every failing step of a write, write order.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -236,6 +238,45 @@ TEST_F(StorageTest, AFolderThatCannotBeMadeIsLoggedWithItsOwnReason) {
     EXPECT_FALSE(Paths::InitDataFolder(blocked.string()));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be created (File exists)"));
     ASSERT_TRUE(Paths::InitDataFolder(keep.string()));
+}
+
+}  // namespace
+}  // namespace kivvo
+
+namespace kivvo {
+namespace {
+
+TEST_F(StorageTest, TemporaryFilesOfGoneWritersAreRemovedAtStart) {
+    // No process can have this pid (it is above the kernel's limit).
+    const std::string gone = "2000000000", alive = std::to_string(::getpid());
+    auto make = [&](const std::string& relative) {
+        const fs::path p = DataDir() / relative;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << std::string(3000, 'x');
+        return p;
+    };
+    const std::vector<fs::path> stale = {
+        make("BlankPages/0/BlankPage1.png.tmp-" + gone + "-0"),
+        make("BlankPages/0/BlankPage1.icon.png.tmp-" + gone + "-17"),
+        make("JSON/BlankPageDatas.json.tmp-" + gone + "-3"),
+    };
+    const std::vector<fs::path> kept = {
+        make("BlankPages/0/BlankPage2.png.tmp-" + alive + "-1"),  // a write still in flight
+        make("BlankPages/0/BlankPage2.png"),
+        make("JSON/notes.tmp-abc"),
+        make("JSON/x.tmp-" + gone + "-"),
+        make("JSON/x.tmp--5"),
+        make("JSON/.tmp-" + gone + "-1"),
+    };
+    const fs::path elsewhere = make("preferences.json.tmp-" + gone + "-1");
+    LogCapture log;
+    const std::vector<fs::path> folders = {DataDir() / "BlankPages", DataDir() / "JSON", DataDir() / "NeonPages"};
+    EXPECT_EQ(RemoveStaleTemporaryFiles(folders), stale.size());
+    for (const auto& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+    for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_EQ(log.Count(LogLevel::Info, "Removed 3 temporary files of interrupted saves"), 1u);
+    EXPECT_EQ(RemoveStaleTemporaryFiles(folders), 0u);
+    EXPECT_TRUE(fs::exists(elsewhere)) << "only the folders given are looked at";
 }
 
 }  // namespace
