@@ -5,6 +5,8 @@
 #include "core/Loading.h"
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
+#include "parent/CommonMessageBoxManager.h"
+#include "parent/ParentalGateManager.h"
 #include "services/AnalyticsManager.h"
 
 namespace kivvo {
@@ -15,6 +17,8 @@ void CreateProcessServices() {
     SceneLoadManager::CreateDefault();
     FadeInFadeOut::CreateDefault();
     Loading::CreateDefault();
+    ParentalGateManager::CreateDefault();
+    CommonMessageBoxManager::CreateDefault();
 }
 
 }  // namespace kivvo
