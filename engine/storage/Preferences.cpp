@@ -59,7 +59,9 @@ void KeepAside(const fs::path& file, bool copy = false) {
 // The value of an entry matches its tag: an int fits in an int, a float is a
 // number, a string is text.
 bool HasTaggedType(const json& entry) {
-    const auto& [tag, v] = *entry.items().begin();
+    const auto it = entry.begin();
+    const std::string& tag = it.key();
+    const json& v = it.value();
     if (tag == "int")
         return v.is_number_integer() && (v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
                                                                 : v.get<int64_t>() >= INT32_MIN &&
