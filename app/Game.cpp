@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,6 +21,7 @@
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/storage/Config.h"
 #include "engine/storage/FileOperations.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
@@ -37,9 +39,12 @@ std::string GameUsage() {
            "  --fullscreen           full-screen window\n"
            "  --scene NAME           start in the scene NAME\n"
            "  --data-dir DIR         per-user data folder (also KIVVO_DATA_DIR)\n"
-           "  --script FILE          replay the input script FILE on the stepped clock (docs/scripted-runs.md)\n"
+           "  --config FILE          settings merged over assets/config (also KIVVO_CONFIG)\n"
+           "  --script FILE          replay the input script FILE on the stepped clock (docs/scripted-runs.md);\n"
+           "                         FILE - reads it from standard input as it arrives\n"
+           "  --seed N               seed the random source with N (default: 1 on the stepped clock)\n"
            "  --screenshots DIR      headless: folder for the script's screenshots\n"
-           "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder).\n";
+           "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder), KIVVO_CONFIG.\n";
 }
 
 bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error) {
@@ -84,10 +89,23 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
             if (!value(o.scene)) return false;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
+        } else if (a == "--config") {
+            if (!value(o.configFile)) return false;
         } else if (a == "--script") {
             if (!value(o.script)) return false;
         } else if (a == "--screenshots") {
             if (!value(o.screenshots)) return false;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || v[0] == '-' || !end || *end || errno == ERANGE) {
+                error = "--seed needs a whole number, not '" + v + "'";
+                return false;
+            }
+            o.seed = n;
+            o.hasSeed = true;
         } else {
             error = "unknown option '" + a + "'";
             return false;
@@ -128,6 +146,7 @@ int RunGame(int argc, char** argv) {
     }
     if (!Paths::InitDataFolder(options.dataDir)) return 1;
     Paths::InitAssetsFolder();
+    Config::Load(options.configFile);
     Log::OpenFile(Paths::Data("kivvo.log").string());
     RemoveInterruptedSaves();
     Log::Infof("Kivvo {} starting; data folder {}, assets {}", KIVVO_VERSION, Paths::DataFolder().string(),
@@ -141,6 +160,10 @@ int RunGame(int argc, char** argv) {
     } else {
         Time::UseRealClock();
         Random::Seed(static_cast<uint64_t>(SDL_GetPerformanceCounter()));
+    }
+    if (options.hasSeed) {
+        Random::Seed(options.seed);
+        Log::Infof("Random source seeded with {}", options.seed);
     }
     Audio::Open(options.headless);
     // The input layer reads events from SDL's queue, with or without a window.
@@ -191,10 +214,13 @@ int RunGame(int argc, char** argv) {
 
     int result = 0;
     if (!options.script.empty()) {
-        // The script ends the run; the cap only guards against a quit that never comes.
-        size_t cap = script.FrameCount() + 60;
-        for (size_t i = 0; i < cap && !App::IsQuitRequested(); ++i) App::RunFrame();
-        if (!script.IsFinished()) {
+        // The script ends the run: at its end, at a failing line, or at its
+        // limit of game time.
+        while (!App::IsQuitRequested()) App::RunFrame();
+        if (script.HasFailed()) {
+            std::fprintf(stderr, "kivvo: script failed: %s\n", script.failure().c_str());
+            result = 1;
+        } else if (!script.IsFinished()) {
             std::fprintf(stderr, "kivvo: the run ended before the script did\n");
             result = 1;
         }
