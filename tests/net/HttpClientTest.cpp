@@ -116,7 +116,9 @@ TEST_F(HttpClientTest, AtMostTheLimitRunAtOnceTheRestWait) {
     client.Get(server.Url("/hang"), [&](const HttpResponse&) { order.push_back("hang"); });
     client.Get(server.Url("/ok"), [&](const HttpResponse&) { order.push_back("ok"); });
     ASSERT_TRUE(RunUntil(client, [&] { return order.size() == 3; }));
-    EXPECT_EQ(order.back(), "ok") << "the third request waited for a free place";
+    // Both places are held by hangs until one times out, so the third request
+    // cannot finish first.
+    EXPECT_EQ(order.front(), "hang") << "the third request waited for a free place";
 }
 
 TEST_F(HttpClientTest, FormPostIsUrlEncodedAndCarriesNothingElse) {
