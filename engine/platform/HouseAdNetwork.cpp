@@ -267,7 +267,10 @@ void HouseAdNetwork::CloseInterstitial() {
     if (!m_InterstitialShown) return;
     m_InterstitialShown = false;
     m_Interstitials.clear();
-    if (SceneObject* o = m_InterstitialRoot.Get()) SceneObject::Destroy(o);
+    if (SceneObject* o = m_InterstitialRoot.Get()) {
+        o->SetActive(false);
+        SceneObject::Destroy(o);
+    }
     m_InterstitialRoot.Reset();
     Post(AdEvent::InterstitialClose, "house interstitial closed");
 }
