@@ -271,9 +271,11 @@ TEST_F(RegionFillTest, StrokesAcrossALineStayInTheAreaTheyStartIn) {
             for (int x = c.x0 + 11; x < c.x2 + 40; x += 6) input->ContinueLine(0, Px(float(x), float(c.y) + (x % 12) * 0.5f), false);
             input->EndLine(0, Px(float(c.x2 + 40), float(c.y)));
             int inside = 0, outside = 0;
-            for (int i = 0; i < canvas->Width() * canvas->Height(); ++i) {
-                if (before.Data()[i] == Picture().Data()[i]) continue;
-                ++(area.mask[i] ? inside : outside);
+            const int W = canvas->Width();
+            for (int y = 0; y < canvas->Height(); ++y) {
+                if (std::memcmp(before.Row(y), Picture().Row(y), size_t(W) * sizeof(Rgba8)) == 0) continue;
+                for (int x = 0; x < W; ++x)
+                    if (!(before.At(x, y) == Picture().At(x, y))) ++(area.mask[size_t(y) * W + x] ? inside : outside);
             }
             EXPECT_EQ(outside, 0) << "pixels changed outside the area the stroke started in";
             EXPECT_GT(inside, 200) << "the stroke paints its own area";
