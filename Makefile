@@ -33,7 +33,7 @@ bench: build
 
 # Frame times in a real window under Xvfb while drawing (timing-dependent, not in `make test`).
 bench-window: build
-	bash bench/window_frame_stats.sh $(BUILD) $(or $(SECONDS),10) $(SCENES)
+	bash bench/window_frame_stats.sh $(BUILD) $(or $(BENCH_SECONDS),10) $(BENCH_SCENES)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
