@@ -82,7 +82,7 @@ HWY_INLINE auto LoadPixels(D d, const Rgba8* p) {
 }
 
 template <class D, class V>
-HWY_INLINE void StorePixels(D d, V v, Rgba8* p) {
+HWY_INLINE void StorePixels(D /*d*/, V v, Rgba8* p) {
     const hn::Repartition<uint8_t, D> d8;
     hn::StoreU(hn::BitCast(d8, v), d8, reinterpret_cast<uint8_t*>(p));
 }
@@ -95,7 +95,7 @@ HWY_INLINE auto LoadCoverage(D d, const uint8_t* cov) {
 }
 
 template <class D, class V>
-HWY_INLINE void StoreCoverage(D d, V c32, uint8_t* cov) {
+HWY_INLINE void StoreCoverage(D /*d*/, V c32, uint8_t* cov) {
     const hn::Rebind<uint8_t, D> dq;
     const hn::Rebind<int32_t, D> di;
     hn::StoreU(hn::DemoteTo(dq, hn::BitCast(di, c32)), dq, cov);
