@@ -3,11 +3,15 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/SceneRegistry.h"
 #include "app/Services.h"
+#include "core/Constants.h"
+#include "core/GameDataContainer.h"
+#include "core/GameTypes.h"
 #include "engine/app/App.h"
 #include "engine/app/Random.h"
 #include "engine/app/ScriptRunner.h"
@@ -17,6 +21,8 @@
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/storage/Config.h"
+#include "engine/storage/FileOperations.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/EventSystem.h"
@@ -33,9 +39,12 @@ std::string GameUsage() {
            "  --fullscreen           full-screen window\n"
            "  --scene NAME           start in the scene NAME\n"
            "  --data-dir DIR         per-user data folder (also KIVVO_DATA_DIR)\n"
-           "  --script FILE          replay the input script FILE on the stepped clock (docs/scripted-runs.md)\n"
+           "  --config FILE          settings merged over assets/config (also KIVVO_CONFIG)\n"
+           "  --script FILE          replay the input script FILE on the stepped clock (docs/scripted-runs.md);\n"
+           "                         FILE - reads it from standard input as it arrives\n"
+           "  --seed N               seed the random source with N (default: 1 on the stepped clock)\n"
            "  --screenshots DIR      headless: folder for the script's screenshots\n"
-           "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder).\n";
+           "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder), KIVVO_CONFIG.\n";
 }
 
 bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error) {
@@ -80,10 +89,23 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
             if (!value(o.scene)) return false;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
+        } else if (a == "--config") {
+            if (!value(o.configFile)) return false;
         } else if (a == "--script") {
             if (!value(o.script)) return false;
         } else if (a == "--screenshots") {
             if (!value(o.screenshots)) return false;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || v[0] == '-' || !end || *end || errno == ERANGE) {
+                error = "--seed needs a whole number, not '" + v + "'";
+                return false;
+            }
+            o.seed = n;
+            o.hasSeed = true;
         } else {
             error = "unknown option '" + a + "'";
             return false;
@@ -91,6 +113,21 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
     }
     return true;
 }
+
+namespace {
+
+// What a crash in the middle of a save leaves: the temporary files of the
+// page folders and the page indexes' folder (colouring pages keep theirs
+// under "pages", as their packaged paths do).
+void RemoveInterruptedSaves() {
+    std::vector<std::filesystem::path> folders;
+    for (std::string_view f : {Constants::BLANK_PAGE_JSON_PATH, Constants::NEON_PAGE_JSON_PATH, Constants::JSON_PATH,
+                               std::string_view("pages")})
+        folders.push_back(Paths::Data(std::string(f)));
+    RemoveStaleTemporaryFiles(folders);
+}
+
+}  // namespace
 
 int RunGame(int argc, char** argv) {
     GameOptions options;
@@ -109,7 +146,9 @@ int RunGame(int argc, char** argv) {
     }
     if (!Paths::InitDataFolder(options.dataDir)) return 1;
     Paths::InitAssetsFolder();
+    Config::Load(options.configFile);
     Log::OpenFile(Paths::Data("kivvo.log").string());
+    RemoveInterruptedSaves();
     Log::Infof("Kivvo {} starting; data folder {}, assets {}", KIVVO_VERSION, Paths::DataFolder().string(),
                Paths::AssetsFolder().string());
     Preferences::Load();
@@ -121,6 +160,10 @@ int RunGame(int argc, char** argv) {
     } else {
         Time::UseRealClock();
         Random::Seed(static_cast<uint64_t>(SDL_GetPerformanceCounter()));
+    }
+    if (options.hasSeed) {
+        Random::Seed(options.seed);
+        Log::Infof("Random source seeded with {}", options.seed);
     }
     Audio::Open(options.headless);
     // The input layer reads events from SDL's queue, with or without a window.
@@ -164,14 +207,20 @@ int RunGame(int argc, char** argv) {
         return 2;
     }
     CreateProcessServices();
+    // The first scene is not loaded through the scene loader: the game state
+    // learns it here, so what reads the current scene (analytics) names it.
+    if (auto name = SceneNameFromString(first)) GameDataContainer::CurrentScene = *name;
     World::LoadSceneNow(first);
 
     int result = 0;
     if (!options.script.empty()) {
-        // The script ends the run; the cap only guards against a quit that never comes.
-        size_t cap = script.FrameCount() + 60;
-        for (size_t i = 0; i < cap && !App::IsQuitRequested(); ++i) App::RunFrame();
-        if (!script.IsFinished()) {
+        // The script ends the run: at its end, at a failing line, or at its
+        // limit of game time.
+        while (!App::IsQuitRequested()) App::RunFrame();
+        if (script.HasFailed()) {
+            std::fprintf(stderr, "kivvo: script failed: %s\n", script.failure().c_str());
+            result = 1;
+        } else if (!script.IsFinished()) {
             std::fprintf(stderr, "kivvo: the run ended before the script did\n");
             result = 1;
         }

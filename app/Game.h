@@ -2,6 +2,7 @@
 // scene registry, main loop.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace kivvo {
@@ -13,9 +14,12 @@ struct GameOptions {
     int windowWidth = 1920;
     int windowHeight = 1080;
     std::string dataDir;
+    std::string configFile;     // settings merged over assets/config
     std::string scene;          // first scene (empty: the default)
     std::string script;         // headless input script
     std::string screenshots;    // folder for the script's shots
+    uint64_t seed = 0;          // the random source's seed, when hasSeed
+    bool hasSeed = false;
     bool help = false;
 };
 

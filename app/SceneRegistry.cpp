@@ -2,6 +2,7 @@
 #include "app/SceneRegistry.h"
 
 #include "app/scenes/Playground.h"
+#include "drawing/free/NormalColorDrawingScene.h"
 #include "engine/object/Scene.h"
 
 namespace kivvo {
@@ -10,6 +11,7 @@ void RegisterScenes() {
     // The boot scene: the process-wide services and nothing else.
     World::RegisterScene("Boot", [](Scene&) {});
     World::RegisterScene("Playground", BuildPlayground);
+    World::RegisterScene("NormalColorDrawing", BuildNormalColorDrawing);
 }
 
 // Until the home screen exists the game opens on the playground.

@@ -5,16 +5,24 @@
 #include "core/Loading.h"
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
+#include "parent/CommonMessageBoxManager.h"
+#include "parent/ParentalGateManager.h"
+#include "services/AdvertisementManager.h"
 #include "services/AnalyticsManager.h"
+#include "services/KidsAdNetworkAdvertisement.h"
 
 namespace kivvo {
 
 void CreateProcessServices() {
     if (!SoundManager::HasInstance()) SoundManager::CreateDefault();
     if (!AnalyticsManager::HasInstance()) AnalyticsManager::CreateDefault();
+    if (!AdvertisementManager::HasInstance()) AdvertisementManager::CreateDefault();
+    if (!KidsAdNetworkAdvertisement::HasInstance()) KidsAdNetworkAdvertisement::CreateDefault();
     SceneLoadManager::CreateDefault();
     FadeInFadeOut::CreateDefault();
     Loading::CreateDefault();
+    ParentalGateManager::CreateDefault();
+    CommonMessageBoxManager::CreateDefault();
 }
 
 }  // namespace kivvo

@@ -4,9 +4,10 @@
 
 namespace kivvo {
 
-// Creates the sound manager, the analytics manager, the scene loader, the
-// screen fader and the loading indicator. Safe to call twice: existing
-// instances are kept.
+// Creates the sound manager, the analytics manager, the advert manager and
+// its ad-network adapter, the scene loader, the screen fader, the loading
+// indicator, the parental gate and the message box. Safe to call twice:
+// existing instances are kept.
 void CreateProcessServices();
 
 }  // namespace kivvo

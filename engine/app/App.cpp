@@ -80,6 +80,7 @@ void App::RunFrames(int count) {
 
 void App::RequestQuit() { S().quit = true; }
 bool App::IsQuitRequested() { return S().quit; }
+void App::ResetQuit() { S().quit = false; }
 
 void App::Shutdown() {
     FileWriter::Shared().Drain();

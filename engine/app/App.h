@@ -26,6 +26,8 @@ public:
 
     static void RequestQuit();
     static bool IsQuitRequested();
+    // Forgets a quit request (tests that run several games in one process).
+    static void ResetQuit();
     // Ends the process-wide work: drains the file writer, destroys every scene.
     static void Shutdown();
 

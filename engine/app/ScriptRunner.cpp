@@ -3,32 +3,25 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 
 #include "engine/app/App.h"
+#include "engine/app/ObjectLookup.h"
+#include "engine/app/Screen.h"
 #include "engine/log/Log.h"
+#include "engine/object/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/FileOperations.h"
 
 namespace kivvo {
 namespace {
 
-constexpr int FPS = 60;
-constexpr float MAX_SECONDS = 3600;
 constexpr int MAX_FINGER = 9;
-
-SDL_Event Finger(Uint32 type, int finger, float x, float y, int w, int h) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = finger;
-    // Normalized like a touch screen reports it; pixel centres.
-    e.tfinger.x = (x + 0.5f) / float(w);
-    e.tfinger.y = (y + 0.5f) / float(h);
-    e.tfinger.pressure = 1;
-    return e;
-}
+constexpr float DEFAULT_SCENE_WAIT = 10;
+constexpr size_t MAX_TOTAL_FRAMES = size_t(ScriptRunner::MAX_TOTAL_SECONDS) * ScriptRunner::FPS;
 
 SDL_Event KeyEvent(SDL_Keycode key, bool down) {
     SDL_Event e{};
@@ -46,13 +39,173 @@ bool IsShotName(const std::string& n) {
     return true;
 }
 
-int Frames(float seconds) { return int(std::lround(seconds * FPS)); }
+size_t Frames(double seconds) { return size_t(std::llround(seconds * ScriptRunner::FPS)); }
+
+struct Token {
+    std::string text;
+    size_t begin, end;  // offsets in the line
+};
+
+std::vector<Token> Tokens(const std::string& line) {
+    std::vector<Token> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        size_t b = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i > b) out.push_back({line.substr(b, i - b), b, i});
+    }
+    return out;
+}
+
+bool Number(const std::string& tok, double& out) {
+    char* end = nullptr;
+    out = std::strtod(tok.c_str(), &end);
+    return end && !*end && end != tok.c_str() && std::isfinite(out);
+}
+
+bool IsName(const std::vector<Token>& t) { return t.size() >= 2 && t[1].text[0] == '@'; }
 
 }  // namespace
 
+ScriptRunner::LineResult ScriptRunner::ParseLine(const std::string& line, Command& c, std::string& why) const {
+    const std::vector<Token> t = Tokens(line);
+    if (t.empty() || t[0].text[0] == '#') return LineResult::Skip;
+    const std::string& cmd = t[0].text;
+    auto bad = [&](const std::string& w) {
+        why = w;
+        return LineResult::Bad;
+    };
+    // Exactly `n` numbers from token `from` to the end.
+    auto numbers = [&](size_t from, size_t n) {
+        if (t.size() != from + n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (!Number(t[from + i].text, c.v[i])) return false;
+        return true;
+    };
+    // The object name from the '@' of token `first` to the end of token `last`.
+    auto objectName = [&](size_t first, size_t last) {
+        return line.substr(t[first].begin + 1, t[last].end - t[first].begin - 1);
+    };
+    auto point = [&](double x, double y) { return x >= 0 && y >= 0 && x < m_Width && y < m_Height; };
+    auto seconds = [&](double s) { return s >= 0 && s <= MAX_LINE_SECONDS; };
+    const std::string secondsRange = "seconds must be 0.." + std::to_string(int(MAX_LINE_SECONDS));
+    if (cmd == "wait") {
+        if (!numbers(1, 1)) return bad("wait needs SECONDS");
+        if (!seconds(c.v[0])) return bad(secondsRange);
+        c.kind = Kind::Wait;
+        c.frames = Frames(c.v[0]);
+    } else if (cmd == "tap" && IsName(t)) {
+        c.kind = Kind::TapName;
+        c.name = objectName(1, t.size() - 1);
+        if (c.name.empty()) return bad("tap needs @NAME");
+        c.frames = 2;
+    } else if (cmd == "tap") {
+        if (!numbers(1, 2)) return bad("tap needs X Y or @NAME");
+        if (!point(c.v[0], c.v[1])) return bad("the point lies outside the window");
+        c.kind = Kind::Tap;
+        c.frames = 2;
+    } else if (cmd == "down" || cmd == "move" || cmd == "up") {
+        if (!numbers(1, 3)) return bad(cmd + " needs FINGER X Y");
+        if (c.v[0] != std::floor(c.v[0]) || c.v[0] < 0 || c.v[0] > MAX_FINGER) return bad("FINGER must be 0..9");
+        if (!point(c.v[1], c.v[2])) return bad("the point lies outside the window");
+        c.kind = cmd == "down" ? Kind::Down : cmd == "move" ? Kind::Move : Kind::Up;
+        c.finger = int(c.v[0]);
+        c.v[0] = c.v[1];
+        c.v[1] = c.v[2];
+        c.frames = 1;
+    } else if (cmd == "drag" && IsName(t)) {
+        if (t.size() < 5 || !Number(t[t.size() - 3].text, c.v[0]) || !Number(t[t.size() - 2].text, c.v[1]) ||
+            !Number(t[t.size() - 1].text, c.v[2]))
+            return bad("drag needs @NAME DX DY SECONDS");
+        c.kind = Kind::DragName;
+        c.name = objectName(1, t.size() - 4);
+        if (c.name.empty()) return bad("drag needs @NAME DX DY SECONDS");
+        if (!seconds(c.v[2])) return bad(secondsRange);
+        c.frames = std::max<size_t>(1, Frames(c.v[2])) + 2;
+    } else if (cmd == "drag") {
+        if (!numbers(1, 5)) return bad("drag needs X1 Y1 X2 Y2 SECONDS or @NAME DX DY SECONDS");
+        if (!point(c.v[0], c.v[1]) || !point(c.v[2], c.v[3])) return bad("the point lies outside the window");
+        if (!seconds(c.v[4])) return bad(secondsRange);
+        c.kind = Kind::Drag;
+        c.frames = std::max<size_t>(1, Frames(c.v[4])) + 2;
+    } else if (cmd == "key") {
+        if (t.size() != 2) return bad("key needs one NAME");
+        c.key = SDL_GetKeyFromName(t[1].text.c_str());
+        if (c.key == SDLK_UNKNOWN) return bad("unknown key name '" + t[1].text + "'");
+        c.kind = Kind::Key;
+        c.frames = 2;
+    } else if (cmd == "shot") {
+        if (t.size() != 2) return bad("shot needs one NAME");
+        if (!IsShotName(t[1].text)) return bad("a shot NAME is letters, digits, '-', '_' or '.'");
+        c.kind = Kind::Shot;
+        c.name = t[1].text;
+        c.frames = 1;
+    } else if (cmd == "wait-scene") {
+        if (t.size() < 2 || t.size() > 3 || t[1].text[0] == '@') return bad("wait-scene needs NAME [SECONDS]");
+        c.v[0] = DEFAULT_SCENE_WAIT;
+        if (t.size() == 3 && !Number(t[2].text, c.v[0])) return bad("wait-scene needs NAME [SECONDS]");
+        if (!seconds(c.v[0])) return bad(secondsRange);
+        c.kind = Kind::WaitScene;
+        c.name = t[1].text;
+        c.frames = Frames(c.v[0]);
+    } else if (cmd == "expect-scene") {
+        if (t.size() != 2 || t[1].text[0] == '@') return bad("expect-scene needs one NAME");
+        c.kind = Kind::ExpectScene;
+        c.name = t[1].text;
+        c.frames = 0;
+    } else if (cmd == "print") {
+        if (!IsName(t)) return bad("print needs @NAME");
+        c.kind = Kind::Print;
+        c.name = objectName(1, t.size() - 1);
+        if (c.name.empty()) return bad("print needs @NAME");
+        c.frames = 0;
+    } else {
+        return bad("unknown command '" + cmd + "'");
+    }
+    return LineResult::Command;
+}
+
+bool ScriptRunner::Add(const std::string& raw, std::string& error) {
+    std::string line = raw;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ++m_LineNumber;
+    auto fail = [&](const std::string& why) {
+        error = m_FileName + ":" + std::to_string(m_LineNumber) + ": " + why + " in '" + line + "'";
+        return false;
+    };
+    Command c;
+    std::string why;
+    switch (ParseLine(line, c, why)) {
+        case LineResult::Skip: return true;
+        case LineResult::Bad: return fail(why);
+        case LineResult::Command: break;
+    }
+    if (++m_Lines > MAX_LINES) return fail("a script has at most " + std::to_string(MAX_LINES) + " lines");
+    m_TotalFrames += c.frames;
+    if (m_TotalFrames > MAX_TOTAL_FRAMES)
+        return fail("the script would last more than " + std::to_string(int(MAX_TOTAL_SECONDS)) +
+                    " s of game time in all, the limit of one run");
+    c.line = m_LineNumber;
+    c.text = line;
+    if (c.kind == Kind::Shot) ++m_Shots;
+    m_Commands.push_back(std::move(c));
+    return true;
+}
+
 bool ScriptRunner::Load(const std::string& path, int width, int height, std::string& error) {
+    if (path == "-") {
+        Stream(std::cin, "stdin", width, height);
+        return true;
+    }
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > MAX_FILE_BYTES) {
+        error = path + ": the script is larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MB";
+        return false;
+    }
     std::string text;
-    if (!ReadFile(path, text)) {
+    if (ec || !ReadFile(path, text)) {
         error = path + ": the script cannot be read";
         return false;
     }
@@ -60,97 +213,43 @@ bool ScriptRunner::Load(const std::string& path, int width, int height, std::str
 }
 
 bool ScriptRunner::Parse(const std::string& text, const std::string& fileName, int w, int h, std::string& error) {
-    m_Frames.clear();
-    m_Frame = 0;
-    m_Shots = 0;
+    const int hook = m_Hook;
+    *this = ScriptRunner{};
+    m_Hook = hook;
+    m_FileName = fileName;
     m_Width = w;
     m_Height = h;
     std::istringstream lines(text);
     std::string line;
-    int number = 0;
-    auto fail = [&](const std::string& why) {
-        error = fileName + ":" + std::to_string(number) + ": " + why + " in '" + line + "'";
-        m_Frames.clear();
-        return false;
-    };
     while (std::getline(lines, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream in(line);
-        std::string cmd;
-        if (!(in >> cmd) || cmd[0] == '#') continue;
-        // Reads exactly `n` numbers and nothing after them.
-        std::vector<double> v;
-        auto numbers = [&](size_t n) {
-            v.clear();
-            std::string tok;
-            while (in >> tok) {
-                char* end = nullptr;
-                double d = std::strtod(tok.c_str(), &end);
-                if (!end || *end || !std::isfinite(d)) return false;
-                v.push_back(d);
-            }
-            return v.size() == n;
-        };
-        auto point = [&](double x, double y) { return x >= 0 && y >= 0 && x < w && y < h; };
-        auto seconds = [&](double s) { return s >= 0 && s <= MAX_SECONDS; };
-        if (cmd == "wait") {
-            if (!numbers(1)) return fail("wait needs SECONDS");
-            if (!seconds(v[0])) return fail("seconds must be 0.." + std::to_string(int(MAX_SECONDS)));
-            for (int i = 0; i < Frames(float(v[0])); ++i) m_Frames.emplace_back();
-        } else if (cmd == "tap") {
-            if (!numbers(2)) return fail("tap needs X Y");
-            if (!point(v[0], v[1])) return fail("the point lies outside the window");
-            m_Frames.push_back({{Finger(SDL_FINGERDOWN, 0, float(v[0]), float(v[1]), w, h), ""}});
-            m_Frames.push_back({{Finger(SDL_FINGERUP, 0, float(v[0]), float(v[1]), w, h), ""}});
-        } else if (cmd == "down" || cmd == "move" || cmd == "up") {
-            if (!numbers(3)) return fail(cmd + " needs FINGER X Y");
-            if (v[0] != std::floor(v[0]) || v[0] < 0 || v[0] > MAX_FINGER) return fail("FINGER must be 0..9");
-            if (!point(v[1], v[2])) return fail("the point lies outside the window");
-            Uint32 type = cmd == "down" ? SDL_FINGERDOWN : cmd == "move" ? SDL_FINGERMOTION : SDL_FINGERUP;
-            m_Frames.push_back({{Finger(type, int(v[0]), float(v[1]), float(v[2]), w, h), ""}});
-        } else if (cmd == "drag") {
-            if (!numbers(5)) return fail("drag needs X1 Y1 X2 Y2 SECONDS");
-            if (!point(v[0], v[1]) || !point(v[2], v[3])) return fail("the point lies outside the window");
-            if (!seconds(v[4])) return fail("seconds must be 0.." + std::to_string(int(MAX_SECONDS)));
-            int n = std::max(1, Frames(float(v[4])));
-            m_Frames.push_back({{Finger(SDL_FINGERDOWN, 0, float(v[0]), float(v[1]), w, h), ""}});
-            for (int i = 1; i <= n; ++i) {
-                double f = double(i) / n;
-                m_Frames.push_back({{Finger(SDL_FINGERMOTION, 0, float(v[0] + (v[2] - v[0]) * f),
-                                            float(v[1] + (v[3] - v[1]) * f), w, h),
-                                     ""}});
-            }
-            m_Frames.push_back({{Finger(SDL_FINGERUP, 0, float(v[2]), float(v[3]), w, h), ""}});
-        } else if (cmd == "key") {
-            std::string name, extra;
-            if (!(in >> name) || (in >> extra)) return fail("key needs one NAME");
-            SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
-            if (key == SDLK_UNKNOWN) return fail("unknown key name '" + name + "'");
-            m_Frames.push_back({{KeyEvent(key, true), ""}});
-            m_Frames.push_back({{KeyEvent(key, false), ""}});
-        } else if (cmd == "shot") {
-            std::string name, extra;
-            if (!(in >> name) || (in >> extra)) return fail("shot needs one NAME");
-            if (!IsShotName(name)) return fail("a shot NAME is letters, digits, '-', '_' or '.'");
-            Action a;
-            a.shot = name;
-            m_Frames.push_back({a});
-            ++m_Shots;
-        } else {
-            return fail("unknown command '" + cmd + "'");
+        if (!Add(line, error)) {
+            m_Commands.clear();
+            m_TotalFrames = 0;
+            m_Shots = 0;
+            return false;
         }
     }
-    m_Frames.emplace_back();  // the frame that ends the run
+    m_Parsed = true;
     return true;
 }
 
+void ScriptRunner::Stream(std::istream& in, const std::string& fileName, int w, int h) {
+    const int hook = m_Hook;
+    *this = ScriptRunner{};
+    m_Hook = hook;
+    m_FileName = fileName;
+    m_Width = w;
+    m_Height = h;
+    m_In = &in;
+    m_Streaming = true;
+}
+
 bool ScriptRunner::Start(const std::string& dir, std::string& error) {
-    if (m_Shots > 0) {
-        if (dir.empty()) {
-            error = "the script takes shots: give --screenshots DIR";
-            return false;
-        }
+    if (m_Shots > 0 && dir.empty()) {
+        error = "the script takes shots: give --screenshots DIR";
+        return false;
+    }
+    if (!dir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (!std::filesystem::is_directory(dir, ec)) {
@@ -160,7 +259,10 @@ bool ScriptRunner::Start(const std::string& dir, std::string& error) {
     }
     if (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_InitSubSystem(SDL_INIT_EVENTS);
     m_Dir = dir;
-    m_Frame = 0;
+    m_Next = 0;
+    m_HasCurrent = false;
+    m_Finished = false;
+    m_Failure.clear();
     if (!m_Hook) m_Hook = App::AddHook(FramePhase::PlatformEvents, [this] { RunFrame(); });
     return true;
 }
@@ -170,21 +272,157 @@ void ScriptRunner::Stop() {
     m_Hook = 0;
 }
 
+bool ScriptRunner::NextCommand() {
+    if (m_Streaming && m_Next >= m_Commands.size()) {
+        m_Commands.clear();
+        m_Next = 0;
+        std::string line, error;
+        // Blocks until the next line arrives: the stepped clock waits with it.
+        while (m_Commands.empty()) {
+            if (!std::getline(*m_In, line)) return false;
+            if (!Add(line, error)) {
+                m_Failure = error;
+                Log::Errorf("Script failed: {}", error);
+                App::RequestQuit();
+                return false;
+            }
+        }
+    }
+    if (m_Next >= m_Commands.size()) return false;
+    m_Current = m_Commands[m_Next++];
+    return true;
+}
+
+void ScriptRunner::Fail(const Command& c, const std::string& why) {
+    m_Failure = m_FileName + ":" + std::to_string(c.line) + ": " + why + " in '" + c.text + "'";
+    Log::Errorf("Script failed: {}", m_Failure);
+    App::RequestQuit();
+}
+
+void ScriptRunner::PushFinger(Uint32 type, int finger, Vec2 screen) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    // Normalized like a touch screen reports it, from the top-left.
+    e.tfinger.x = screen.x / float(Screen::width());
+    e.tfinger.y = 1.0f - screen.y / float(Screen::height());
+    e.tfinger.pressure = 1;
+    if (SDL_PushEvent(&e) < 0) Log::Errorf("Scripted event lost: {}", SDL_GetError());
+}
+
 void ScriptRunner::RunFrame() {
-    if (m_Frame >= m_Frames.size()) return;
-    const Frame& frame = m_Frames[m_Frame++];
-    for (const Action& a : frame) {
-        if (!a.shot.empty()) {
-            Renderer::RequestScreenshot((std::filesystem::path(m_Dir) / (a.shot + ".png")).string());
+    if (World::LoadCount() != m_SceneLoad) {
+        m_SceneLoad = World::LoadCount();
+        m_SceneFrames = 0;
+    } else {
+        ++m_SceneFrames;
+    }
+    while (!m_Finished && !HasFailed()) {
+        if (!m_HasCurrent) {
+            if (!NextCommand()) {
+                if (HasFailed()) return;
+                m_Finished = true;
+                Log::Info("Script finished");
+                App::RequestQuit();
+                return;
+            }
+            m_HasCurrent = true;
+            m_Step = 0;
+        }
+        const bool used = Run(m_Current);
+        if (HasFailed()) return;
+        if (!used) {
+            m_HasCurrent = false;  // done without using a frame: the next line runs in this one
             continue;
         }
-        SDL_Event e = a.event;
-        if (SDL_PushEvent(&e) < 0) Log::Errorf("Scripted event lost: {}", SDL_GetError());
+        if (++m_Step >= m_Current.frames && m_Current.kind != Kind::WaitScene) m_HasCurrent = false;
+        return;
     }
-    if (m_Frame == m_Frames.size()) {
-        Log::Info("Script finished");
-        App::RequestQuit();
+}
+
+bool ScriptRunner::Run(Command& c) {
+    // Window pixel centres → screen pixels from the bottom-left.
+    auto screen = [](double x, double y) { return Vec2{float(x) + 0.5f, float(Screen::height()) - float(y) - 0.5f}; };
+    const size_t k = m_Step;
+    switch (c.kind) {
+        case Kind::Wait:
+            return k < c.frames;
+        case Kind::TapName:
+        case Kind::DragName:
+            if (k == 0) {
+                TapTarget target;
+                std::string error;
+                if (!ObjectLookup::FindTapTarget(c.name, target, error)) {
+                    Fail(c, error);
+                    return false;
+                }
+                m_From = m_To = target.screen;
+                if (c.kind == Kind::DragName) {
+                    m_To = m_From + Vec2{float(c.v[0]), -float(c.v[1])};
+                    if (m_To.x < 0 || m_To.y < 0 || m_To.x >= float(Screen::width()) || m_To.y >= float(Screen::height())) {
+                        Fail(c, "the drag from the centre of @" + c.name + " would leave the window");
+                        return false;
+                    }
+                }
+            }
+            [[fallthrough]];
+        case Kind::Tap:
+        case Kind::Drag:
+            if (c.kind == Kind::Tap) m_From = m_To = screen(c.v[0], c.v[1]);
+            if (c.kind == Kind::Drag) m_From = screen(c.v[0], c.v[1]), m_To = screen(c.v[2], c.v[3]);
+            if (k == 0) {
+                PushFinger(SDL_FINGERDOWN, 0, m_From);
+            } else if (k + 1 == c.frames) {
+                PushFinger(SDL_FINGERUP, 0, m_To);
+            } else {
+                const float f = float(k) / float(c.frames - 2);
+                PushFinger(SDL_FINGERMOTION, 0, Vec2::Lerp(m_From, m_To, f));
+            }
+            return true;
+        case Kind::Down:
+        case Kind::Move:
+        case Kind::Up: {
+            Uint32 type = c.kind == Kind::Down ? SDL_FINGERDOWN : c.kind == Kind::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+            PushFinger(type, c.finger, screen(c.v[0], c.v[1]));
+            return true;
+        }
+        case Kind::Key: {
+            SDL_Event e = KeyEvent(c.key, k == 0);
+            if (SDL_PushEvent(&e) < 0) Log::Errorf("Scripted event lost: {}", SDL_GetError());
+            return true;
+        }
+        case Kind::Shot:
+            if (m_Dir.empty()) {
+                Fail(c, "the script takes shots: give --screenshots DIR");
+                return false;
+            }
+            Renderer::RequestScreenshot((std::filesystem::path(m_Dir) / (c.name + ".png")).string());
+            return true;
+        case Kind::WaitScene:
+            if (World::ActiveScene().name() == c.name && m_SceneFrames > 0) return false;
+            if (k >= c.frames) {
+                Fail(c, "the scene " + c.name + " was not loaded within " + fmt::format("{:g}", c.v[0]) +
+                            " s; the loaded scene is " + World::ActiveScene().name());
+                return false;
+            }
+            return true;
+        case Kind::ExpectScene:
+            if (World::ActiveScene().name() != c.name)
+                Fail(c, "the loaded scene is " + World::ActiveScene().name() + ", not " + c.name);
+            return false;
+        case Kind::Print: {
+            std::string text, error;
+            if (!ObjectLookup::Describe(c.name, text, error)) {
+                Fail(c, error);
+                return false;
+            }
+            std::fprintf(stdout, "@%s: %s\n", c.name.c_str(), text.c_str());
+            std::fflush(stdout);
+            return false;
+        }
     }
+    return false;
 }
 
 }  // namespace kivvo

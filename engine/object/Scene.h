@@ -52,6 +52,8 @@ public:
     static bool LoadSceneNow(const std::string& name);
 
     static Scene& ActiveScene();
+    // Scene loads since start-up (a reload of the same scene counts).
+    static uint64_t LoadCount();
     static Scene& PersistentScene();
 
     // First component of type T in the loaded scenes (active, then persistent).

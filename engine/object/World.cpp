@@ -14,6 +14,7 @@ namespace {
 
 struct WorldState {
     std::map<std::string, SceneBuilder> registry;
+    uint64_t loadCount = 0;
     std::unique_ptr<Scene> active = std::make_unique<Scene>("Untitled");
     std::unique_ptr<Scene> persistent = std::make_unique<Scene>("DontDestroyOnLoad");
     std::vector<Component*> components;  // registration order; null where removed
@@ -331,7 +332,11 @@ void World::ReplaceActiveScene(const std::string& name, const SceneBuilder& buil
     for (size_t i = 0; i < old->m_Roots.size(); ++i) LeaveTree(old->m_Roots[i].get());
     old.reset();
     if (builder) builder(*w.active);
+    ++w.loadCount;
+    Log::Infof("Scene {} loaded", name);
 }
+
+uint64_t World::LoadCount() { return W().loadCount; }
 
 bool World::LoadSceneNow(const std::string& name) {
     if (App::CurrentPhase() != -1) {

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -30,7 +31,10 @@ std::map<std::pair<int, bool>, std::shared_ptr<Font>>& Cache() {
 }  // namespace
 
 Font::~Font() {
-    if (m_Font && TTF_WasInit()) TTF_CloseFont(m_Font);
+    if (!TTF_WasInit()) return;
+    if (m_Font) TTF_CloseFont(m_Font);
+    for (auto& [px, f] : m_Outlines)
+        if (f) TTF_CloseFont(f);
 }
 
 std::string Font::ResolvePath(bool bold) {
@@ -67,6 +71,7 @@ std::shared_ptr<Font> Font::Get(int pixelSize, bool bold) {
             font.reset(new Font());
             font->m_Font = f;
             font->m_Size = pixelSize;
+            font->m_Path = file;
         } else {
             Log::Errorf("Font '{}' cannot be opened: {}", file, TTF_GetError());
         }
@@ -103,6 +108,178 @@ std::shared_ptr<Texture> Font::RenderText(const std::string& utf8, int wrapLengt
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return Texture::FromImage(img);
+}
+
+TTF_Font* Font::OutlineFont(int outlinePx) const {
+    for (auto& [px, f] : m_Outlines)
+        if (px == outlinePx) return f;
+    TTF_Font* f = m_Path.empty() ? nullptr : TTF_OpenFont(m_Path.c_str(), m_Size);
+    if (f) TTF_SetFontOutline(f, outlinePx);
+    else Log::Warningf("Outlined text cannot be drawn: {}", TTF_GetError());
+    m_Outlines.emplace_back(outlinePx, f);
+    return f;
+}
+
+namespace {
+
+// One piece of a laid-out line: text of one colour.
+struct Piece {
+    std::string text;
+    Color color;
+};
+using Line = std::vector<Piece>;
+
+std::string Plain(const Line& line) {
+    std::string s;
+    for (auto& p : line) s += p.text;
+    return s;
+}
+
+int Width(TTF_Font* font, const std::string& s) {
+    int w = 0, h = 0;
+    if (!s.empty()) TTF_SizeUTF8(font, s.c_str(), &w, &h);
+    return w;
+}
+
+void AddToLine(Line& line, std::string_view text, Color color) {
+    if (text.empty()) return;
+    if (!line.empty() && line.back().color == color) line.back().text.append(text);
+    else line.push_back({std::string(text), color});
+}
+
+void TrimTrailingSpaces(Line& line) {
+    while (!line.empty()) {
+        std::string& t = line.back().text;
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        if (!t.empty()) return;
+        line.pop_back();
+    }
+}
+
+// Splits the runs into lines at '\n' and, with a wrap length, at the last
+// space that keeps a line inside it.
+std::vector<Line> Layout(TTF_Font* font, const std::vector<TextRun>& runs, int wrapLength) {
+    std::vector<Line> lines(1);
+    // Tokens: a word, a run of spaces, or a line break, each of one colour.
+    for (const TextRun& run : runs) {
+        std::string_view s = run.text;
+        size_t i = 0;
+        while (i < s.size()) {
+            if (s[i] == '\n') {
+                TrimTrailingSpaces(lines.back());
+                lines.emplace_back();
+                ++i;
+                continue;
+            }
+            bool space = s[i] == ' ';
+            size_t j = i;
+            while (j < s.size() && s[j] != '\n' && (s[j] == ' ') == space) ++j;
+            std::string_view token = s.substr(i, j - i);
+            i = j;
+            Line& line = lines.back();
+            if (space) {
+                if (!line.empty()) AddToLine(line, token, run.color);
+                continue;
+            }
+            if (wrapLength > 0 && !line.empty()) {
+                std::string candidate = Plain(line);
+                candidate.append(token);
+                // A word that continues the previous token without a space
+                // (a colour change inside a word) never starts a new line.
+                bool afterSpace = !line.back().text.empty() && line.back().text.back() == ' ';
+                if (afterSpace && Width(font, candidate) > wrapLength) {
+                    TrimTrailingSpaces(line);
+                    lines.emplace_back();
+                }
+            }
+            AddToLine(lines.back(), token, run.color);
+        }
+    }
+    TrimTrailingSpaces(lines.back());
+    return lines;
+}
+
+// Straight-alpha "over" of a white glyph surface tinted with `color`, into a
+// top-down RGBA buffer of `w` × `h`.
+void Composite(const SDL_Surface* glyphs, Color color, int x0, int y0, std::vector<float>& dst, int w, int h) {
+    const auto* px = static_cast<const uint8_t*>(glyphs->pixels);
+    for (int y = 0; y < glyphs->h; ++y) {
+        int dy = y0 + y;
+        if (dy < 0 || dy >= h) continue;
+        for (int x = 0; x < glyphs->w; ++x) {
+            int dx = x0 + x;
+            if (dx < 0 || dx >= w) continue;
+            float sa = px[size_t(y) * glyphs->pitch + size_t(x) * 4 + 3] / 255.0f * color.a;
+            if (sa <= 0) continue;
+            float* d = &dst[(size_t(dy) * w + dx) * 4];
+            float da = d[3] * (1 - sa);
+            float oa = sa + da;
+            d[0] = (color.r * sa + d[0] * da) / oa;
+            d[1] = (color.g * sa + d[1] * da) / oa;
+            d[2] = (color.b * sa + d[2] * da) / oa;
+            d[3] = oa;
+        }
+    }
+}
+
+SDL_Surface* RenderWhite(TTF_Font* font, const std::string& text) {
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return rgba;
+}
+
+}  // namespace
+
+Image Font::RenderRuns(const std::vector<TextRun>& runs, int wrapLength, int lineAlign, int outlinePx,
+                       Color outlineColor) const {
+    if (!m_Font) return {};
+    outlinePx = std::clamp(outlinePx, 0, 64);
+    TTF_Font* rim = outlinePx > 0 ? OutlineFont(outlinePx) : nullptr;
+    if (!rim) outlinePx = 0;
+    std::vector<Line> lines = Layout(m_Font, runs, wrapLength > 0 ? std::max(1, wrapLength - 2 * outlinePx) : 0);
+    std::vector<int> widths;
+    int maxWidth = 0;
+    for (auto& line : lines) {
+        widths.push_back(Width(m_Font, Plain(line)));
+        maxWidth = std::max(maxWidth, widths.back());
+    }
+    if (maxWidth == 0) return {};
+    int skip = TTF_FontLineSkip(m_Font), height = TTF_FontHeight(m_Font);
+    int w = maxWidth + 2 * outlinePx;
+    int h = skip * int(lines.size() - 1) + height + 2 * outlinePx;
+    std::vector<float> buf(size_t(w) * h * 4, 0.0f);
+    for (size_t li = 0; li < lines.size(); ++li) {
+        int lineX = lineAlign == 1 ? (maxWidth - widths[li]) / 2 : lineAlign == 2 ? maxWidth - widths[li] : 0;
+        int y = int(li) * skip;
+        // The rims of the whole line first, so no rim covers a neighbour's fill.
+        for (int pass = rim ? 0 : 1; pass < 2; ++pass) {
+            std::string before;
+            for (const Piece& p : lines[li]) {
+                int x = lineX + Width(m_Font, before);
+                before += p.text;
+                if (p.text.find_first_not_of(' ') == std::string::npos) continue;
+                SDL_Surface* glyphs = RenderWhite(pass == 0 ? rim : m_Font, p.text);
+                if (!glyphs) continue;
+                SDL_LockSurface(glyphs);
+                if (pass == 0) Composite(glyphs, outlineColor, x, y, buf, w, h);
+                else Composite(glyphs, p.color, x + outlinePx, y + outlinePx, buf, w, h);
+                SDL_UnlockSurface(glyphs);
+                SDL_FreeSurface(glyphs);
+            }
+        }
+    }
+    Image img(w, h);
+    for (int y = 0; y < h; ++y) {
+        Rgba8* row = img.Row(h - 1 - y);
+        for (int x = 0; x < w; ++x) {
+            const float* s = &buf[(size_t(y) * w + x) * 4];
+            auto q = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+            row[x] = {q(s[0]), q(s[1]), q(s[2]), q(s[3])};
+        }
+    }
+    return img;
 }
 
 }  // namespace kivvo

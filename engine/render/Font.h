@@ -5,8 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/image/Image.h"
 #include "engine/math/Vec.h"
+#include "engine/render/RichText.h"
 #include "engine/render/Texture.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -26,13 +29,26 @@ public:
     // null for empty text. Lines are split at '\n'; wrapLength > 0 wraps.
     std::shared_ptr<Texture> RenderText(const std::string& utf8, int wrapLength = 0) const;
 
+    // Coloured runs (see RichText) laid out as lines: split at '\n', wrapped at
+    // spaces when wrapLength > 0 (a word longer than a line keeps a line of its
+    // own), each line placed by `lineAlign` (0 left, 1 centre, 2 right). With
+    // outlinePx > 0 every glyph gets a rim of that many pixels in
+    // `outlineColor` that never covers a neighbouring glyph. The colours are in
+    // the pixels (straight alpha, rows bottom-up); an empty image for no text.
+    Image RenderRuns(const std::vector<TextRun>& runs, int wrapLength = 0, int lineAlign = 0, int outlinePx = 0,
+                     Color outlineColor = Color::Black()) const;
+
     // Path of the font file in use (empty when none was found).
     static std::string ResolvePath(bool bold);
 
 private:
     Font() = default;
+    TTF_Font* OutlineFont(int outlinePx) const;
+
     TTF_Font* m_Font = nullptr;
     int m_Size = 0;
+    std::string m_Path;
+    mutable std::vector<std::pair<int, TTF_Font*>> m_Outlines;  // by rim width
 };
 
 }  // namespace kivvo

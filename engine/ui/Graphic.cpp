@@ -6,6 +6,7 @@
 #include "engine/object/SceneObject.h"
 #include "engine/render/Draw.h"
 #include "engine/render/Font.h"
+#include "engine/render/RichText.h"
 #include "engine/render/Renderable.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -70,6 +71,8 @@ void Image::SetNativeSize() {
     if (sprite.IsValid() && rectTransform()) rectTransform()->SetSize({sprite.rect.width, sprite.rect.height});
 }
 
+std::string Text::DisplayedText() const { return richText ? RichText::StripTags(text) : text; }
+
 void Text::DrawGraphic(const DrawContext& ctx) {
     Color c = EffectiveColor(ctx.alpha);
     RectTransform* rt = rectTransform();
@@ -79,14 +82,39 @@ void Text::DrawGraphic(const DrawContext& ctx) {
     Rect r = rt->rect();
     int pixels = std::clamp(int(std::lround(fontSize * scale)), 4, 512);
     int wrapPx = wrap ? std::max(0, int(r.width * scale)) : 0;
-    if (!m_Cached || m_CachedText != text || m_CachedPixels != pixels || m_CachedWrap != wrapPx || m_CachedBold != bold) {
+    int outlinePx = outlineWidth > 0 ? std::max(1, int(std::lround(outlineWidth * scale))) : 0;
+    bool baked = outlinePx > 0 || (richText && RichText::HasTags(text));
+    int align = int(alignment) % 3;
+    Color base{color.r, color.g, color.b, 1};
+    bool stale = !m_Cached || m_CachedText != text || m_CachedPixels != pixels || m_CachedWrap != wrapPx ||
+                 m_CachedBold != bold || m_CachedBaked != baked || m_CachedAlign != align;
+    if (baked)
+        stale = stale || !(m_CachedColor == base) || !(m_CachedOutlineColor == outlineColor) ||
+                m_CachedOutline != outlinePx;
+    if (stale) {
         auto font = Font::Get(pixels, bold);
-        m_Cached = font ? font->RenderText(text, wrapPx) : nullptr;
+        if (!font) m_Cached = nullptr;
+        else if (!baked) {
+            // White glyphs tinted when drawn; lines placed by the alignment.
+            ::kivvo::Image img = font->RenderRuns({{text, Color::White()}}, wrapPx, align);
+            m_Cached = img.width() > 0 ? Texture::FromImage(img) : nullptr;
+        } else {
+            auto runs = richText ? RichText::Parse(text, base) : std::vector<TextRun>{{text, base}};
+            ::kivvo::Image img = font->RenderRuns(runs, wrapPx, align, outlinePx, outlineColor);
+            m_Cached = img.width() > 0 ? Texture::FromImage(img) : nullptr;
+        }
         m_CachedText = text;
         m_CachedPixels = pixels;
         m_CachedWrap = wrapPx;
         m_CachedBold = bold;
+        m_CachedBaked = baked;
+        m_CachedColor = base;
+        m_CachedOutlineColor = outlineColor;
+        m_CachedOutline = outlinePx;
+        m_CachedAlign = align;
     }
+    // Baked pixels already hold their colours: only the tint and alpha apply.
+    if (baked) c = {transitionTint.r, transitionTint.g, transitionTint.b, c.a};
     if (!m_Cached) return;
     SDL_Texture* tex = m_Cached->sdl();
     if (!tex) return;

@@ -60,6 +60,9 @@ public:
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
+// A text. With richText on, <color=#RRGGBB>…</color> tags colour the words
+// they hold (engine/render/RichText.h); the rest has `color`. An outline
+// width above 0 draws a rim of that many canvas units around every glyph.
 class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }
@@ -68,7 +71,13 @@ public:
     bool bold = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;
+    bool richText = true;
+    float outlineWidth = 0;   // canvas units
+    Color outlineColor = Color::Black();
     void DrawGraphic(const DrawContext& ctx) override;
+
+    // The text as drawn: without the tags richText reads.
+    std::string DisplayedText() const;
 
 private:
     std::shared_ptr<Texture> m_Cached;
@@ -76,6 +85,12 @@ private:
     int m_CachedPixels = 0;
     int m_CachedWrap = 0;
     bool m_CachedBold = false;
+    // Coloured (rich or outlined) texts bake their colours into the pixels.
+    bool m_CachedBaked = false;
+    Color m_CachedColor;
+    Color m_CachedOutlineColor;
+    int m_CachedOutline = 0;
+    int m_CachedAlign = 0;
 };
 
 }  // namespace ui

@@ -1,6 +1,8 @@
 // Lines from input positions, stroke events and undo steps.
 #include "painting/brush/InputController.h"
 
+#include <cstring>
+
 #include "core/AppEvents.h"
 #include "engine/log/Log.h"
 #include "painting/brush/LineConfig.h"
@@ -16,7 +18,34 @@ bool InputController::DontAllowInteraction(Vec3) { return false; }
 
 bool InputController::RecordPreview(const SwatchMesh&, const Affine2&, const Material&) { return false; }
 
+void InputController::NoteChanges() {
+    CanvasController* canvas = Canvas.Get();
+    if (BackLayerController* layer = canvas ? canvas->BackLayerController() : nullptr)
+        m_GroupDirty = m_GroupDirty.Union(layer->RenderTexture().image.Dirty());
+}
+
+bool InputController::GroupChangedPicture() const {
+    if (m_GroupDirty.IsEmpty()) return false;
+    CanvasController* canvas = Canvas.Get();
+    BackLayerController* layer = canvas ? canvas->BackLayerController() : nullptr;
+    const ICanvasCommand* active = canvas && canvas->UndoManager() ? canvas->UndoManager()->activeCommand() : nullptr;
+    if (!layer || !active) return true;
+    if (dynamic_cast<const ClearCanvasCommand*>(active)) return !layer->MatchesClear(m_GroupDirty);
+    const auto* snapshot = dynamic_cast<const SnapshotCommand*>(active);
+    const RenderTarget* before = snapshot ? snapshot->renderTexture() : nullptr;
+    const Image& now = layer->RenderTexture().image;
+    if (!before || before->width() != now.width() || before->height() != now.height()) return true;
+    const PixelRect r = m_GroupDirty.Intersect({0, 0, now.width(), now.height()});
+    for (int y = r.y; y < r.y + r.h; ++y)
+        if (std::memcmp(now.Row(y) + r.x, before->image.Row(y) + r.x, size_t(r.w) * sizeof(Rgba8)) != 0) return true;
+    return false;
+}
+
 void InputController::PrepareSnapshot() {
+    // The display takes the layer's dirty mark every frame; what the group
+    // changes is collected after each filter run. A mark left from before the
+    // group only widens the comparison.
+    m_GroupDirty = {};
     CanvasController* canvas = Canvas.Get();
     if (!canvas || !canvas->UndoManager() || !canvas->BackLayerController()) {
         snapshotCommand.reset();
@@ -28,6 +57,13 @@ void InputController::PrepareSnapshot() {
 void InputController::RecordSnapshot() {
     CanvasController* canvas = Canvas.Get();
     if (!snapshotCommand || !canvas || !canvas->UndoManager()) {
+        snapshotCommand.reset();
+        return;
+    }
+    // A group that changed no pixel (fingers that only zoomed, a stroke off
+    // the page, erasing blank paper) would push real steps out of the short
+    // history without giving the child anything to undo.
+    if (!GroupChangedPicture()) {
         snapshotCommand.reset();
         return;
     }
@@ -48,6 +84,7 @@ void InputController::BeginLine(LineConfig* lineConfig, int32_t lineId, Vec2 p, 
     raw->ResetBrushContext();
     raw->AddPoint(p);
     raw->ApplyFilters(false);
+    NoteChanges();
     previousPosition = p;
 }
 
@@ -60,6 +97,7 @@ void InputController::ContinueLine(int32_t lineId, Vec2 p, bool) {
     BrushContext* context = it->second.get();
     context->AddPoint(p);
     context->ApplyFilters(false);
+    NoteChanges();
     previousPosition = p;
 }
 
@@ -70,6 +108,7 @@ void InputController::EndLine(int32_t lineId, Vec2 p) {
     BrushContext* context = it->second.get();
     context->AddPoint(p);
     context->ApplyFilters(true);
+    NoteChanges();
     contextByLineId.erase(lineId);
     if (contextByLineId.empty()) {
         EndDrawingLine::Trigger();
@@ -85,6 +124,7 @@ void InputController::MakeSingleDot(LineConfig* lineConfig, int32_t, Vec2 p, boo
     context.ResetBrushContext();
     context.AddPoint(p);
     context.ApplyFilters(true);
+    NoteChanges();
     if (alone && contextByLineId.empty()) RecordSnapshot();
 }
 

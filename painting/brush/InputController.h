@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/image/Image.h"
 #include "engine/math/Affine.h"
 #include "engine/math/Vec.h"
 #include "engine/object/Component.h"
@@ -80,6 +81,13 @@ protected:
 private:
     void PrepareSnapshot();
     void RecordSnapshot();
+    // Adds the back layer's dirty rectangle to the group's.
+    void NoteChanges();
+    // False when no pixel inside the group's rectangle differs from the
+    // history's active entry, so the group would add an empty undo step.
+    bool GroupChangedPicture() const;
+
+    PixelRect m_GroupDirty;
 };
 
 }  // namespace kivvo

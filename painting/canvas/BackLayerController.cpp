@@ -1,6 +1,8 @@
 // The back layer's picture and its copies.
 #include "painting/canvas/BackLayerController.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 
@@ -59,6 +61,29 @@ void BackLayerController::Clear() {
     }
     const Color& bg = c->DefaultBGColor;
     m_RenderTexture.image.Fill({ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), ToByte(bg.a)});
+}
+
+bool BackLayerController::MatchesClear(const PixelRect& rect) const {
+    const CanvasController* c = canvas();
+    if (!c) return false;
+    const Image& image = m_RenderTexture.image;
+    const PixelRect r = rect.Intersect({0, 0, image.width(), image.height()});
+    if (r.IsEmpty()) return true;
+    PageTexture start;
+    if (Extensions::HasStartTexture(c->PageConfig().get(), start)) {
+        if (start->width() != image.width() || start->height() != image.height()) return false;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            if (std::memcmp(image.Row(y) + r.x, start->Row(y) + r.x, size_t(r.w) * sizeof(Rgba8)) != 0) return false;
+        return true;
+    }
+    const Color& bg = c->DefaultBGColor;
+    const Rgba8 fill{ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), ToByte(bg.a)};
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const Rgba8* row = image.Row(y) + r.x;
+        for (int x = 0; x < r.w; ++x)
+            if (!(row[x] == fill)) return false;
+    }
+    return true;
 }
 
 CanvasCommandBuffer BackLayerController::CreateCommandBuffer() {

@@ -45,6 +45,9 @@ public:
     void BlitFrom(const Image& texture);
     // The page's start picture, or the canvas's DefaultBGColor.
     void Clear();
+    // True when the picture shows, inside `r`, exactly what Clear() would
+    // draw there. A start picture of another size is not compared (false).
+    bool MatchesClear(const PixelRect& r) const;
     CanvasCommandBuffer CreateCommandBuffer();
 
     RenderTarget& RenderTexture() { return m_RenderTexture; }

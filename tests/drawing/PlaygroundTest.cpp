@@ -89,7 +89,7 @@ TEST_F(PlaygroundTest, OneFingerPaintsTwoFingersZoomAndThePageComesBack) {
     FingerUp(0, 110, 750);
     FingerUp(1, 610, 750);
     Step();
-    EXPECT_EQ(canvas->UndoManager()->HistoryCount(), history + 1) << "the two fingers are one undo step";
+    EXPECT_EQ(canvas->UndoManager()->HistoryCount(), history) << "fingers that only zoomed leave no undo step";
     StepSeconds(0.5f);
     const float o = camera->orthographicSize, a = camera->aspect();
     const float maxX = canvas->Width() / 2.0f + controller->CameraSize.CanvasMargin.x - o * a;

@@ -1,7 +1,8 @@
 // A drawing scene for camera and control tests: a canvas at the origin with a
 // blank page, the input rectangle centred on it (960 × 540 world units), the
 // drawing camera with its screen input controller and hit tester, a UI canvas,
-// and a brush whose only filter records every point it is given.
+// and a brush whose only filter records every point it is given and marks the
+// page pixel under it (so a line changes the picture and makes an undo step).
 #pragma once
 
 #include <memory>
@@ -31,15 +32,26 @@ struct RecordedPoint {
     bool first = false;
 };
 
-// Records the newest base point of every filter run, then lets the chain go on.
+// Records the newest base point of every filter run, marks its page pixel
+// red, then lets the chain go on.
 class RecordingFilter : public FilterWithNextNode {
 public:
     std::vector<RecordedPoint>* out = nullptr;
 
 protected:
     bool FilterBody(BrushContext& c) override {
-        if (out && c.BasePoints.Last())
-            out->push_back({c.BasePoints.Last()->point.Position, c.IsLastPointInLine, c.IsFirstPointInLine});
+        if (!c.BasePoints.Last()) return true;
+        const Vec2 p = c.BasePoints.Last()->point.Position;
+        if (out) out->push_back({p, c.IsLastPointInLine, c.IsFirstPointInLine});
+        if (BackLayerController* layer = c.Canvas ? c.Canvas->BackLayerController() : nullptr) {
+            Image& image = layer->RenderTexture().image;
+            const Vec3 k = c.Canvas->gameObject()->position();
+            const int x = int(p.x - k.x + image.width() / 2), y = int(p.y - k.y + image.height() / 2);
+            if (image.Contains(x, y)) {
+                image.At(x, y) = {255, 0, 0, 255};
+                image.MarkDirty({x, y, 1, 1});
+            }
+        }
         return true;
     }
 };

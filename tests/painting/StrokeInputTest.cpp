@@ -99,6 +99,32 @@ TEST_F(StrokeInputTest, ATapDrawsExactlyOneSwatchAtTheTapAndAddsOneUndoStep) {
     EXPECT_TRUE(canvas->UndoManager()->HasUndo());
 }
 
+TEST_F(StrokeInputTest, LineGroupsThatChangeNoPixelLeaveNoUndoStep) {
+    OpenBlank(40, 30);
+    UseSolidBrush(2, 3);
+    auto stroke = [&](Vec2 from, Vec2 to) {
+        input->BeginLine(line, 0, from, false);
+        input->ContinueLine(0, (from + to) * 0.5f, false);
+        input->EndLine(0, to);
+    };
+    const size_t history = canvas->UndoManager()->HistoryCount();
+    line->Color.SetColor({1, 0, 0, 1});
+    stroke(Px(60, 10), Px(90, 10));
+    EXPECT_EQ(canvas->UndoManager()->HistoryCount(), history) << "a stroke off the page";
+    line->Color.SetColor({1, 1, 1, 1});
+    stroke(Px(5, 5), Px(30, 5));
+    EXPECT_EQ(canvas->UndoManager()->HistoryCount(), history) << "white on the cleared white page";
+
+    line->Color.SetColor({1, 0, 0, 1});
+    stroke(Px(5, 15), Px(30, 15));
+    ASSERT_EQ(canvas->UndoManager()->HistoryCount(), history + 1) << "a stroke that paints";
+    stroke(Px(5, 15), Px(30, 15));
+    EXPECT_EQ(canvas->UndoManager()->HistoryCount(), history + 1) << "the same red over the same red line";
+    line->Color.SetColor({0, 0, 1, 1});
+    input->MakeSingleDot(line, 0, Px(20, 25), false);
+    EXPECT_EQ(canvas->UndoManager()->HistoryCount(), history + 2) << "a tap that paints";
+}
+
 TEST_F(StrokeInputTest, SplineOnlyPreviewsUntilTheNextPositionSettlesTheSegment) {
     OpenBlank(200, 100);
     RecordAndCopy* rec = UseRecordingBrush<SplineInterpolator>(2);

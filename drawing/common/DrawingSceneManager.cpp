@@ -1,0 +1,395 @@
+// The shared steps of the drawing scenes.
+#include "drawing/common/DrawingSceneManager.h"
+
+#include <algorithm>
+
+#include "core/AudioClipName.h"
+#include "core/Constants.h"
+#include "core/Extension.h"
+#include "core/FadeInFadeOut.h"
+#include "core/GameDataContainer.h"
+#include "core/Loading.h"
+#include "core/SceneLoadManager.h"
+#include "core/SoundManager.h"
+#include "engine/app/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/particles/ParticleEmitter.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "input/InputManager.h"
+#include "painting/brush/LineConfig.h"
+#include "painting/canvas/CanvasController.h"
+#include "services/AnalyticsHelper.h"
+#include "services/AnalyticsManager.h"
+
+namespace kivvo {
+namespace {
+
+SoundManager* Sound() { return SoundManager::Instance(); }
+
+void PlaySFX(std::string_view clip) {
+    if (SoundManager* s = Sound()) s->PlaySFX(clip, false, 1.0f);
+}
+
+void StopSFX(std::string_view clip) {
+    if (SoundManager* s = Sound()) s->StopSFX(clip);
+}
+
+bool IsSFXPlaying(std::string_view clip) {
+    SoundManager* s = Sound();
+    return s && s->IsSFXPlaying(clip);
+}
+
+void Progress(ProgressionStatus status, const std::string& text) {
+    if (AnalyticsManager* a = AnalyticsManager::Instance()) a->TriggerProgressEvent(status, text);
+}
+
+bool Contains(const std::vector<BrushType>& list, BrushType b) {
+    return std::find(list.begin(), list.end(), b) != list.end();
+}
+
+void SetLocalX(SceneObject* o, float x) {
+    if (o) o->localPosition.x = x;
+}
+
+}  // namespace
+
+std::string DrawingSceneManager::SceneText() const { return std::string(ToString(GameDataContainer::CurrentScene)); }
+
+// ---------------------------------------------------------------- lifecycle
+
+void DrawingSceneManager::Awake() {
+    // Scene set-up: only tablets move the board and swap the side controls.
+    if (!Extension::IsTablet()) return;
+    if (CanvasController* canvas = m_CanvasController.Get())
+        canvas->gameObject()->SetPosition(Constants::TABLET_BOARD_POSITION);
+    if (SceneObject* frame = m_BoardFrame.Get()) frame->SetPosition(Constants::TABLET_BOARD_FRAME_POSITION);
+    if (SceneObject* mask = m_Mask.Get()) mask->SetPosition(Constants::TABLET_NEON_BOARD_MASK_POSITION);
+    if (SceneObject* dummy = m_DummyBoard.Get()) dummy->SetPosition(Constants::TABLET_NEON_BOARD_MASK_POSITION);
+    if (!Config.TabletSwapsControls) return;
+    if (SceneObject* o = m_TabletSizeGO.Get()) o->SetActive(true);
+    if (RectTransform* r = m_TabletColorPalletBG.Get()) r->gameObject()->SetActive(true);
+    if (SceneObject* o = SizeListGO.Get()) o->SetActive(false);
+    if (RectTransform* r = m_ColorPalletBG.Get()) r->gameObject()->SetActive(false);
+}
+
+void DrawingSceneManager::Listen(DrawingEvent e, bool on) {
+    switch (e) {
+        case DrawingEvent::FadeInCompleted:
+            on ? EventRegister::EventStartListening<FadeInCompleted>(this)
+               : EventRegister::EventStopListening<FadeInCompleted>(this);
+            break;
+        case DrawingEvent::StartDrawingLine:
+            on ? EventRegister::EventStartListening<StartDrawingLine>(this)
+               : EventRegister::EventStopListening<StartDrawingLine>(this);
+            break;
+        case DrawingEvent::ContinueDrawingLine:
+            on ? EventRegister::EventStartListening<ContinueDrawingLine>(this)
+               : EventRegister::EventStopListening<ContinueDrawingLine>(this);
+            break;
+        case DrawingEvent::EndDrawingLine:
+            on ? EventRegister::EventStartListening<EndDrawingLine>(this)
+               : EventRegister::EventStopListening<EndDrawingLine>(this);
+            break;
+        case DrawingEvent::BrushSelection:
+            on ? EventRegister::EventStartListening<BrushSelection>(this)
+               : EventRegister::EventStopListening<BrushSelection>(this);
+            break;
+        case DrawingEvent::ColorSelection:
+            on ? EventRegister::EventStartListening<ColorSelection>(this)
+               : EventRegister::EventStopListening<ColorSelection>(this);
+            break;
+    }
+}
+
+void DrawingSceneManager::OnEnable() {
+    for (DrawingEvent e : Config.ListenOrder) Listen(e, true);
+    RegisterInterstitialCallback(true);
+}
+
+void DrawingSceneManager::OnDisable() {
+    for (DrawingEvent e : Config.StopOrder) Listen(e, false);
+    RegisterInterstitialCallback(false);
+}
+
+void DrawingSceneManager::Start() {
+    if (Config.LogStart) Log::Info("start");
+    auto fadeOut = [] {
+        if (FadeInFadeOut* f = FadeInFadeOut::Instance()) f->FadeOutScreen();
+    };
+    if (Config.FadeOutBeforeMusic) fadeOut();
+    if (SoundManager* s = Sound()) {
+        s->Stop();
+        s->PlayBackGroundMusic(Config.BackgroundMusic, 1.0f);
+    }
+    if (InputManager* input = InputManager::Instance()) input->Enable(true);
+    // The home screen's touch manager keeps to one finger; drawing takes several.
+    Input::SetMultiTouchEnabled(true);
+    m_CurrentEffectForPaint = m_PaintParticleEffct;
+    if (!Config.FadeOutBeforeMusic) fadeOut();
+    if (Camera* bg = m_BGCamera.Get()) bg->orthographicSize = STANDARD_CAMERA_SIZE;
+    if (SceneObject* bg = m_BG.Get()) {
+        const float aspect = Screen::height() > 0 ? float(Screen::width()) / float(Screen::height()) : 1.0f;
+        const float s = aspect * 2.0f * STANDARD_CAMERA_SIZE * PIXEL_PER_UNIT / BG_WIDTH;
+        bg->localScale = {s, s, s};
+    }
+    PlayBoardAnimation();
+    ExtraStartStep();
+    Progress(ProgressionStatus::Start, SceneText() + std::string(AnalyticsHelper::GAMEPLAY_OPENED));
+}
+
+void DrawingSceneManager::Update() {
+    // The device's back key, on release.
+    if (Input::GetKeyUp(SDLK_ESCAPE)) OnBack();
+}
+
+// ---------------------------------------------------------------- board drop-in
+
+void DrawingSceneManager::PlayBoardAnimation() {
+    SceneObject* board = m_BoardParent.Get();
+    if (!board) return;
+    // The tween runs in local space: the landing place is the local position before the lift.
+    const Vec3 to = board->localPosition;
+    const Vec3 landed = board->position();
+    board->SetPosition({landed.x, landed.y + BOARD_DROP_HEIGHT, landed.z});
+    CanvasController* canvas = m_CanvasController.Get();
+    if (canvas) canvas->gameObject()->SetActive(false);
+    Handle<CanvasController> canvasHandle(canvas);
+    Handle<SceneObject> dummy = m_DummyBoard;
+    TweenOptions options;
+    options.onComplete = [canvasHandle, dummy] {
+        if (CanvasController* c = canvasHandle.Get()) c->gameObject()->SetActive(true);
+        if (SceneObject* d = dummy.Get()) d->SetActive(false);
+    };
+    Tween::Move(board, to, BOARD_DROP_TIME, std::move(options));
+}
+
+// ---------------------------------------------------------------- brushes and palette
+
+void DrawingSceneManager::OnEvent(BrushSelection e) {
+    const BrushType b = e.BrushType;
+    if (Config.IgnoreSameBrush && b == m_CurrentSelectedBrush && !Contains(Config.SameBrushHandledFor, b)) return;
+    ApplyBrush(b);
+}
+
+void DrawingSceneManager::ApplyBrush(BrushType b) {
+    m_CurrentSelectedBrush = b;
+    MoveSizeAtColorPlace(Contains(Config.PaletteShrinksFor, b));
+    for (BrushColorMappingData& entry : m_BrushColorMappingDatas) {
+        SceneObject* list = entry.ColorList.Get();
+        if (!list) continue;
+        if (ui::Toggle* first = list->GetComponentInChildren<ui::Toggle>(true)) first->SetIsOn(true);
+        list->SetActive(false);
+    }
+    if (b == BrushType::Glitter || b == BrushType::Rainbow || b == BrushType::Stamp)
+        if (kivvo::LineConfig* line = LineConfig.Get()) line->Color.SetColor({1, 1, 1, 1});
+    for (BrushColorMappingData& entry : m_BrushColorMappingDatas) {
+        if (entry.BrushType != b) continue;
+        if (SceneObject* list = entry.ColorList.Get()) list->SetActive(true);
+        break;
+    }
+}
+
+void DrawingSceneManager::OnEvent(ColorSelection) { ApplyColor(); }
+
+void DrawingSceneManager::MoveSizeAtColorPlace(bool setPos) {
+    CanvasGroup* group = m_CanvasGroup.Get();
+    Handle<CanvasGroup> groupHandle(group);
+    auto blockTouches = [groupHandle](bool on) {
+        if (CanvasGroup* g = groupHandle.Get()) g->blocksRaycasts = on;
+    };
+    SceneObject* sizes = SizeListGO.Get();
+    const bool tablet = Extension::IsTablet();
+    RectTransform* palette = tablet ? m_TabletColorPalletBG.Get() : m_ColorPalletBG.Get();
+    const float shrinkW = tablet ? COLOR_PALLET_SHRINK_SIZE_TABLET_X : COLOR_PALLET_SHRINK_SIZE_X;
+    const float shrinkX = tablet ? COLOR_PALLET_SHRINK_POSITION_TABLET_X : COLOR_PALLET_SHRINK_POSITION_X;
+    const float expandW = tablet ? COLOR_PALLET_EXPAND_SIZE_TABLET_X : COLOR_PALLET_EXPAND_SIZE_X;
+    const float expandX = tablet ? COLOR_PALLET_EXPAND_POSITION_TABLET_X : COLOR_PALLET_EXPAND_POSITION_X;
+    if (!setPos) {
+        if (palette) {
+            Tween::Cancel(palette->gameObject());
+            palette->SetWidth(expandW);
+            SetLocalX(palette->gameObject(), expandX);
+        }
+        if (sizes) {
+            Tween::Cancel(sizes);
+            if (RectTransform* home = m_SizesPos.Get()) sizes->localPosition = home->gameObject()->localPosition;
+        }
+        return;
+    }
+    blockTouches(false);
+    TweenOptions unblock;
+    unblock.onComplete = [blockTouches] { blockTouches(true); };
+    if (tablet) {
+        if (palette) {
+            SceneObject* o = palette->gameObject();
+            Tween::Resize(palette, {shrinkW, palette->size().y}, MOVING_DURATION, std::move(unblock));
+            Tween::Move(o, {shrinkX, o->localPosition.y, o->localPosition.z}, MOVING_DURATION);
+        } else {
+            blockTouches(true);
+        }
+        return;
+    }
+    bool waiting = false;
+    if (sizes) {
+        const float x = m_ColorsPos ? m_ColorsPos->gameObject()->localPosition.x : sizes->localPosition.x;
+        Tween::Move(sizes, {x, sizes->localPosition.y, sizes->localPosition.z}, MOVING_DURATION, std::move(unblock));
+        waiting = true;
+    }
+    if (palette) {
+        SceneObject* o = palette->gameObject();
+        Tween::Resize(palette, {shrinkW, palette->size().y}, MOVING_DURATION);
+        Tween::Move(o, {shrinkX, o->localPosition.y, o->localPosition.z}, MOVING_DURATION);
+    }
+    if (!waiting) blockTouches(true);
+}
+
+// ---------------------------------------------------------------- strokes
+
+void DrawingSceneManager::SetMouseWorldPosition() {
+    Vec2 screen = Input::touchCount() > 0 ? Input::GetTouch(0).position : Input::mousePosition();
+    Vec3 world{screen.x, screen.y, 0};
+    if (Camera* cam = m_InputCamera.Get()) world = cam->ScreenToWorldPoint({screen.x, screen.y, CAMERA_DISTANCE});
+    world.z = CAMERA_DISTANCE;
+    m_MouseWorldPosition = world;
+}
+
+void DrawingSceneManager::PlayParticleEffects() {
+    ParticleEmitter* effect = m_CurrentEffectForPaint.Get();
+    if (effect) effect->gameObject()->SetPosition(m_MouseWorldPosition);
+    if (!m_IsBrushingStarted) {
+        StopSFX(AudioClipName::ErasingSFX);
+        StopSFX(AudioClipName::PaintingSFX);
+        StopSFX(AudioClipName::StampSFX);
+        if (effect) effect->gameObject()->SetActive(false);
+        return;
+    }
+    if (effect) effect->gameObject()->SetActive(true);
+    if (m_CurrentSelectedBrush == BrushType::Stamp) {
+        if (!IsSFXPlaying(AudioClipName::StampSFX)) PlaySFX(AudioClipName::StampSFX);
+        if (effect) effect->Play();
+        return;
+    }
+    const std::string_view clip =
+        m_CurrentSelectedBrush == BrushType::Eraser ? AudioClipName::ErasingSFX : AudioClipName::PaintingSFX;
+    if (!IsSFXPlaying(clip)) PlaySFX(clip);
+}
+
+void DrawingSceneManager::OnEvent(StartDrawingLine) {
+    m_IsBrushingStarted = true;
+    if (ParticleEmitter* before = m_CurrentEffectForPaint.Get()) before->gameObject()->SetActive(true);
+    switch (m_CurrentSelectedBrush) {
+        case BrushType::Stamp: m_CurrentEffectForPaint = m_StampParticleEffct; break;
+        case BrushType::Eraser: m_CurrentEffectForPaint = m_EraseParticleEffect; break;
+        default: m_CurrentEffectForPaint = m_PaintParticleEffct; break;
+    }
+    SetMouseWorldPosition();
+    PlayParticleEffects();
+    MascotStopInactiveDetection();
+}
+
+void DrawingSceneManager::OnEvent(ContinueDrawingLine) {
+    SetMouseWorldPosition();
+    PlayParticleEffects();
+}
+
+void DrawingSceneManager::OnEvent(EndDrawingLine) {
+    if (m_PaintAnimationCount < Constants::PAINT_ANIMATION_PROBABILITY) ++m_PaintAnimationCount;
+    else m_PaintAnimationCount = 0;
+    m_IsBrushingStarted = false;
+    StopSFX(AudioClipName::ErasingSFX);
+    StopSFX(AudioClipName::PaintingSFX);
+    if (m_CurrentSelectedBrush != BrushType::Eraser && !MascotIsBusy() &&
+        m_PaintAnimationCount == Constants::PAINT_ANIMATION_PROBABILITY) {
+        m_PaintAnimationCount = 0;
+        MascotPaint();
+    }
+}
+
+// ---------------------------------------------------------------- save and back
+
+void DrawingSceneManager::SaveOrDelete() {
+    CanvasController* canvas = m_CanvasController.Get();
+    if (Config.DeleteWhenClear && (!canvas || canvas->IsClear())) {
+        DeleteBlankPage();
+        return;
+    }
+    if (canvas) canvas->SaveChangesToDiskOnNextFrame();
+    SaveDataToJson();
+}
+
+void DrawingSceneManager::SaveDataToJson() {
+    if (Config.PageIndex) BlankPageIndex::SaveDataToJson(*Config.PageIndex);
+}
+
+void DrawingSceneManager::DeleteBlankPage() {
+    if (Config.PageIndex) BlankPageIndex::DeleteBlankPage(*Config.PageIndex);
+}
+
+void DrawingSceneManager::OnSave() {
+    PlaySFX(AudioClipName::SavePicture);
+    MascotDance();
+    SaveOrDelete();
+    m_PopupRoutine.Stop();
+    m_PopupRoutine = StartRoutine(ShowCanvasSelectionPopup());
+}
+
+Routine DrawingSceneManager::ShowCanvasSelectionPopup() {
+    if (Loading* l = Loading::Instance()) l->Show();
+    co_await WaitSeconds{Config.PopupDelay};
+    Progress(ProgressionStatus::Complete, SceneText() + std::string(AnalyticsHelper::TICK_MARKED_USED));
+    if (Loading* l = Loading::Instance()) l->Hide();
+    ShowPagePopup();
+}
+
+void DrawingSceneManager::OnBack() {
+    PlaySFX(AudioClipName::Back);
+    Progress(ProgressionStatus::Complete, std::string(AnalyticsHelper::BACK_FROM_GAMEPLAY) + SceneText());
+    GameDataContainer::AdCounter += 1;
+    CanvasController* canvas = m_CanvasController.Get();
+    const bool clear = !canvas || canvas->IsClear();
+    if (Config.BackIndexDelay > 0 && !(Config.DeleteWhenClear && clear)) {
+        // Saved behind the loading indicator; indexed and left a moment later.
+        if (Loading* l = Loading::Instance()) l->Show();
+        if (canvas) canvas->SaveChangesToDiskOnNextFrame();
+        m_BackRoutine.Stop();
+        m_BackRoutine = StartRoutine(GoToMainMenu());
+        return;
+    }
+    SaveOrDelete();
+    if (FadeInFadeOut* f = FadeInFadeOut::Instance()) f->FadeInScreen(SceneName::MainMenuScene);
+}
+
+Routine DrawingSceneManager::GoToMainMenu() {
+    co_await WaitSeconds{Config.BackIndexDelay};
+    SaveDataToJson();
+    if (Loading* l = Loading::Instance()) l->Hide();
+    if (FadeInFadeOut* f = FadeInFadeOut::Instance()) f->FadeInScreen(SceneName::MainMenuScene);
+}
+
+void DrawingSceneManager::OnCanvasColorChange() {
+    ui::Toggle* toggle = m_CanvasColorToggle.Get();
+    if (!toggle) return;
+    if (ui::Text* label = toggle->gameObject()->GetComponentInChildren<ui::Text>(true))
+        label->text = toggle->isOn() ? "White" : "Black";
+}
+
+// ---------------------------------------------------------------- scene change and adverts
+
+void DrawingSceneManager::OnEvent(FadeInCompleted e) {
+    if (SceneLoadManager::IsSceneLoading) return;
+    ShowInterstatialAds();
+    if (SceneLoadManager* loader = SceneLoadManager::Instance()) loader->LoadScene(e.SceneName, true);
+}
+
+void DrawingSceneManager::ShowInterstatialAds() {
+    if (GameDataContainer::AdCounter >= Constants::INTERSTETIAL_ADCOUNT) ShowInterstitial();
+}
+
+void DrawingSceneManager::OnCloseInterestitialAd() { GameDataContainer::AdCounter = 0; }
+
+}  // namespace kivvo

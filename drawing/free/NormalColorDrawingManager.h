@@ -1,0 +1,14 @@
+// The free drawing scene's manager: the shared drawing-scene steps with the
+// free drawing choices (see DrawingSceneConfig's defaults).
+#pragma once
+
+#include "drawing/common/DrawingSceneManager.h"
+
+namespace kivvo {
+
+class NormalColorDrawingManager : public DrawingSceneManager {
+public:
+    NormalColorDrawingManager();
+};
+
+}  // namespace kivvo

@@ -1,0 +1,192 @@
+// Page index records: exact text, parsing, first-run files and the mend of a
+// damaged index.
+#include <fstream>
+#include <string>
+
+#include "core/BlankPageData.h"
+#include "core/PageIndexFile.h"
+#include "engine/log/Log.h"
+#include "engine/storage/FileOperations.h"
+#include "tests/support/EngineTest.h"
+
+namespace kivvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kOnePage =
+    R"({"BlankPageDatas":[{"ID":1,"userSavePersistentPath":"BlankPages/0/BlankPage1",)"
+    R"("SizePage":{"Width":1322,"Height":930},"SizeIcon":{"Width":1322,"Height":930}}]})";
+
+std::string Slurp(const fs::path& p) {
+    std::string text;
+    ReadFile(p, text);
+    return text;
+}
+
+void Touch(const fs::path& p, const std::string& text = "x") {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+class PageIndexTest : public test::EngineTest {};
+
+TEST_F(PageIndexTest, WritesTheExactIndexText) {
+    PageIndexFile blank(PageIndexFile::BlankPages());
+    BlankPageRootData root;
+    EXPECT_EQ(PageIndexJson::Write(root), PageIndexFile::EMPTY_JSON_TEXT_DATA);
+    root.BlankPageDatas.push_back(blank.MakeRecord(1));
+    EXPECT_EQ(PageIndexJson::Write(root), kOnePage);
+
+    // The neon index keeps the same key; only folder and prefix differ.
+    PageIndexFile neon(PageIndexFile::NeonPages());
+    BlankPageRootData neonRoot;
+    neonRoot.BlankPageDatas.push_back(neon.MakeRecord(12));
+    EXPECT_EQ(PageIndexJson::Write(neonRoot),
+              R"({"BlankPageDatas":[{"ID":12,"userSavePersistentPath":"NeonPages/0/NeonPage12",)"
+              R"("SizePage":{"Width":1322,"Height":930},"SizeIcon":{"Width":1322,"Height":930}}]})");
+    EXPECT_EQ(neon.Path(), DataDir() / "JSON" / "NeonPageDatas.json");
+    EXPECT_EQ(blank.Path(), DataDir() / "JSON" / "BlankPageDatas.json");
+}
+
+TEST_F(PageIndexTest, ParsesWhatItWritesInOrderAndIgnoresUnknownKeys) {
+    PageIndexFile blank(PageIndexFile::BlankPages());
+    BlankPageRootData root;
+    for (int id : {4, 2, 9}) root.BlankPageDatas.push_back(blank.MakeRecord(id));
+    root.BlankPageDatas[1]->SizeIcon = {400, 281};
+    auto parsed = PageIndexJson::Parse(PageIndexJson::Write(root));
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->BlankPageDatas.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(parsed->BlankPageDatas[i]->SameRecord(*root.BlankPageDatas[i])) << i;
+    EXPECT_TRUE(parsed->IsPageExist(9));
+    EXPECT_FALSE(parsed->IsPageExist(3));
+
+    auto tolerant = PageIndexJson::Parse(
+        R"({ "Extra": 1, "BlankPageDatas": [ {"SizeIcon":{"Height":2,"Width":1,"Z":0},"ID":7,)"
+        R"("userSavePersistentPath":"p","SizePage":{"Width":3,"Height":4},"More":[]} ] })");
+    ASSERT_TRUE(tolerant);
+    ASSERT_EQ(tolerant->BlankPageDatas.size(), 1u);
+    const auto& p = *tolerant->BlankPageDatas[0];
+    EXPECT_EQ(p.ID, 7);
+    EXPECT_EQ(p.userSavePersistentPath, "p");
+    EXPECT_EQ(p.SizePage, (Size{3, 4}));
+    EXPECT_EQ(p.SizeIcon, (Size{1, 2}));
+}
+
+TEST_F(PageIndexTest, RejectsTextsThatAreNotAnIndex) {
+    const std::string rec = R"("userSavePersistentPath":"p","SizePage":{"Width":1,"Height":1},"SizeIcon":{"Width":1,"Height":1})";
+    const std::string cases[] = {
+        "not json",
+        R"({"BlankPageDatas":[)",
+        "[]",
+        "{}",
+        R"({"BlankPageDatas":{}})",
+        R"({"BlankPageDatas":[1]})",
+        R"({"BlankPageDatas":[{)" + rec + "}]}",                      // no ID
+        R"({"BlankPageDatas":[{"ID":"1",)" + rec + "}]}",             // ID a string
+        R"({"BlankPageDatas":[{"ID":1.5,)" + rec + "}]}",             // ID not whole
+        R"({"BlankPageDatas":[{"ID":4294967297,)" + rec + "}]}",      // ID beyond 32 bits
+        R"({"BlankPageDatas":[{"ID":1,"userSavePersistentPath":3,"SizePage":{"Width":1,"Height":1},"SizeIcon":{"Width":1,"Height":1}}]})",
+        R"({"BlankPageDatas":[{"ID":1,"userSavePersistentPath":"p","SizePage":{"Width":1},"SizeIcon":{"Width":1,"Height":1}}]})",
+        R"({"BlankPageDatas":[{"ID":1,"userSavePersistentPath":"p","SizePage":{"Width":1,"Height":1}}]})",
+    };
+    for (const auto& text : cases) {
+        std::string error;
+        EXPECT_FALSE(PageIndexJson::Parse(text, &error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+TEST_F(PageIndexTest, LoadTellsMissingEmptyAndLoadedApart) {
+    PageIndexFile blank(PageIndexFile::BlankPages());
+    EXPECT_EQ(blank.Load().status, PageIndexStatus::Missing);
+
+    ASSERT_TRUE(blank.CreateEmptyFile());
+    auto empty = blank.Load();
+    EXPECT_EQ(empty.status, PageIndexStatus::Empty);
+    EXPECT_FALSE(empty.root);
+    EXPECT_EQ(Slurp(blank.Path()), "") << "an empty index is left as it is";
+
+    ASSERT_TRUE(blank.WriteText(kOnePage));
+    auto loaded = blank.Load();
+    EXPECT_EQ(loaded.status, PageIndexStatus::Loaded);
+    ASSERT_TRUE(loaded.root);
+    ASSERT_EQ(loaded.root->BlankPageDatas.size(), 1u);
+    EXPECT_EQ(loaded.root->BlankPageDatas[0]->userSavePersistentPath, "BlankPages/0/BlankPage1");
+    EXPECT_EQ(Slurp(blank.Path()), kOnePage) << "loading never rewrites a sound index";
+}
+
+TEST_F(PageIndexTest, ADamagedIndexIsKeptAsideAndRebuiltFromThePageFiles) {
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"not JSON", "{\"BlankPageDatas\":[{\"ID\":1,"},
+        {"a record that fails to parse", R"({"BlankPageDatas":[{"ID":"one"}]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(DataDir() / "JSON");
+        fs::remove_all(DataDir() / "BlankPages");
+        PageIndexFile blank(PageIndexFile::BlankPages());
+        const fs::path pages = DataDir() / "BlankPages" / "0";
+        for (const char* id : {"10", "3", "1"}) {
+            Touch(pages / (std::string("BlankPage") + id + ".png"));
+            Touch(pages / (std::string("BlankPage") + id + ".icon.png"));
+        }
+        Touch(pages / "BlankPage2.png");        // picture without icon
+        Touch(pages / "BlankPage4.icon.png");   // icon without picture
+        Touch(pages / "BlankPage05.png");       // not a name a page is saved under
+        Touch(pages / "BlankPage05.icon.png");
+        Touch(pages / "NeonPage6.png");
+        Touch(pages / "NeonPage6.icon.png");
+        Touch(pages / "BlankPage.png");
+        ASSERT_TRUE(blank.WriteText(c.text));
+
+        LogCapture log;
+        auto result = blank.Load();
+        EXPECT_EQ(result.status, PageIndexStatus::Rebuilt);
+        ASSERT_TRUE(result.root);
+        std::vector<int32_t> ids;
+        for (auto& p : result.root->BlankPageDatas) ids.push_back(p->ID);
+        EXPECT_EQ(ids, (std::vector<int32_t>{1, 3, 10}));
+        EXPECT_EQ(result.root->BlankPageDatas[2]->userSavePersistentPath, "BlankPages/0/BlankPage10");
+        EXPECT_EQ(result.root->BlankPageDatas[2]->SizePage, (Size{1322, 930}));
+        EXPECT_EQ(result.root->BlankPageDatas[2]->SizeIcon, (Size{1322, 930}));
+
+        const fs::path aside = DataDir() / "JSON" / "BlankPageDatas.json.damaged";
+        EXPECT_EQ(Slurp(aside), c.text) << "the damaged file is kept as it was";
+        EXPECT_EQ(Slurp(blank.Path()), PageIndexJson::Write(*result.root));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, blank.Path().string()));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, aside.string()));
+    }
+}
+
+TEST_F(PageIndexTest, ASecondDamageNeverReplacesTheFirstCopyKept) {
+    PageIndexFile neon(PageIndexFile::NeonPages());
+    Touch(DataDir() / "NeonPages" / "0" / "NeonPage2.png");
+    Touch(DataDir() / "NeonPages" / "0" / "NeonPage2.icon.png");
+    ASSERT_TRUE(neon.WriteText("first damage"));
+    EXPECT_EQ(neon.Load().status, PageIndexStatus::Rebuilt);
+    ASSERT_TRUE(neon.WriteText("second damage"));
+    auto again = neon.Load();
+    EXPECT_EQ(again.status, PageIndexStatus::Rebuilt);
+    ASSERT_TRUE(again.root);
+    ASSERT_EQ(again.root->BlankPageDatas.size(), 1u);
+    EXPECT_EQ(again.root->BlankPageDatas[0]->userSavePersistentPath, "NeonPages/0/NeonPage2");
+    EXPECT_EQ(Slurp(DataDir() / "JSON" / "NeonPageDatas.json.damaged"), "first damage");
+    EXPECT_EQ(Slurp(DataDir() / "JSON" / "NeonPageDatas.json.damaged.2"), "second damage");
+}
+
+TEST_F(PageIndexTest, ADamagedIndexWithNoPageFilesBecomesAnEmptyIndex) {
+    PageIndexFile blank(PageIndexFile::BlankPages());
+    ASSERT_TRUE(blank.WriteText("\xEF\xBB\xBF garbage"));
+    auto result = blank.Load();
+    EXPECT_EQ(result.status, PageIndexStatus::Rebuilt);
+    ASSERT_TRUE(result.root);
+    EXPECT_TRUE(result.root->BlankPageDatas.empty());
+    EXPECT_EQ(Slurp(blank.Path()), PageIndexFile::EMPTY_JSON_TEXT_DATA);
+}
+
+}  // namespace
+}  // namespace kivvo
