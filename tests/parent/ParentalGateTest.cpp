@@ -13,6 +13,7 @@
 #include "engine/render/RichText.h"
 #include "parent/ParentalGateManager.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/InputEvents.h"
 
 namespace kivvo {
 namespace {
@@ -161,11 +162,21 @@ TEST_F(ParentalGateTest, HighlightTagComesFromTheColour) {
 }
 
 TEST_F(ParentalGateTest, TheKeysOfThePanelReachTheLock) {
+    test::InputHooks hooks;
     ShowChallenge("905");
+    StepSeconds(0.3f);  // the panel has sprung up
     for (const char* name : {"OnNumberButtonClicked/9", "OnNumberButtonClicked/0", "OnNumberButtonClicked/5"}) {
         ui::Button* key = Key(name);
         ASSERT_TRUE(key) << name;
-        key->Press();
+        // A finger on the key's centre (window pixels from the top-left).
+        Vec2 c[4];
+        key->gameObject()->GetComponent<RectTransform>()->GetWorldCorners(c);
+        Vec2 centre = (c[0] + c[2]) * 0.5f;
+        float y = float(Screen::height()) - centre.y;
+        test::FingerDown(0, centre.x, y);
+        Step();
+        test::FingerUp(0, centre.x, y);
+        Step();
     }
     EXPECT_EQ(heard, (std::vector<std::string>{"press 9", "press 0", "press 5", "passed"}));
     for (int d = 0; d < 10; ++d) EXPECT_EQ(Key("OnNumberButtonClicked/" + std::to_string(d)), nullptr) << "hidden";
