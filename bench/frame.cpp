@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/scenes/AdsPlayground.h"
 #include "app/scenes/Playground.h"
 #include "engine/app/App.h"
 #include "engine/app/Random.h"
@@ -24,6 +25,8 @@
 #include "engine/storage/Paths.h"
 #include "engine/ui/EventSystem.h"
 #include "input/InputManager.h"
+#include "services/AdvertisementManager.h"
+#include "services/KidsAdNetworkAdvertisement.h"
 
 namespace {
 
@@ -139,5 +142,27 @@ void BM_PlaygroundFrameIdle(benchmark::State& state) {
     Report(state, update, render);
 }
 BENCHMARK(BM_PlaygroundFrameIdle)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The advert playground with the house banner at the bottom, then with the
+// full-screen house interstitial over it (the most the ad path ever draws).
+void BM_AdvertsFrame(benchmark::State& state) {
+    Playground p;  // the renderer and hooks; its scene is replaced below
+    World::RegisterScene(std::string(ADS_PLAYGROUND_SCENE), BuildAdsPlayground);
+    AdvertisementManager::CreateDefault();
+    KidsAdNetworkAdvertisement::CreateDefault();
+    World::LoadSceneNow(std::string(ADS_PLAYGROUND_SCENE));
+    App::RunFrames(10);  // the network starts and the banner shows
+    std::vector<double> update, render;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ == 150)
+            if (auto* m = AdvertisementManager::Instance()) m->ShowInterstitial();
+        auto [u, r] = p.Frame();
+        update.push_back(u);
+        render.push_back(r);
+    }
+    Report(state, update, render);
+}
+BENCHMARK(BM_AdvertsFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
