@@ -7,6 +7,8 @@
 #include "core/MultiResolution.h"
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
+#include "engine/log/Log.h"
+#include "engine/object/Scene.h"
 #include "input/InputManager.h"
 #include "mascot/InactiveDetection.h"
 #include "parent/ParentalGateManager.h"
@@ -86,6 +88,11 @@ void MainMenuHUDManager::OnParentalGateClicked() {
 
 void MainMenuHUDManager::OnParentalGateResult(bool unlock) {
     if (SoundManager* sound = Sound()) sound->Stop();
+    if (unlock && !World::IsSceneRegistered(std::string(ToString(SceneName::ParentalScene)))) {
+        // Fading towards a scene that cannot load would leave the screen covered.
+        Log::Info("The parent section is not part of this build; the room stays");
+        unlock = false;
+    }
     if (unlock) {
         if (InactiveDetection* timer = m_InactiveDetection.Get()) timer->Stop();
         if (AnalyticsManager* analytics = AnalyticsManager::Instance())

@@ -136,8 +136,15 @@ void BuildMainMenuScene(Scene&) {
         m.m_Camera = camera;
     });
 
-    AddPicture(world, "RoomSurround", "home/room_surround.png", -20);
+    // The surround is drawn only where the room picture leaves the view uncovered.
+    SpriteRenderer* surround = AddPicture(world, "RoomSurround", "home/room_surround.png", -20);
     AddPicture(world, "Room", "home/room.png", -10);
+    {
+        const float w = float(Screen::width()), h = float(Screen::height());
+        const float scale = w / h > 1920.0f / 1080.0f ? h / 1080.0f : w / 1920.0f;
+        const bool covered = layout.roomSize.x * scale >= w - 0.5f && layout.roomSize.y * scale >= h - 0.5f;
+        surround->gameObject()->SetActive(!covered);
+    }
 
     const int interactable = Layers::NameToLayer(Constants::COLLISION_LAYER[0]);
     for (const auto& e : layout.elements) {
