@@ -322,6 +322,14 @@ void DrawingSceneManager::SaveOrDelete() {
     SaveDataToJson();
 }
 
+void DrawingSceneManager::SaveDataToJson() {
+    if (Config.PageIndex) BlankPageIndex::SaveDataToJson(*Config.PageIndex);
+}
+
+void DrawingSceneManager::DeleteBlankPage() {
+    if (Config.PageIndex) BlankPageIndex::DeleteBlankPage(*Config.PageIndex);
+}
+
 void DrawingSceneManager::OnSave() {
     PlaySFX(AudioClipName::SavePicture);
     MascotDance();

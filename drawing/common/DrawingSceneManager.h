@@ -10,12 +10,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/AppEvents.h"
 #include "core/EventManager.h"
 #include "core/GameTypes.h"
+#include "drawing/common/BlankPageIndex.h"
 #include "engine/math/Vec.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
@@ -71,6 +73,8 @@ struct DrawingSceneConfig {
     // On back with a drawn canvas: save and index at once, then fade (0), or
     // show the loading indicator, save, and index and fade this many seconds later.
     float BackIndexDelay = 0.0f;
+    // The page index the open page is added to and removed from (none: colouring).
+    std::optional<BlankPageIndexConfig> PageIndex;
 };
 
 class DrawingSceneManager : public Component,
@@ -166,8 +170,8 @@ protected:
     // Runs at the end of the start sequence, before the analytics event.
     virtual void ExtraStartStep() {}
     // Adds the open page to its index / removes it (pages without an index do nothing).
-    virtual void SaveDataToJson() {}
-    virtual void DeleteBlankPage() {}
+    virtual void SaveDataToJson();
+    virtual void DeleteBlankPage();
     // Opens the scene's page popup.
     virtual void ShowPagePopup() {}
     // Mascot calls (none until a mascot is set up).

@@ -7,6 +7,7 @@ namespace kivvo {
 
 NormalColorDrawingManager::NormalColorDrawingManager() {
     Config.BackgroundMusic = std::string(AudioClipName::NormalDrawingBG);
+    Config.PageIndex = BlankPageIndex::FreeDrawing();
 }
 
 }  // namespace kivvo

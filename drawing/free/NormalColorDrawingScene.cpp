@@ -13,7 +13,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "painting/canvas/CanvasController.h"
-#include "painting/page/PageConfig.h"
+#include "core/GameDataContainer.h"
+#include "drawing/common/BlankPageIndex.h"
 #include "core/Constants.h"
 
 namespace kivvo {
@@ -48,11 +49,13 @@ std::vector<PaletteColor> WhiteFirst(std::vector<PaletteColor> colors) {
 
 void BuildNormalColorDrawing(Scene&) {
     DrawingStageArt art;
-    auto start = std::make_shared<BlankPageConfigSO>();
-    start->size = Constants::CANVAS_SIZE;
-    start->iconSize = Constants::ICON_SIZE;
-    start->userSavePersistentPath = "BlankPages/0/BlankPage1";
-    art.StartPage = start;
+    // Opened without a page from the popup (started directly): a new page, numbered as the popup would.
+    if (!GameDataContainer::CurrentBlankPage) {
+        std::shared_ptr<BlankPageRootData> read = GameDataContainer::BlankPageRootData;
+        if (!read) read = PageIndexFile(PageIndexFile::BlankPages()).Load().root;
+        GameDataContainer::CurrentBlankPage = BlankPageIndex::NewPage(PageIndexFile::BlankPages(), read.get());
+    }
+    art.StartPage = GameDataContainer::CurrentBlankPage;
     DrawingStage stage = BuildDrawingStage(art);
     const bool tablet = stage.Layout.Tablet;
     LineConfig* line = stage.Line;

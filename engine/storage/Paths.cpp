@@ -34,11 +34,12 @@ bool Paths::InitDataFolder(const std::string& overrideDir) {
     } else {
         dir = fs::current_path() / "kivvo-data";
     }
-    std::error_code ec;
-    fs::create_directories(dir, ec);
+    std::error_code ec, made;
+    fs::create_directories(dir, made);
     DataDir() = fs::absolute(dir, ec);
-    if (!fs::is_directory(DataDir())) {
-        Log::Errorf("The data folder {} cannot be created", DataDir().string());
+    if (!fs::is_directory(DataDir(), ec)) {
+        Log::Errorf("The data folder {} cannot be created ({})", DataDir().string(),
+                    made ? made.message() : "a file of that name is in the way");
         return false;
     }
     return true;
@@ -61,6 +62,14 @@ void Paths::InitAssetsFolder(const std::string& overrideDir) {
             AssetsDir() = next;
             return;
         }
+#ifdef KIVVO_ASSETS_FROM_BIN
+        // An installed game: PREFIX/bin/kivvo and PREFIX/share/kivvo/assets.
+        fs::path installed = (exe.parent_path() / KIVVO_ASSETS_FROM_BIN).lexically_normal();
+        if (fs::is_directory(installed)) {
+            AssetsDir() = installed;
+            return;
+        }
+#endif
     }
     AssetsDir() = fs::absolute("assets", ec);
 }

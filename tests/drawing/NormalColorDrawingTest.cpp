@@ -1,73 +1,11 @@
 // The free drawing scene's manager: start, board drop-in, brush choice with
 // the palette table, strokes, the back key and the canvas-colour label.
-#include <optional>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
-#include "core/AppEvents.h"
-#include "core/FadeInFadeOut.h"
-#include "core/GameDataContainer.h"
-#include "core/Loading.h"
-#include "core/SceneLoadManager.h"
-#include "drawing/free/NormalColorDrawingManager.h"
-#include "drawing/free/NormalColorDrawingScene.h"
-#include "engine/app/Screen.h"
-#include "engine/object/Scene.h"
-#include "engine/platform/AnalyticsSdk.h"
-#include "engine/render/Camera.h"
-#include "engine/particles/ParticleEmitter.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Widgets.h"
-#include "painting/brush/LineConfig.h"
-#include "painting/canvas/CanvasController.h"
-#include "services/AnalyticsManager.h"
-#include "tests/support/EngineTest.h"
-#include "tests/support/InputEvents.h"
+#include "tests/drawing/FreeDrawingFixture.h"
 
 namespace kivvo {
 namespace {
 
-class NormalColorDrawingTest : public test::EngineTest {
-protected:
-    void Open(int width, int height) {
-        Screen::SetSize(width, height);
-        m_Hooks.emplace();
-        GameDataContainer::ResetForTests();
-        SceneLoadManager::ResetForTests();
-        sdk = std::make_shared<analytics::RecordingAnalyticsSdk>();
-        AnalyticsManager::CreateDefault(true, sdk);
-        SceneLoadManager::CreateDefault();
-        FadeInFadeOut::CreateDefault();
-        Loading::CreateDefault();
-        World::RegisterScene("NormalColorDrawing", BuildNormalColorDrawing);
-        World::RegisterScene("MainMenuScene", [](Scene&) {});
-        GameDataContainer::CurrentScene = SceneName::NormalColorDrawing;
-        ASSERT_TRUE(World::LoadSceneNow("NormalColorDrawing"));
-        Step(2);
-        manager = World::FindObjectOfType<NormalColorDrawingManager>();
-        ASSERT_NE(manager, nullptr);
-    }
-    void TearDown() override {
-        m_Hooks.reset();
-        EngineTest::TearDown();
-    }
-
-    std::vector<std::string> ProgressTexts() const {
-        std::vector<std::string> out;
-        for (const auto& e : sdk->events)
-            if (e.kind == "progression") out.push_back(e.fields.value("progression01", std::string()));
-        return out;
-    }
-    static float Width(RectTransform* r) { return r->size().x; }
-    static float X(RectTransform* r) { return r->gameObject()->localPosition.x; }
-
-    std::optional<test::InputHooks> m_Hooks;
-    std::shared_ptr<analytics::RecordingAnalyticsSdk> sdk;
-    NormalColorDrawingManager* manager = nullptr;
-};
+using NormalColorDrawingTest = test::FreeDrawingTest;
 
 TEST_F(NormalColorDrawingTest, StartRevealsTheSceneDropsTheBoardAndReportsTheStart) {
     Open(1920, 1080);
