@@ -115,6 +115,7 @@ SpriteRenderer* AddPicture(SceneObject* parent, const std::string& name, const s
 
 void BuildMainMenuScene(Scene&) {
     const RoomLayout layout = ReadLayout();
+    DefineGameLayers();  // the tap layers are named before anything is put on them
 
     SceneObject* cameraObject = SceneObject::Create("Main Camera");
     cameraObject->tag = "MainCamera";
