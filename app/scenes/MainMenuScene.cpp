@@ -111,6 +111,47 @@ SpriteRenderer* AddPicture(SceneObject* parent, const std::string& name, const s
     return sprite;
 }
 
+// Keeps the room fitted to the screen's shape: screens wider than the
+// reference fit its height, narrower ones its width, so the whole reference
+// frame of the room is always in view; the surround picture is drawn only
+// where the room picture leaves the view uncovered; the parents' corner
+// follows the scale. Runs once at start and again whenever the window changes
+// shape (after MultiResolution's own pass, which it corrects).
+class RoomFit : public Component, public IScreenShapeListener {
+public:
+    Handle<MultiResolution> m_MultiResolution;
+    Handle<SceneObject> m_Surround;
+    Handle<SceneObject> m_Corner;
+    Vec2 m_RoomSize{2048, 1152};
+
+    static MultiResolution::Match MatchFor(const MultiResolution& m) {
+        const float aspect = float(Screen::width()) / float(std::max(1, Screen::height()));
+        return aspect > m.m_RefrenceResolution.x / m.m_RefrenceResolution.y ? MultiResolution::Match::HeightFit
+                                                                            : MultiResolution::Match::WidthFit;
+    }
+
+    void OnScreenShapeChanged() override {
+        MultiResolution* m = m_MultiResolution.Get();
+        if (!m) return;
+        m->m_Match = MatchFor(*m);
+        m->OnScreenShapeChanged();
+        if (SceneObject* corner = m_Corner.Get()) corner->localScale = Vec3::One() * MultiResolution::ScaleFactor;
+        FitSurround();
+    }
+
+protected:
+    void Awake() override { FitSurround(); }
+
+private:
+    void FitSurround() {
+        SceneObject* surround = m_Surround.Get();
+        if (!surround) return;
+        const float w = float(Screen::width()), h = float(Screen::height());
+        const float scale = MultiResolution::ScaleFactor;
+        surround->SetActive(m_RoomSize.x * scale < w - 0.5f || m_RoomSize.y * scale < h - 0.5f);
+    }
+};
+
 }  // namespace
 
 void BuildMainMenuScene(Scene&) {
@@ -123,29 +164,16 @@ void BuildMainMenuScene(Scene&) {
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->backgroundColor = WALL;
 
-    // Screens wider than the reference fit its height, narrower ones its
-    // width, so the whole reference frame of the room is always in view; the
-    // surround picture fills what the shape shows beyond the room picture.
     SceneObject* world = SceneObject::Create("World");
     SceneObject* safeArea = SceneObject::Create("SafeAreaWorld");
-    SceneObject::Create("MultiResolution")->AddConfigured<MultiResolution>([&](MultiResolution& m) {
-        const float aspect = float(Screen::width()) / float(std::max(1, Screen::height()));
-        m.m_Match = aspect > m.m_RefrenceResolution.x / m.m_RefrenceResolution.y ? MultiResolution::Match::HeightFit
-                                                                                  : MultiResolution::Match::WidthFit;
+    auto* fit = SceneObject::Create("MultiResolution")->AddConfigured<MultiResolution>([&](MultiResolution& m) {
+        m.m_Match = RoomFit::MatchFor(m);
         m.m_World = world;
         m.m_SafeAreaWorld = safeArea;
         m.m_Camera = camera;
     });
-
-    // The surround is drawn only where the room picture leaves the view uncovered.
     SpriteRenderer* surround = AddPicture(world, "RoomSurround", "home/room_surround.png", -20);
     AddPicture(world, "Room", "home/room.png", -10);
-    {
-        const float w = float(Screen::width()), h = float(Screen::height());
-        const float scale = w / h > 1920.0f / 1080.0f ? h / 1080.0f : w / 1920.0f;
-        const bool covered = layout.roomSize.x * scale >= w - 0.5f && layout.roomSize.y * scale >= h - 0.5f;
-        surround->gameObject()->SetActive(!covered);
-    }
 
     const int interactable = Layers::NameToLayer(Constants::COLLISION_LAYER[0]);
     for (const auto& e : layout.elements) {
@@ -198,6 +226,12 @@ void BuildMainMenuScene(Scene&) {
             h.m_HomeScreenCanvas = corner;
             h.m_InactiveDetection = inactivity;
         });
+    fit->gameObject()->AddConfigured<RoomFit>([&](RoomFit& r) {
+        r.m_MultiResolution = fit;
+        r.m_Surround = surround->gameObject();
+        r.m_Corner = corner;
+        r.m_RoomSize = layout.roomSize;
+    });
     Handle<MainMenuHUDManager> hudHandle(hud);
     parentsButton->onClick.AddListener([hudHandle] {
         if (MainMenuHUDManager* h = hudHandle.Get()) h->OnParentalGateClicked();

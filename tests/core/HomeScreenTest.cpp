@@ -242,6 +242,36 @@ TEST_F(HomeScreenTest, FailingOrClosingTheGateRestoresBannerTimerAndInputPassing
     EXPECT_EQ(Progressions().back(), "parents-section-opened-from-homescreen");
 }
 
+TEST_F(HomeScreenTest, TheRoomFitsEveryWindowShapeAgainWhenTheWindowChanges) {
+    SceneObject* world = World::Find("World");
+    ASSERT_NE(world, nullptr);
+    SceneObject* surround = world->Find("RoomSurround");
+    ASSERT_NE(surround, nullptr);
+    EXPECT_FLOAT_EQ(world->localScale.x, 1.0f);
+    EXPECT_FALSE(surround->activeSelf()) << "the room picture covers a 16:9 screen";
+    struct Case {
+        int w, h;
+        float scale;
+        bool surround;
+    } cases[] = {{2340, 1080, 1.0f, true}, {2048, 1536, 2048 / 1920.0f, true}, {1280, 720, 1280 / 1920.0f, false},
+                 {2560, 1080, 1.0f, true}};
+    for (const auto& c : cases) {
+        Screen::SetSize(c.w, c.h);
+        Step(1);
+        EXPECT_FLOAT_EQ(world->localScale.x, c.scale) << c.w << "x" << c.h;
+        EXPECT_EQ(surround->activeSelf(), c.surround) << c.w << "x" << c.h;
+        // The reference frame's corners (the room's 1920 x 1080 core) stay in view.
+        Camera* cam = Camera::main();
+        for (Vec2 corner : {Vec2{-9.6f, -5.4f}, Vec2{9.6f, 5.4f}}) {
+            Vec3 p = cam->WorldToScreenPoint({corner.x * c.scale, corner.y * c.scale, 0});
+            EXPECT_GE(p.x, -0.5f) << c.w << "x" << c.h;
+            EXPECT_LE(p.x, c.w + 0.5f) << c.w << "x" << c.h;
+            EXPECT_GE(p.y, -0.5f) << c.w << "x" << c.h;
+            EXPECT_LE(p.y, c.h + 0.5f) << c.w << "x" << c.h;
+        }
+    }
+}
+
 TEST_F(HomeScreenTest, ReenteringTheHomeScreenLeavesExactlyOneControllerSubscribed) {
     const size_t digitListeners = ParentalGateManager::OnNumberButtonClicked.size();
     EXPECT_EQ(EventManager::ListenerCount<OpenArtGallery>(), 1u);
