@@ -79,9 +79,9 @@ TEST_F(LoadingScreenTest, TheSplashHandsOverToTheLoadingScreenAfterHalfASecond) 
 TEST_F(LoadingScreenTest, FirstRunFillsTheBarInOneSecondWritesBothIndexesAndAsksForHomeAfter2_5s) {
     LoadingScreen* screen = Open();
     ASSERT_NE(screen, nullptr);
-    RectTransform* bar = screen->m_LoadingImage.Get();
-    ASSERT_NE(bar, nullptr);
-    const float height = bar->size().y;
+    Handle<RectTransform> barHandle = screen->m_LoadingImage;
+    ASSERT_TRUE(barHandle);
+    const float height = barHandle->size().y;
     EXPECT_EQ(GameDataContainer::SoundOnOff(), 1) << "the switches are read at start";
     EXPECT_EQ(Slurp(blank), "") << "a missing index is created empty at once";
 
@@ -90,6 +90,8 @@ TEST_F(LoadingScreenTest, FirstRunFillsTheBarInOneSecondWritesBothIndexesAndAsks
     int fullAt = -1, homeAt = -1, writtenAt = -1;
     for (int k = 1; k <= 200; ++k) {
         Step(1);
+        RectTransform* bar = barHandle.Get();
+        if (!bar) break;  // the home screen has replaced the loading screen
         if (fullAt < 0 && bar->size().x >= LoadingScreen::MAX_LOADING_WIDTH) fullAt = k;
         if (writtenAt < 0 && Slurp(blank) == PageIndexFile::EMPTY_JSON_TEXT_DATA) writtenAt = k;
         if (homeAt < 0 && GameDataContainer::CurrentScene == SceneName::MainMenuScene) homeAt = k;
