@@ -1,5 +1,5 @@
-// One headless frame of the playground (software renderer, 1920 × 1080),
-// split into update (everything but drawing and presenting) and render, in
+// One headless frame of the playground and of the home room (software
+// renderer, 1920 × 1080), split into update (everything but drawing and presenting) and render, in
 // milliseconds per frame: median and maximum over the run.
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,11 @@
 #include <vector>
 
 #include "app/scenes/AdsPlayground.h"
+#include "app/SceneRegistry.h"
+#include "app/Services.h"
 #include "app/scenes/Playground.h"
+#include "app/scenes/ShellScenes.h"
+#include "core/LiveElements.h"
 #include "engine/app/App.h"
 #include "engine/app/Random.h"
 #include "engine/app/Screen.h"
@@ -51,13 +55,13 @@ void PushFinger(Uint32 type, float x, float y) {
     SDL_PushEvent(&e);
 }
 
-// The playground, loaded once per benchmark; render and present are timed by
-// hooks of their own so the rest of the frame is the update.
+// A scene (the playground unless named), loaded once per benchmark; render and
+// present are timed by hooks of their own so the rest of the frame is the update.
 struct Playground {
     double renderMs = 0, presentMs = 0;
     int hooks[2] = {0, 0};
 
-    Playground() {
+    explicit Playground(std::string_view scene = PLAYGROUND_SCENE, int warmUpFrames = 90) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         Log::SetConsoleEnabled(false);
         auto dir = std::filesystem::temp_directory_path() / "kivvo-bench-frame";
@@ -83,9 +87,10 @@ struct Playground {
             presentMs = Ms(Clock::now() - t);
         });
         DefineGameLayers();
-        RegisterPlaygroundScene();
-        World::LoadSceneNow(std::string(PLAYGROUND_SCENE));
-        App::RunFrames(90);  // start-up and the palette's sweep
+        RegisterScenes();
+        CreateProcessServices();
+        World::LoadSceneNow(std::string(scene));
+        App::RunFrames(warmUpFrames);  // start-up (the palette's sweep, the elements' first idle)
     }
     ~Playground() {
         App::RemoveHook(hooks[0]);
@@ -164,5 +169,35 @@ void BM_AdvertsFrame(benchmark::State& state) {
     Report(state, update, render);
 }
 BENCHMARK(BM_AdvertsFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The home room with every live element and Kivvo animating: the elements
+// idle, and one of them is tapped every half second in turn, so tap
+// reactions, returns to idle and the mascot's programmes all run.
+void BM_HomeFrame(benchmark::State& state) {
+    Playground p(MAIN_MENU_SCENE, 120);
+    std::vector<LiveElements*> elements = World::FindObjectsOfType<LiveElements>();
+    std::vector<double> update, render;
+    int frame = 0;
+    for (auto _ : state) {
+        // Only the elements that play an animation: the boards and doors would open their screens.
+        if (frame % 30 == 0 && !elements.empty()) {
+            LiveElements* e = elements[size_t(frame / 30) % elements.size()];
+            LiveElementType t = e->m_ElementType;
+            if ((t == LiveElementType::Pencil || t == LiveElementType::PencilBox || t == LiveElementType::ColorBucket) &&
+                e->IsTapable())
+                e->OnTap({});
+        }
+        auto [u, r] = p.Frame();
+        update.push_back(u);
+        render.push_back(r);
+        ++frame;
+    }
+    Report(state, update, render);
+}
+BENCHMARK(BM_HomeFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
