@@ -23,6 +23,7 @@
 #include "input/InputManager.h"
 #include "painting/brush/LineConfig.h"
 #include "painting/canvas/CanvasController.h"
+#include "services/AdvertisementManager.h"
 #include "services/AnalyticsHelper.h"
 #include "services/AnalyticsManager.h"
 
@@ -289,7 +290,7 @@ void DrawingSceneManager::OnEvent(StartDrawingLine) {
     }
     SetMouseWorldPosition();
     PlayParticleEffects();
-    MascotStopInactiveDetection();
+    if (KivvoGameplay* kivvo = m_Kivvo.Get()) kivvo->StopInactiveDetection();
 }
 
 void DrawingSceneManager::OnEvent(ContinueDrawingLine) {
@@ -303,10 +304,11 @@ void DrawingSceneManager::OnEvent(EndDrawingLine) {
     m_IsBrushingStarted = false;
     StopSFX(AudioClipName::ErasingSFX);
     StopSFX(AudioClipName::PaintingSFX);
-    if (m_CurrentSelectedBrush != BrushType::Eraser && !MascotIsBusy() &&
+    KivvoGameplay* kivvo = m_Kivvo.Get();
+    if (m_CurrentSelectedBrush != BrushType::Eraser && !(kivvo && kivvo->IsPlayingPaintOrTapAnimation()) &&
         m_PaintAnimationCount == Constants::PAINT_ANIMATION_PROBABILITY) {
         m_PaintAnimationCount = 0;
-        MascotPaint();
+        if (kivvo) kivvo->PlayPaintAnimation();
     }
 }
 
@@ -332,7 +334,7 @@ void DrawingSceneManager::DeleteBlankPage() {
 
 void DrawingSceneManager::OnSave() {
     PlaySFX(AudioClipName::SavePicture);
-    MascotDance();
+    if (KivvoGameplay* kivvo = m_Kivvo.Get()) kivvo->PlayDanceAnimation();
     SaveOrDelete();
     m_PopupRoutine.Stop();
     m_PopupRoutine = StartRoutine(ShowCanvasSelectionPopup());
@@ -387,9 +389,17 @@ void DrawingSceneManager::OnEvent(FadeInCompleted e) {
 }
 
 void DrawingSceneManager::ShowInterstatialAds() {
-    if (GameDataContainer::AdCounter >= Constants::INTERSTETIAL_ADCOUNT) ShowInterstitial();
+    if (GameDataContainer::AdCounter < Constants::INTERSTETIAL_ADCOUNT) return;
+    if (AdvertisementManager* ads = AdvertisementManager::Instance()) ads->ShowInterstitial();
 }
 
-void DrawingSceneManager::OnCloseInterestitialAd() { GameDataContainer::AdCounter = 0; }
+void DrawingSceneManager::RegisterInterstitialCallback(bool on) {
+    AdvertisementManager* ads = AdvertisementManager::Instance();
+    if (!ads) return;
+    if (on) ads->AddInterstitialCallback(this);
+    else ads->RemoveInterstitialCallback(this);
+}
+
+void DrawingSceneManager::OnCloseInterestitialAd(AdvertisementPlatform) { GameDataContainer::AdCounter = 0; }
 
 }  // namespace kivvo

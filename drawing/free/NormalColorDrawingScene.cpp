@@ -12,6 +12,7 @@
 #include "painting/brush/LineConfig.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
+#include "mascot/KivvoGameplay.h"
 #include "painting/canvas/CanvasController.h"
 #include "core/GameDataContainer.h"
 #include "drawing/common/BlankPageIndex.h"
@@ -62,7 +63,9 @@ void BuildNormalColorDrawing(Scene&) {
 
     // --- left: back at the top, the brushes below ---
     ui::Button* back = MakeRoundButton("OnBack", stage.Left, "ui/buttons/back.png", {0.5f, 1}, {85, -75}, 110, nullptr);
-    MakeBrushColumn(stage.Left, line, BlankPageBrushes(), {0.5f, 0.5f}, {85, -70}, 138);
+    MakeBrushColumn(stage.Left, line, BlankPageBrushes(), {0.5f, 0.5f}, {85, 45}, 120);
+    // Kivvo below the brushes, stepping up towards the board to react.
+    KivvoGameplay* kivvo = AddKivvoGameplay(stage.Left, {95, -430}, {140, -400}, {190, 220});
 
     // --- right: save and the canvas-colour toggle at the top, the palette, undo/redo/clear below ---
     ui::Button* save = MakeRoundButton("OnSave", stage.Right, "ui/buttons/save.png", {0.5f, 1}, {-75, -75}, 110, nullptr);
@@ -127,6 +130,7 @@ void BuildNormalColorDrawing(Scene&) {
         m.m_InputCamera = stage.FrontCamera;
         m.m_BG = stage.BG;
         m.m_CanvasGroup = stage.UiGroup;
+        m.m_Kivvo = kivvo;
         m.m_PaintParticleEffct = stage.PaintEffect;
         m.m_EraseParticleEffect = stage.EraseEffect;
         m.m_StampParticleEffct = stage.StampEffect;
