@@ -26,6 +26,7 @@
 #include "services/AdvertisementManager.h"
 #include "services/AnalyticsHelper.h"
 #include "services/AnalyticsManager.h"
+#include "services/InterstitialFrequency.h"
 
 namespace kivvo {
 namespace {
@@ -351,7 +352,7 @@ Routine DrawingSceneManager::ShowCanvasSelectionPopup() {
 void DrawingSceneManager::OnBack() {
     PlaySFX(AudioClipName::Back);
     Progress(ProgressionStatus::Complete, std::string(AnalyticsHelper::BACK_FROM_GAMEPLAY) + SceneText());
-    GameDataContainer::AdCounter += 1;
+    InterstitialFrequency::CountExit();
     CanvasController* canvas = m_CanvasController.Get();
     const bool clear = !canvas || canvas->IsClear();
     if (Config.BackIndexDelay > 0 && !(Config.DeleteWhenClear && clear)) {
@@ -388,10 +389,7 @@ void DrawingSceneManager::OnEvent(FadeInCompleted e) {
     if (SceneLoadManager* loader = SceneLoadManager::Instance()) loader->LoadScene(e.SceneName, true);
 }
 
-void DrawingSceneManager::ShowInterstatialAds() {
-    if (GameDataContainer::AdCounter < Constants::INTERSTETIAL_ADCOUNT) return;
-    if (AdvertisementManager* ads = AdvertisementManager::Instance()) ads->ShowInterstitial();
-}
+void DrawingSceneManager::ShowInterstatialAds() { InterstitialFrequency::ShowInterstatialAds(); }
 
 void DrawingSceneManager::RegisterInterstitialCallback(bool on) {
     AdvertisementManager* ads = AdvertisementManager::Instance();
@@ -400,6 +398,6 @@ void DrawingSceneManager::RegisterInterstitialCallback(bool on) {
     else ads->RemoveInterstitialCallback(this);
 }
 
-void DrawingSceneManager::OnCloseInterestitialAd(AdvertisementPlatform) { GameDataContainer::AdCounter = 0; }
+void DrawingSceneManager::OnCloseInterestitialAd(AdvertisementPlatform) { InterstitialFrequency::OnInterstitialClosed(); }
 
 }  // namespace kivvo
