@@ -9,6 +9,9 @@
 
 #include "app/SceneRegistry.h"
 #include "app/Services.h"
+#include "core/Constants.h"
+#include "core/GameDataContainer.h"
+#include "core/GameTypes.h"
 #include "engine/app/App.h"
 #include "engine/app/Random.h"
 #include "engine/app/ScriptRunner.h"
@@ -19,6 +22,7 @@
 #include "engine/object/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/Config.h"
+#include "engine/storage/FileOperations.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/EventSystem.h"
@@ -110,6 +114,21 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
     return true;
 }
 
+namespace {
+
+// What a crash in the middle of a save leaves: the temporary files of the
+// page folders and the page indexes' folder (colouring pages keep theirs
+// under "pages", as their packaged paths do).
+void RemoveInterruptedSaves() {
+    std::vector<std::filesystem::path> folders;
+    for (std::string_view f : {Constants::BLANK_PAGE_JSON_PATH, Constants::NEON_PAGE_JSON_PATH, Constants::JSON_PATH,
+                               std::string_view("pages")})
+        folders.push_back(Paths::Data(std::string(f)));
+    RemoveStaleTemporaryFiles(folders);
+}
+
+}  // namespace
+
 int RunGame(int argc, char** argv) {
     GameOptions options;
     std::string error;
@@ -129,6 +148,7 @@ int RunGame(int argc, char** argv) {
     Paths::InitAssetsFolder();
     Config::Load(options.configFile);
     Log::OpenFile(Paths::Data("kivvo.log").string());
+    RemoveInterruptedSaves();
     Log::Infof("Kivvo {} starting; data folder {}, assets {}", KIVVO_VERSION, Paths::DataFolder().string(),
                Paths::AssetsFolder().string());
     Preferences::Load();
@@ -187,6 +207,9 @@ int RunGame(int argc, char** argv) {
         return 2;
     }
     CreateProcessServices();
+    // The first scene is not loaded through the scene loader: the game state
+    // learns it here, so what reads the current scene (analytics) names it.
+    if (auto name = SceneNameFromString(first)) GameDataContainer::CurrentScene = *name;
     World::LoadSceneNow(first);
 
     int result = 0;

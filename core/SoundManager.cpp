@@ -268,16 +268,20 @@ void SoundManager::PlaySFXByFadeIn(std::string_view clipName, float fadeInDurati
 
 Routine SoundManager::FadeInSFXRoutine(AudioSource* player, float duration, float target) {
     Handle<AudioSource> handle(player);
-    const auto clip = player->clip;
+    const uint64_t ours = player->playCount();
     target = Volume01(target, 0.0f);
-    for (float t = 0; t <= duration; t += Time::deltaTime()) {
+    // Once anything played or stopped the player (even the same clip), its volume is no longer ours.
+    auto stillOurs = [&]() -> AudioSource* {
         AudioSource* source = handle.Get();
-        // A later PlaySFX took the player over: its volume is no longer ours.
-        if (!source || source->clip != clip) co_return;
+        return source && source->playCount() == ours ? source : nullptr;
+    };
+    for (float t = 0; t <= duration; t += Time::deltaTime()) {
+        AudioSource* source = stillOurs();
+        if (!source) co_return;
         source->SetVolume(target * std::min(t, 1.0f));
         co_await NextFrame{};
     }
-    if (AudioSource* source = handle.Get(); source && source->clip == clip) source->SetVolume(target);
+    if (AudioSource* source = stillOurs()) source->SetVolume(target);
 }
 
 // ---------------------------------------------------------------- voice-over

@@ -266,11 +266,12 @@ CommonMessageBoxManager* CommonMessageBoxManager::CreateDefault() {
         text->color = kInk;
 
         size_t n = look.buttons.size();
-        float step = n >= 3 ? 330.0f : 400.0f;
+        // Three buttons share the width: a little narrower, so they stay inside the rim.
+        float step = n >= 3 ? 300.0f : 400.0f, narrow = n >= 3 ? 0.9f : 1.0f;
         for (size_t i = 0; i < n; ++i) {
             const ButtonLook& b = look.buttons[i];
             SceneObject* o = ui::CreateUIObject("MessageBox/" + kindName + "/" + ButtonTypeName(b.type), box);
-            ui::Image* face = Picture(o, std::string("parent/messagebox/") + b.picture + ".png", {b.width, 110},
+            ui::Image* face = Picture(o, std::string("parent/messagebox/") + b.picture + ".png", {b.width * narrow, 110 * narrow},
                                       {(float(i) - float(n - 1) / 2) * step, -205});
             o->AddComponent<ui::Button>()->targetGraphic = face;
         }

@@ -152,6 +152,7 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::Play() {
+    ++m_PlayCount;
     if (!clip) {
         m_Playing = false;
         return;
@@ -166,6 +167,7 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
+    ++m_PlayCount;
     if (Audio::IsOpen() && m_Playing) Mix_HaltChannel(m_Channel);
     m_Playing = false;
 }

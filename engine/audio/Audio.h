@@ -6,6 +6,7 @@
 
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,9 @@ public:
     bool isPlaying() const;
     // Seconds since Play (wraps when looping).
     float time() const;
+    // Changes at every Play and Stop: whoever set the player going can tell
+    // whether it was taken over since, even by the same clip.
+    uint64_t playCount() const { return m_PlayCount; }
 
 protected:
     void OnDisable() override;
@@ -72,6 +76,7 @@ private:
     bool m_Mute = false;
     int m_Channel = -1;
     bool m_Playing = false;
+    uint64_t m_PlayCount = 0;
     double m_StartedAt = 0;
 };
 

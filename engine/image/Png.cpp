@@ -18,6 +18,24 @@ namespace {
 constexpr size_t CHUNK_SIZE_LIMIT = 16u << 20;
 constexpr size_t CHUNK_CACHE_LIMIT = 64u << 20;
 
+// Deflate never packs more than about 1032 bytes into one, so a file smaller
+// than its claimed picture's filtered rows over this ratio cannot be whole.
+constexpr uint64_t DEFLATE_BEST_RATIO = 1032;
+
+// Bytes of the filtered rows the header claims (the non-interlaced layout,
+// the smaller of the two): what the image data must inflate to.
+uint64_t FilteredBytes(const spng_ihdr& ihdr) {
+    uint64_t channels = 1;
+    switch (ihdr.color_type) {
+        case SPNG_COLOR_TYPE_TRUECOLOR: channels = 3; break;
+        case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: channels = 2; break;
+        case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA: channels = 4; break;
+        default: channels = 1; break;  // grey, indexed
+    }
+    const uint64_t rowBits = static_cast<uint64_t>(ihdr.width) * channels * ihdr.bit_depth;
+    return static_cast<uint64_t>(ihdr.height) * ((rowBits + 7) / 8 + 1);
+}
+
 struct CtxDeleter {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
@@ -65,6 +83,13 @@ std::optional<Image> Decode(const uint8_t* data, size_t size, const std::string&
     }
     if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > MAX_DIMENSION || ihdr.height > MAX_DIMENSION) {
         Log::Errorf("Cannot decode {}: {} x {} is outside 1..{}", what, ihdr.width, ihdr.height, MAX_DIMENSION);
+        return std::nullopt;
+    }
+    // Refused before any pixel memory is taken: a small file claiming a huge
+    // picture would otherwise cost the whole picture's memory for nothing.
+    if (const uint64_t filtered = FilteredBytes(ihdr); static_cast<uint64_t>(size) < filtered / DEFLATE_BEST_RATIO) {
+        Log::Errorf("Cannot decode {}: {} bytes are too few for a {} x {} picture (at least {} needed)", what, size,
+                    ihdr.width, ihdr.height, filtered / DEFLATE_BEST_RATIO);
         return std::nullopt;
     }
     size_t decodedSize = 0;

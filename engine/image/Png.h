@@ -24,8 +24,10 @@ inline constexpr int MAX_DIMENSION = 8192;
 enum class Compression { Fast, Default };
 
 // Decodes a PNG held in memory. `what` names the source in log lines.
-// None, with an error line, when the data is not a PNG, is damaged, or is
-// larger than MAX_DIMENSION on either side. Any bit depth or colour type is
+// None, with an error line, when the data is not a PNG, is damaged, is
+// larger than MAX_DIMENSION on either side, or is too small to hold the
+// picture its header claims even at deflate's best ratio (refused before any
+// pixel memory is taken). Rows are decoded straight into the picture. Any bit depth or colour type is
 // converted to RGBA8.
 std::optional<Image> Decode(const uint8_t* data, size_t size, const std::string& what = "PNG data");
 std::optional<Image> Decode(const std::vector<uint8_t>& data, const std::string& what = "PNG data");

@@ -2,6 +2,8 @@
 #include "engine/log/Log.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 
@@ -59,6 +61,10 @@ struct LogState {
     // the file sink comes and goes inside this locked one.
     std::shared_ptr<spdlog::sinks::dist_sink_mt> files = std::make_shared<spdlog::sinks::dist_sink_mt>();
     std::shared_ptr<spdlog::sinks::basic_file_sink_mt> file;
+    std::string filePath;
+    // Set once the file could not be written (a full or read-only disk): the
+    // file is dropped and the log goes on to stderr only.
+    std::atomic<bool> fileFailed{false};
     std::shared_ptr<spdlog::logger> logger;
 
     LogState() {
@@ -66,6 +72,17 @@ struct LogState {
         logger = std::make_shared<spdlog::logger>("kivvo", spdlog::sinks_init_list{console, capture, files});
         logger->set_level(spdlog::level::info);
         logger->flush_on(spdlog::level::warn);
+        // A sink that fails (in practice only the file) reaches this, never the caller.
+        logger->set_error_handler([this](const std::string& reason) { FileFailed(reason); });
+    }
+
+    // One line on stderr for the first failure; the file sink is detached so
+    // later lines do not fail again. Runs outside every sink's lock.
+    void FileFailed(const std::string& reason) {
+        if (fileFailed.exchange(true)) return;
+        files->set_sinks({});
+        std::fprintf(stderr, "kivvo: the log file %s cannot be written (%s); the log goes on to standard error only\n",
+                     filePath.c_str(), reason.c_str());
     }
 };
 
@@ -101,6 +118,8 @@ bool OpenFile(const std::string& path, size_t maxBytes) {
         file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
         if (s.file) s.files->remove_sink(s.file);
         s.file = file;
+        s.filePath = path;
+        s.fileFailed = false;
         s.files->add_sink(file);
         return true;
     } catch (const std::exception& e) {
@@ -113,8 +132,14 @@ void CloseFile() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (!s.file) return;
-    s.file->flush();
     s.files->remove_sink(s.file);
+    if (!s.fileFailed) {
+        try {
+            s.file->flush();
+        } catch (const std::exception& e) {
+            s.FileFailed(e.what());
+        }
+    }
     s.file.reset();
 }
 

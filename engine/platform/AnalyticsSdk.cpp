@@ -215,6 +215,13 @@ bool JsonLinesAnalyticsSdk::OpenFile() {
     if (m_Broken) return false;
     std::error_code ec;
     fs::create_directories(m_Folder, ec);
+    if (ec || !fs::is_directory(m_Folder, ec)) {
+        // The first failure is the one worth reading; the open would only add "no such file".
+        Log::Errorf("Analytics folder {} cannot be created ({}); events are not kept", m_Folder.string(),
+                    ec ? ec.message() : "a file of that name is in the way");
+        m_Broken = true;
+        return false;
+    }
     m_File = std::fopen(FilePath().c_str(), "ab");
     if (!m_File) {
         Log::Errorf("Analytics file {} cannot be opened ({}); events are not kept", FilePath().string(),

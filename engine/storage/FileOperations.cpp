@@ -2,9 +2,11 @@
 #include "engine/storage/FileOperations.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -85,6 +87,58 @@ bool WriteFileAtomic(const fs::path& path, const void* data, size_t size, IFileO
 
 bool WriteFileAtomic(const fs::path& path, const std::string& text, IFileOperations& ops) {
     return WriteFileAtomic(path, text.data(), text.size(), ops);
+}
+
+namespace {
+
+// The writer's pid in a temporary name of ours, or 0 when the name is not one.
+pid_t TemporaryWriter(const std::string& name) {
+    const size_t at = name.rfind(".tmp-");
+    if (at == std::string::npos || at == 0) return 0;
+    const std::string rest = name.substr(at + 5);
+    const size_t dash = rest.find('-');
+    auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() <= 10 && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dash == std::string::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return 0;
+    const long long pid = std::stoll(rest.substr(0, dash));
+    return pid > 0 && pid <= INT32_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+bool IsProcessAlive(pid_t pid) {
+    if (pid == ::getpid()) return true;
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+size_t RemoveStaleTemporaryFiles(const std::vector<fs::path>& folders) {
+    size_t removed = 0;
+    uintmax_t bytes = 0;
+    for (const fs::path& folder : folders) {
+        std::error_code ec;
+        // Links are not followed: only files inside the folder are ours to remove.
+        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            if (it.depth() > 8) {
+                it.disable_recursion_pending();
+                continue;
+            }
+            std::error_code fileEc;
+            if (it->is_symlink(fileEc) || !it->is_regular_file(fileEc)) continue;
+            const pid_t writer = TemporaryWriter(it->path().filename().string());
+            if (writer == 0 || IsProcessAlive(writer)) continue;
+            const uintmax_t size = it->file_size(fileEc);
+            if (fs::remove(it->path(), fileEc)) {
+                ++removed;
+                bytes += size == static_cast<uintmax_t>(-1) ? 0 : size;
+            }
+        }
+    }
+    if (removed > 0)
+        Log::Infof("Removed {} temporary file{} of interrupted saves ({} KB)", removed, removed == 1 ? "" : "s",
+                   (bytes + 1023) / 1024);
+    return removed;
 }
 
 bool ReadFile(const fs::path& path, std::string& out) {

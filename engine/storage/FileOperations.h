@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kivvo {
 
@@ -46,6 +47,13 @@ bool WriteFileAtomic(const std::filesystem::path& path, const void* data, size_t
                      IFileOperations& ops = PosixFileOperations::Shared());
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& text,
                      IFileOperations& ops = PosixFileOperations::Shared());
+
+// Removes, in each folder and its sub-folders, the temporary files that
+// WriteFileAtomic names as its own ("<target>.tmp-<pid>-<n>") and whose
+// writer process is gone: what an interrupted write leaves behind. Files of a
+// living process (this one included) are kept. One info line when any were
+// removed; answers how many. Missing folders are skipped.
+size_t RemoveStaleTemporaryFiles(const std::vector<std::filesystem::path>& folders);
 
 // Reads a whole file; false (and `out` emptied) when it cannot be read.
 bool ReadFile(const std::filesystem::path& path, std::string& out);

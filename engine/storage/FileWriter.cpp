@@ -5,6 +5,13 @@
 
 namespace kivvo {
 
+struct FileWriter::ChainState {
+    Done done;
+    size_t pending = 0;
+    bool failed = false;
+    bool closed = false;
+};
+
 FileWriter::FileWriter(IFileOperations& ops) : m_Ops(&ops) { m_Thread = std::thread([this] { Run(); }); }
 
 FileWriter::~FileWriter() {
@@ -26,10 +33,41 @@ void FileWriter::Write(std::filesystem::path path, Bytes bytes, Done done) {
 void FileWriter::Write(std::filesystem::path path, Producer producer, Done done) {
     {
         std::lock_guard lock(m_Mutex);
-        m_Queue.push_back({std::move(path), std::move(producer), std::move(done)});
+        std::shared_ptr<ChainState> chain;
+        if (m_OpenChain && m_OpenChainThread == std::this_thread::get_id()) {
+            chain = m_OpenChain;
+            ++chain->pending;
+        }
+        m_Queue.push_back({std::move(path), std::move(producer), std::move(done), std::move(chain)});
         ++m_InFlight;
     }
     m_Wake.notify_one();
+}
+
+void FileWriter::ChainWriteEnded(ChainState& chain, bool ok) {
+    if (!ok) chain.failed = true;
+    --chain.pending;
+    if (chain.closed && chain.pending == 0) m_Finished.emplace_back(std::move(chain.done), !chain.failed);
+}
+
+FileWriter::Chain::Chain(FileWriter& writer, Done done) : m_Writer(writer), m_State(std::make_shared<ChainState>()) {
+    m_State->done = std::move(done);
+    std::lock_guard lock(writer.m_Mutex);
+    if (writer.m_OpenChain) {
+        Log::Error("A file chain was opened inside another one; its writes join the outer chain");
+        m_State.reset();
+        return;
+    }
+    writer.m_OpenChain = m_State;
+    writer.m_OpenChainThread = std::this_thread::get_id();
+}
+
+FileWriter::Chain::~Chain() {
+    if (!m_State) return;
+    std::lock_guard lock(m_Writer.m_Mutex);
+    m_Writer.m_OpenChain.reset();
+    m_State->closed = true;
+    if (m_State->pending == 0) m_Writer.m_Finished.emplace_back(std::move(m_State->done), !m_State->failed);
 }
 
 void FileWriter::Run() {
@@ -41,6 +79,14 @@ void FileWriter::Run() {
             if (m_Queue.empty()) return;
             job = std::move(m_Queue.front());
             m_Queue.pop_front();
+            if (job.chain && job.chain->failed) {
+                Log::Errorf("Not saving {}: an earlier file of the same save failed", job.path.string());
+                m_Finished.emplace_back(std::move(job.done), false);
+                ChainWriteEnded(*job.chain, false);
+                --m_InFlight;
+                m_Idle.notify_all();
+                continue;
+            }
         }
         bool ok = false;
         std::optional<Bytes> bytes;
@@ -67,6 +113,7 @@ void FileWriter::Run() {
         {
             std::lock_guard lock(m_Mutex);
             m_Finished.emplace_back(std::move(job.done), ok);
+            if (job.chain) ChainWriteEnded(*job.chain, ok);
             --m_InFlight;
         }
         m_Idle.notify_all();

@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -43,13 +44,35 @@ public:
     // The game's writer.
     static FileWriter& Shared();
 
+    struct ChainState;
+    // Files that belong together (a picture and its icon). While a chain is
+    // open, the writes its thread queues on this writer go to disk only if
+    // every earlier write of the chain succeeded; after a failure the rest
+    // are skipped with a log line each. `done` (may be null) runs on the main
+    // thread with the chain's outcome once it is closed (destroyed) and its
+    // last write finished or was skipped. One chain open at a time per writer.
+    class Chain {
+    public:
+        Chain(FileWriter& writer, Done done);
+        ~Chain();
+        Chain(const Chain&) = delete;
+        Chain& operator=(const Chain&) = delete;
+
+    private:
+        FileWriter& m_Writer;
+        std::shared_ptr<ChainState> m_State;
+    };
+
 private:
     struct Job {
         std::filesystem::path path;
         Producer producer;
         Done done;
+        std::shared_ptr<ChainState> chain;
     };
     void Run();
+    // Under m_Mutex: one write of `chain` ended.
+    void ChainWriteEnded(ChainState& chain, bool ok);
 
     IFileOperations* m_Ops;
     mutable std::mutex m_Mutex;
@@ -59,6 +82,8 @@ private:
     std::vector<std::pair<Done, bool>> m_Finished;
     size_t m_InFlight = 0;
     bool m_Stop = false;
+    std::shared_ptr<ChainState> m_OpenChain;
+    std::thread::id m_OpenChainThread;
     std::thread m_Thread;
 };
 

@@ -34,11 +34,12 @@ bool Paths::InitDataFolder(const std::string& overrideDir) {
     } else {
         dir = fs::current_path() / "kivvo-data";
     }
-    std::error_code ec;
-    fs::create_directories(dir, ec);
+    std::error_code ec, made;
+    fs::create_directories(dir, made);
     DataDir() = fs::absolute(dir, ec);
-    if (!fs::is_directory(DataDir())) {
-        Log::Errorf("The data folder {} cannot be created", DataDir().string());
+    if (!fs::is_directory(DataDir(), ec)) {
+        Log::Errorf("The data folder {} cannot be created ({})", DataDir().string(),
+                    made ? made.message() : "a file of that name is in the way");
         return false;
     }
     return true;

@@ -1,6 +1,9 @@
 // Preferences file.
 #include "engine/storage/Preferences.h"
 
+#include <cstdint>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
@@ -25,13 +28,19 @@ PrefState& S() {
     return s;
 }
 
-void KeepAside(const fs::path& file) {
+// Keeps a damaged file under a new name beside it. `copy` leaves the file in
+// place (its good entries are still used); otherwise it is moved.
+void KeepAside(const fs::path& file, bool copy = false) {
     std::error_code ec;
     for (int i = 1; i < 1000; ++i) {
         fs::path aside = file;
         aside += ".damaged-" + std::to_string(i);
         if (fs::exists(aside, ec)) continue;
-        fs::rename(file, aside, ec);
+        if (copy) {
+            if (!fs::copy_file(file, aside, ec) || ec) break;
+        } else {
+            fs::rename(file, aside, ec);
+        }
         if (ec) {
             // Renaming can fail where copying under a shorter name works.
             aside = file.parent_path() / ("preferences.damaged-" + std::to_string(i));
@@ -39,12 +48,26 @@ void KeepAside(const fs::path& file) {
             if (fs::exists(aside, ec)) continue;
             if (!fs::copy_file(file, aside, ec) || ec) break;
         }
-        Log::Warningf("The preferences file {} was damaged; it was kept as {} and the defaults are used",
-                      file.string(), aside.string());
+        Log::Warningf("The preferences file {} was damaged; it was kept as {} and {}", file.string(), aside.string(),
+                      copy ? "the defaults are used for the damaged entries" : "the defaults are used");
         return;
     }
     Log::Errorf("The preferences file {} is damaged and cannot be kept aside; the defaults are used",
                 file.string());
+}
+
+// The value of an entry matches its tag: an int fits in an int, a float is a
+// number, a string is text.
+bool HasTaggedType(const json& entry) {
+    const auto it = entry.begin();
+    const std::string& tag = it.key();
+    const json& v = it.value();
+    if (tag == "int")
+        return v.is_number_integer() && (v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
+                                                                : v.get<int64_t>() >= INT32_MIN &&
+                                                                      v.get<int64_t>() <= INT32_MAX);
+    if (tag == "float") return v.is_number();
+    return v.is_string();
 }
 
 void EnsureLoaded() {
@@ -86,6 +109,19 @@ void Preferences::Load(const fs::path& file) {
     if (!valid) {
         KeepAside(s.file);
         return;
+    }
+    // Entries of the right shape but the wrong type are dropped one by one,
+    // so a save cannot overwrite them unseen: the file is kept aside first.
+    std::vector<std::string> wrong;
+    for (auto& [k, v] : parsed.items())
+        if (!HasTaggedType(v)) wrong.push_back(k);
+    if (!wrong.empty()) {
+        for (const auto& k : wrong) {
+            Log::Warningf("The preference {} holds {}, not a value of its type; its default is used", k,
+                          parsed[k].dump(-1, ' ', false, json::error_handler_t::replace));
+            parsed.erase(k);
+        }
+        KeepAside(s.file, /*copy=*/true);
     }
     s.values = std::move(parsed);
 }

@@ -87,15 +87,18 @@ void Text::DrawGraphic(const DrawContext& ctx) {
     int align = int(alignment) % 3;
     Color base{color.r, color.g, color.b, 1};
     bool stale = !m_Cached || m_CachedText != text || m_CachedPixels != pixels || m_CachedWrap != wrapPx ||
-                 m_CachedBold != bold || m_CachedBaked != baked;
+                 m_CachedBold != bold || m_CachedBaked != baked || m_CachedAlign != align;
     if (baked)
         stale = stale || !(m_CachedColor == base) || !(m_CachedOutlineColor == outlineColor) ||
-                m_CachedOutline != outlinePx || m_CachedAlign != align;
+                m_CachedOutline != outlinePx;
     if (stale) {
         auto font = Font::Get(pixels, bold);
         if (!font) m_Cached = nullptr;
-        else if (!baked) m_Cached = font->RenderText(text, wrapPx);
-        else {
+        else if (!baked) {
+            // White glyphs tinted when drawn; lines placed by the alignment.
+            ::kivvo::Image img = font->RenderRuns({{text, Color::White()}}, wrapPx, align);
+            m_Cached = img.width() > 0 ? Texture::FromImage(img) : nullptr;
+        } else {
             auto runs = richText ? RichText::Parse(text, base) : std::vector<TextRun>{{text, base}};
             ::kivvo::Image img = font->RenderRuns(runs, wrapPx, align, outlinePx, outlineColor);
             m_Cached = img.width() > 0 ? Texture::FromImage(img) : nullptr;

@@ -221,6 +221,18 @@ bool ReadMaterial(const std::string& name, const json& entry, BrushLoadContext& 
 
 std::shared_ptr<Brush> BrushLibrary::LoadFromJson(const json& doc, const std::filesystem::path& folder,
                                                   const std::string& what) {
+    // The reads check their types; this is the net under any that does not,
+    // so that a damaged file gives no brush instead of ending the game.
+    try {
+        return Build(doc, folder, what);
+    } catch (const std::exception& e) {
+        Log::Errorf("brush '{}' refused: {}", what, e.what());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<Brush> BrushLibrary::Build(const json& doc, const std::filesystem::path& folder,
+                                           const std::string& what) {
     auto brush = std::make_shared<Brush>();
     brush->name = what;
     BrushLoadContext load(*brush, folder);
@@ -256,7 +268,12 @@ std::shared_ptr<Brush> BrushLibrary::LoadFromJson(const json& doc, const std::fi
     else {
         for (const auto& [name, entry] : nodes.items()) {
             load.SetCurrentNode(name);
-            const std::string type = entry.is_object() ? entry.value("type", std::string()) : std::string();
+            const json* typeValue = entry.is_object() && entry.contains("type") ? &entry["type"] : nullptr;
+            if (typeValue && !typeValue->is_string()) {
+                load.Error("type must name a filter, not " + typeValue->dump());
+                continue;
+            }
+            const std::string type = typeValue ? typeValue->get<std::string>() : std::string();
             std::unique_ptr<IFilter> f = FilterRegistry::Create(type);
             if (!f) {
                 load.Error("unknown filter type '" + type + "'");

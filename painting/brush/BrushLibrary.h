@@ -73,7 +73,8 @@ public:
     // The brush of assets/brushes/<name>.json, loaded on first use; null (with
     // a log line) when the file is missing or invalid.
     static std::shared_ptr<Brush> Get(const std::string& name);
-    // Builds a brush from JSON; pictures are looked up under `folder`.
+    // Builds a brush from JSON; pictures are looked up under `folder`. Null,
+    // with a log line, for any malformed content.
     static std::shared_ptr<Brush> LoadFromJson(const nlohmann::json& doc, const std::filesystem::path& folder,
                                                const std::string& what);
     static std::shared_ptr<Brush> LoadFromText(std::string_view text, const std::filesystem::path& folder,
@@ -84,6 +85,10 @@ public:
     static RasterTexture LoadTexture(const std::filesystem::path& path);
     // Forgets loaded brushes and pictures (tests).
     static void Clear();
+
+private:
+    static std::shared_ptr<Brush> Build(const nlohmann::json& doc, const std::filesystem::path& folder,
+                                        const std::string& what);
 };
 
 }  // namespace kivvo

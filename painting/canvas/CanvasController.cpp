@@ -9,6 +9,7 @@
 #include "core/GameDataContainer.h"
 #include "engine/image/ImageOps.h"
 #include "engine/log/Log.h"
+#include "engine/storage/FileWriter.h"
 #include "painting/PaintingSound.h"
 #include "painting/filters/MeshPool.h"
 #include "services/AnalyticsHelper.h"
@@ -154,19 +155,19 @@ void CanvasController::Redo() {
     if (_undoManager) _undoManager->Redo();
 }
 
-void CanvasController::SaveChangesToDiskOnNextFrame() {
+void CanvasController::SaveChangesToDiskOnNextFrame(SaveDone done) {
     // Routines do not run on an inactive canvas; saving at once beats losing it.
     if (!isActiveAndEnabled()) {
         Log::Warning("Canvas is inactive: saving now instead of at the end of the frame");
-        SaveChangesToDisk();
+        SaveChangesToDisk(std::move(done));
         return;
     }
-    StartRoutine(SaveRoutine());
+    StartRoutine(SaveRoutine(std::move(done)));
 }
 
-Routine CanvasController::SaveRoutine() {
+Routine CanvasController::SaveRoutine(SaveDone done) {
     co_await EndOfFrame{};
-    SaveChangesToDisk();
+    SaveChangesToDisk(std::move(done));
 }
 
 SavePicture CanvasController::MakeIconPicture(std::shared_ptr<const Image> picture) {
@@ -183,15 +184,18 @@ SavePicture CanvasController::MakeIconPicture(std::shared_ptr<const Image> pictu
     return SavePicture::Composite(std::move(picture), OutlineTexture, iconSize);
 }
 
-void CanvasController::SaveChangesToDisk() {
+void CanvasController::SaveChangesToDisk(SaveDone done) {
     IPageConfig* page = _pageConfig.get();
     kivvo::BackLayerController* layer = _backLayer.Get();
-    if (!page || !layer) return;
     ISaveUserChanges* changesSaver = nullptr;
     ISaveUserIcon* iconSaver = nullptr;
     Extensions::RequireSaveUserChanges(page, changesSaver);
     Extensions::RequireSaveUserIcon(page, iconSaver);
-    if (!changesSaver && !iconSaver) return;
+    if (!page || !layer || (!changesSaver && !iconSaver)) {
+        Log::Warning("Nothing saved: the canvas has no page that keeps files");
+        if (done) done(false);
+        return;
+    }
     // The one copy the frame pays; encoding and the icon's scaling and
     // outline happen on the writer's thread.
     const Image& image = layer->RenderTexture().image;
@@ -204,6 +208,11 @@ void CanvasController::SaveChangesToDisk() {
         m_SaveCopy = std::make_shared<Image>(image);
     }
     std::shared_ptr<const Image> picture = m_SaveCopy;
+    // The writer keeps the order; the chain skips the icon when the picture failed.
+    FileWriter::Chain chain(FileWriter::Shared(), [done = std::move(done)](bool ok) {
+        if (!ok) Log::Error("The page was not saved: writing its files failed");
+        if (done) done(ok);
+    });
     if (changesSaver) changesSaver->SaveUserChanges(SavePicture(picture));
     if (iconSaver) iconSaver->SaveUserIcon(MakeIconPicture(picture));
 }

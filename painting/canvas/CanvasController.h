@@ -72,11 +72,16 @@ public:
     // Analytics "<scene>-undo-used" / "-redo-used", then the history's Undo / Redo.
     void Undo();
     void Redo();
+    // Whether a save reached the disk; runs on the main thread.
+    using SaveDone = std::function<void(bool ok)>;
     // Saves the picture and icon at the end of this frame; returns at once.
-    void SaveChangesToDiskOnNextFrame();
+    void SaveChangesToDiskOnNextFrame(SaveDone done = nullptr);
     // What the save routine does at the end of the frame: the page's picture
     // and icon go to the background writer. The frame pays one page copy.
-    void SaveChangesToDisk();
+    // The picture is written first and the icon only once it is on disk, so
+    // the two never disagree as "new icon over old picture"; a failed save is
+    // logged as an error and `done` (may be null) gets false.
+    void SaveChangesToDisk(SaveDone done = nullptr);
     // The picture with the outline drawn over it, page-sized; none without a page.
     std::optional<Image> ExportResultImage() const;
     // v ≤ p < v + size on x and y, with the rectangle of the three markers
@@ -108,7 +113,7 @@ protected:
 private:
     void LoadFromDiskOrClear();
     void Clear(bool force);
-    Routine SaveRoutine();
+    Routine SaveRoutine(SaveDone done);
     SavePicture MakeIconPicture(std::shared_ptr<const Image> picture);
 
     std::shared_ptr<IPageConfig> _pageConfig;

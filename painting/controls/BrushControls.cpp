@@ -5,6 +5,7 @@
 
 #include "core/AppEvents.h"
 #include "core/AudioClipName.h"
+#include "core/GameDataContainer.h"
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
 #include "painting/brush/LineConfig.h"
@@ -46,7 +47,7 @@ void ChangeBrushOnClickController::OnClick() {
                    m_BrushType == BrushType::Stamp))
         config->Color.SetColor({1, 1, 1, 1});
     ControlServices::PlaySFXUnlessPlaying(AudioClipName::ChoosePaintOrColor);
-    std::string event(ControlServices::ActiveSceneName());
+    std::string event(ToString(GameDataContainer::CurrentScene));
     event += ToString(m_BrushType);
     event += "-used";
     ControlServices::ReportProgressStart(event);

@@ -11,6 +11,7 @@ std::string FullPathText(const PersistentPath& p) { return p.IsSafe() ? p.FullPa
 void SaveTo(const PersistentPath& path, const SavePicture& picture, TextureSaveFormat format) {
     if (!path.IsSafe()) {
         Log::Errorf("Refused to save \"{}\": the path leaves the data folder", path.LocalPath());
+        TextureUtil::SaveRenderTexture(SavePicture(), {}, format);  // fails in the writer's order
         return;
     }
     TextureUtil::SaveRenderTexture(picture, path.FullPath(), format);

@@ -160,7 +160,8 @@ void SaveRenderTexture(const SavePicture& picture, const std::filesystem::path& 
                        std::function<void(bool ok)> done) {
     if (picture.IsEmpty() || path.empty()) {
         Log::Errorf("Cannot save {}: nothing to save", path.string());
-        if (done) done(false);
+        // Failed through the writer, in order, so a chain of files sees it.
+        FileWriter::Shared().Write(path, FileWriter::Producer{}, std::move(done));
         return;
     }
     Log::Info("save path: " + path.string());

@@ -109,7 +109,8 @@ std::optional<std::vector<uint8_t>> Encode(const Image& texture, TextureSaveForm
 // writer (engine/storage/FileWriter.h): it is made and encoded on the writer's
 // thread and written atomically, creating the file's folder when missing
 // ("creating directory: " + folder). Returns at once. `done` (may be null)
-// runs on the main thread once the file is on disk (ok) or the write failed.
+// runs on the main thread once the file is on disk (ok) or the write failed
+// (an empty picture or path fails in the writer's order too).
 void SaveRenderTexture(const SavePicture& picture, const std::filesystem::path& path,
                        TextureSaveFormat saveFormat, std::function<void(bool ok)> done = nullptr);
 

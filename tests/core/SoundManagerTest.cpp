@@ -351,6 +351,21 @@ TEST_F(SoundManagerTest, EffectFadeInRisesToChannelTimesRequest) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Not able to find clip: Nobody"));
 }
 
+TEST_F(SoundManagerTest, EffectFadeEndsWhenItsPlayerIsTakenOverEvenByTheSameClip) {
+    for (const char* next : {"Long", "Pop"}) {
+        SCOPED_TRACE(next);
+        SoundManager* sm = Make(1);
+        sm->PlaySFXByFadeIn("Long", 2.0f, false, 1);
+        Step(10);
+        AudioSource* player = Sfx(sm, 0);
+        sm->PlaySFX(next, false, 0.8f);  // the only player is busy: taken over
+        Step(30);
+        EXPECT_FLOAT_EQ(player->volume(), 0.8f) << "the fade no longer sets the volume";
+        SceneObject::Destroy(sm->gameObject());
+        Step();
+    }
+}
+
 TEST_F(SoundManagerTest, TablesAreSearchedInOrder) {
     auto second = std::make_shared<AudioClipBinder>(
         std::vector<ClipBinding>{{"Extra", "", test::MakeClip("Extra", 0.5f), ""},

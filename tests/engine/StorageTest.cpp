@@ -1,10 +1,13 @@
 // Preferences and atomic writes: survival across restarts, damaged files,
 // every failing step of a write, write order.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/log/Log.h"
+#include "engine/platform/AnalyticsSdk.h"
 #include "engine/storage/FileOperations.h"
 #include "engine/storage/FileWriter.h"
 #include "engine/storage/Paths.h"
@@ -62,6 +65,29 @@ TEST_F(StorageTest, DamagedPreferencesGiveDefaultsAndAreKeptAside) {
     EXPECT_TRUE(Preferences::Save());
     Preferences::Load();
     EXPECT_EQ(Preferences::GetInt("k"), 1);
+}
+
+TEST_F(StorageTest, PreferencesOfTheWrongTypeAreLoggedKeptAsideAndDefaultedAlone) {
+    const fs::path file = Paths::Data("preferences.json");
+    const std::string text =
+        R"({"SOUND_ON_OFF":{"int":"zero"},"big":{"int":4294967296},"vol":{"float":"loud"},)"
+        R"("name":{"string":3},"good":{"int":4},"ratio":{"float":2},"who":{"string":"ok"}})";
+    { std::ofstream(file) << text; }
+    LogCapture log;
+    Preferences::Load();
+    EXPECT_EQ(Preferences::GetInt("SOUND_ON_OFF", 1), 1);
+    EXPECT_EQ(Preferences::GetInt("big", 1), 1) << "an int that does not fit is of the wrong type";
+    EXPECT_FLOAT_EQ(Preferences::GetFloat("vol", 0.5f), 0.5f);
+    EXPECT_EQ(Preferences::GetString("name", "x"), "x");
+    EXPECT_EQ(Preferences::GetInt("good"), 4) << "the good entries are still used";
+    EXPECT_FLOAT_EQ(Preferences::GetFloat("ratio"), 2.0f) << "an integer is a float's number too";
+    EXPECT_EQ(Preferences::GetString("who"), "ok");
+    for (const char* key : {"SOUND_ON_OFF", "big", "vol", "name"}) {
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, std::string("preference ") + key)) << key;
+        EXPECT_FALSE(Preferences::HasKey(key)) << key;
+    }
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "kept as"));
+    EXPECT_EQ(Slurp(Paths::Data("preferences.json.damaged-1")), text) << "the file as it was is kept aside";
 }
 
 // Fails one chosen step; everything else goes to the real file system.
@@ -162,6 +188,95 @@ TEST_F(StorageTest, ALongLogIsMovedAsideWhenOpened) {
     std::string now = Slurp(log);
     EXPECT_NE(now.find("fresh start"), std::string::npos);
     EXPECT_EQ(now.find('x' + std::string(10, 'x')), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kivvo
+
+namespace kivvo {
+namespace {
+
+// A full disk: /dev/full takes a file open but fails every write.
+TEST_F(StorageTest, AFullDiskEndsNoLogOrAnalyticsWrite) {
+    ASSERT_TRUE(fs::exists("/dev/full"));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Log::OpenFile("/dev/full"));
+    Log::Warning("first line on a full disk");  // warnings flush at once
+    Log::Info("second line");
+    Log::Error("third line");
+    EXPECT_NO_THROW(Log::CloseFile());
+    fs::create_directories(DataDir() / "analytics");
+    fs::create_symlink("/dev/full", DataDir() / "analytics" / "events.jsonl");
+    {
+        analytics::JsonLinesAnalyticsSdk sdk(DataDir() / "analytics");
+        sdk.Initialize();
+        sdk.AddDesignEvent("after-a-full-disk");
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    size_t logLines = 0;
+    for (size_t at = 0; (at = err.find("log file /dev/full cannot be written", at)) != std::string::npos; ++at)
+        ++logLines;
+    EXPECT_EQ(logLines, 1u) << err;
+    EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+}
+
+// A folder cannot be made where a dangling link holds its name: the reason
+// logged is the creation's ("File exists"), not a later open's.
+TEST_F(StorageTest, AFolderThatCannotBeMadeIsLoggedWithItsOwnReason) {
+    const fs::path blocked = DataDir() / "blocked";
+    fs::create_symlink(DataDir() / "nowhere" / "at-all", blocked);
+    {
+        LogCapture log;
+        analytics::JsonLinesAnalyticsSdk sdk(blocked);
+        sdk.Initialize();
+        sdk.AddDesignEvent("lost");
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "Analytics folder " + blocked.string() + " cannot be created (File exists)"));
+        EXPECT_FALSE(log.Contains("No such file")) << "only the first failure is logged";
+    }
+    const fs::path keep = Paths::DataFolder();
+    LogCapture log;
+    EXPECT_FALSE(Paths::InitDataFolder(blocked.string()));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be created (File exists)"));
+    ASSERT_TRUE(Paths::InitDataFolder(keep.string()));
+}
+
+}  // namespace
+}  // namespace kivvo
+
+namespace kivvo {
+namespace {
+
+TEST_F(StorageTest, TemporaryFilesOfGoneWritersAreRemovedAtStart) {
+    // No process can have this pid (it is above the kernel's limit).
+    const std::string gone = "2000000000", alive = std::to_string(::getpid());
+    auto make = [&](const std::string& relative) {
+        const fs::path p = DataDir() / relative;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << std::string(3000, 'x');
+        return p;
+    };
+    const std::vector<fs::path> stale = {
+        make("BlankPages/0/BlankPage1.png.tmp-" + gone + "-0"),
+        make("BlankPages/0/BlankPage1.icon.png.tmp-" + gone + "-17"),
+        make("JSON/BlankPageDatas.json.tmp-" + gone + "-3"),
+    };
+    const std::vector<fs::path> kept = {
+        make("BlankPages/0/BlankPage2.png.tmp-" + alive + "-1"),  // a write still in flight
+        make("BlankPages/0/BlankPage2.png"),
+        make("JSON/notes.tmp-abc"),
+        make("JSON/x.tmp-" + gone + "-"),
+        make("JSON/x.tmp--5"),
+        make("JSON/.tmp-" + gone + "-1"),
+    };
+    const fs::path elsewhere = make("preferences.json.tmp-" + gone + "-1");
+    LogCapture log;
+    const std::vector<fs::path> folders = {DataDir() / "BlankPages", DataDir() / "JSON", DataDir() / "NeonPages"};
+    EXPECT_EQ(RemoveStaleTemporaryFiles(folders), stale.size());
+    for (const auto& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+    for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_EQ(log.Count(LogLevel::Info, "Removed 3 temporary files of interrupted saves"), 1u);
+    EXPECT_EQ(RemoveStaleTemporaryFiles(folders), 0u);
+    EXPECT_TRUE(fs::exists(elsewhere)) << "only the folders given are looked at";
 }
 
 }  // namespace

@@ -143,6 +143,8 @@ TEST_F(BrushPaintingTest, BrokenBrushFilesAreRefusedWithAReason) {
         {R"({"StartFilter": "a", "nodes": {"a": {"type": "LinearInterpolator", "Spacing": "wide"}}})",
          "Spacing must be a number"},
         {R"({"StartFilter": "z", "nodes": {"a": {"type": "RemoveAllTempPoints"}}})", "unknown node 'z'"},
+        {R"({"nodes":{"a":{"type":1}},"StartFilter":"a"})", "type must name a filter, not 1"},
+        {R"({"StartFilter": "a", "nodes": {"a": {"type": ["RenderSwatch"]}}})", "type must name a filter"},
         {R"({"BaseSize": [0, 5], "StartFilter": "a", "nodes": {"a": {"type": "RemoveAllTempPoints"}}})",
          "BaseSize must be positive"},
     };

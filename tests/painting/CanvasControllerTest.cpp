@@ -232,6 +232,53 @@ TEST_F(CanvasControllerTest, SaveWaitsForTheEndOfTheFrame) {
     EXPECT_EQ(Picture(canvas).At(0, 0), (Rgba8{255, 0, 0, 255}));
 }
 
+// Every step goes to the real disk, except that files whose name holds `refused` cannot be created.
+class RefusingOps : public IFileOperations {
+public:
+    std::string refused;
+    int OpenForWrite(const std::filesystem::path& p) override {
+        return !refused.empty() && p.filename().string().find(refused) != std::string::npos ? -1 : real.OpenForWrite(p);
+    }
+    bool Write(int fd, const void* d, size_t n) override { return real.Write(fd, d, n); }
+    bool Sync(int fd) override { return real.Sync(fd); }
+    bool Close(int fd) override { return real.Close(fd); }
+    bool Rename(const std::filesystem::path& a, const std::filesystem::path& b) override { return real.Rename(a, b); }
+    bool SyncDirectory(const std::filesystem::path& d) override { return real.SyncDirectory(d); }
+    bool Remove(const std::filesystem::path& p) override { return real.Remove(p); }
+    PosixFileOperations real;
+};
+
+TEST_F(CanvasControllerTest, AFailedPictureWriteSkipsTheIconAndTheOutcomeReachesTheCaller) {
+    auto page = Blank("failing");
+    CanvasController* canvas = MakeCanvas(page);
+    const auto raw = page->UserChangesPath().FullPath();
+    const auto icon = page->UserIconPath().FullPath();
+    std::vector<bool> outcomes;
+    auto record = [&](bool ok) { outcomes.push_back(ok); };
+    Picture(canvas).Fill({0, 200, 0, 255});
+    canvas->SaveChangesToDisk(record);
+    FileWriter::Shared().Drain();
+    const auto oldRaw = ReadBytes(raw), oldIcon = ReadBytes(icon);
+    ASSERT_FALSE(oldIcon.empty());
+
+    RefusingOps ops;
+    FileWriter::Shared().SetFileOperations(ops);
+    for (const char* refused : {"user.png", "icon.png"}) {
+        SCOPED_TRACE(refused);
+        ops.refused = refused;
+        Picture(canvas).Fill({200, 0, 0, 255});
+        LogCapture log;
+        canvas->SaveChangesToDisk(record);
+        FileWriter::Shared().Drain();
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "The page was not saved"));
+        EXPECT_EQ(ReadBytes(icon), oldIcon) << "no new icon over the old picture";
+        if (ops.refused == "user.png") EXPECT_EQ(ReadBytes(raw), oldRaw);
+        else EXPECT_NE(ReadBytes(raw), oldRaw) << "the picture went first; only its icon failed";
+    }
+    FileWriter::Shared().SetFileOperations(PosixFileOperations::Shared());
+    EXPECT_EQ(outcomes, (std::vector<bool>{true, false, false}));
+}
+
 TEST_F(CanvasControllerTest, ExportDrawsTheOutlineOverThePicture) {
     CanvasController* canvas = MakeCanvas(Shapes());
     Picture(canvas).Fill({250, 250, 250, 255});

@@ -2,6 +2,8 @@
 // buttons, sliders bound both ways, size toggles and the palette sweep.
 #include <gtest/gtest.h>
 
+#include "core/GameDataContainer.h"
+
 #include "drawing/free/BrushSizeHandler.h"
 #include "drawing/free/ScrollColorPallete.h"
 #include "engine/log/Log.h"
@@ -38,8 +40,11 @@ protected:
 };
 
 TEST_F(ControlsTest, BrushButtonsSetBrushWhitenSparkleBrushesAndReportUse) {
-    World::RegisterScene("NormalColorDrawing", [](Scene&) {});
-    World::LoadSceneNow("NormalColorDrawing");
+    // The event names the scene the game state says was started, like the
+    // canvas's undo and redo events, whatever the engine's scene is called.
+    World::RegisterScene("Playground", [](Scene&) {});
+    World::LoadSceneNow("Playground");
+    GameDataContainer::CurrentScene = SceneName::NormalColorDrawing;
     auto sdk = std::make_shared<analytics::RecordingAnalyticsSdk>();
     AnalyticsManager::CreateDefault(true, sdk);
     Build();
@@ -72,6 +77,7 @@ TEST_F(ControlsTest, BrushButtonsSetBrushWhitenSparkleBrushesAndReportUse) {
         EXPECT_NE(sdk->events[0].fields.dump().find(expected), std::string::npos) << sdk->events[0].fields.dump();
         EXPECT_NE(sdk->events[0].fields.dump().find("Start"), std::string::npos) << sdk->events[0].fields.dump();
     }
+    GameDataContainer::CurrentScene = SceneName::None;
 }
 
 TEST_F(ControlsTest, StandardBrushAppliesItselfAtStartEvenWithItsToggleOff) {

@@ -56,6 +56,11 @@ Bytes PngHeaderOnly(uint32_t w, uint32_t h) {
     return out;
 }
 
+Bytes Padded(Bytes b, size_t size) {
+    b.resize(size, 0x55);
+    return b;
+}
+
 class PageFilesTest : public test::EngineTest {};
 
 TEST_F(PageFilesTest, RawFileOfAFullPageIsArgbBottomRowFirst) {
@@ -149,6 +154,7 @@ TEST_F(PageFilesTest, BadFilesLoadAsNoneAndStayUntouched) {
         {"PNG cut after its header", PngHeaderOnly(10, 10), "Cannot decode"},
         {"PNG wider than 8192", PngHeaderOnly(8193, 16), "larger than 8192 x 8192"},
         {"PNG of 9000 x 9000", PngHeaderOnly(9000, 9000), "larger than 8192 x 8192"},
+        {"1 KB PNG claiming 8192 x 8192", Padded(PngHeaderOnly(8192, 8192), 1024), "too few for a 8192 x 8192"},
     };
     for (const auto& c : icons) {
         SCOPED_TRACE(c.name);
@@ -159,6 +165,18 @@ TEST_F(PageFilesTest, BadFilesLoadAsNoneAndStayUntouched) {
         EXPECT_FALSE(Extensions::HasUserSavedIcon(&page, none));
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.logged));
         EXPECT_EQ(ReadBytes(page.UserIconPath().FullPath()), c.bytes);
+    }
+}
+
+TEST_F(PageFilesTest, TheDensestPngStillDecodes) {
+    // One colour everywhere compresses best; the size check must not refuse it.
+    const Image flat(2048, 2048, {0, 0, 0, 0});
+    for (auto level : {Png::Compression::Fast, Png::Compression::Default}) {
+        auto bytes = Png::Encode(flat, level);
+        ASSERT_TRUE(bytes);
+        auto back = Png::Decode(*bytes);
+        ASSERT_TRUE(back) << bytes->size() << " bytes";
+        EXPECT_EQ(back->width(), 2048);
     }
 }
 

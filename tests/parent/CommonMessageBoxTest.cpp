@@ -2,10 +2,12 @@
 // presses to listeners, and the default boxes' named buttons.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/tween/Animator.h"
 #include "engine/ui/Widgets.h"
 #include "parent/CommonMessageBoxManager.h"
@@ -207,6 +209,51 @@ TEST_F(CommonMessageBoxTest, EveryBoxHasItsNamedButtonsBoundToItsEntryPoint) {
     box->RemoveIMessageEvent(&listener);
     EXPECT_EQ(CommonMessageBoxManager::CreateDefault(), box) << "one message box per run";
 }
+
+// Every box with its buttons stays on screen on the usual screen, a wide phone
+// and a tablet. KIVVO_SCREENSHOT_DIR keeps a picture of each.
+class CommonMessageBoxScreenTest : public test::EngineTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        RendererOptions o;
+        o.width = GetParam().first;
+        o.height = GetParam().second;
+        ASSERT_TRUE(Renderer::Open(o));
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        Renderer::Close();
+    }
+};
+
+TEST_P(CommonMessageBoxScreenTest, EveryBoxFitsTheScreen) {
+    auto [w, h] = GetParam();
+    CommonMessageBoxManager* box = CommonMessageBoxManager::CreateDefault();
+    Step();
+    for (int k = 0; k <= int(MessageBoxTye::AllowDontAllow); ++k) {
+        auto kind = MessageBoxTye(k);
+        box->ShowMessageBox(kind, "Please check your internet connection and try again.");
+        StepSeconds(0.4f);
+        Renderer::RenderFrame();
+        if (const char* dir = std::getenv("KIVVO_SCREENSHOT_DIR"))
+            Renderer::SaveScreenshot(std::string(dir) + "/box-" + MessageBoxTyeName(kind) + "-" + std::to_string(w) +
+                                     "x" + std::to_string(h) + ".png");
+        SceneObject* o = box->FindMessageBox(kind)->MessageBoxGO.Get();
+        std::vector<SceneObject*> parts{o};
+        for (auto& child : o->children()) parts.push_back(child.get());
+        for (SceneObject* part : parts) {
+            Vec2 c[4];
+            part->GetComponent<RectTransform>()->GetWorldCorners(c);
+            for (Vec2 p : c)
+                EXPECT_TRUE(p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h) << part->name() << " leaves the screen";
+        }
+        box->HideMessageBox(kind);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CommonMessageBoxScreenTest,
+                         ::testing::Values(std::pair{1920, 1080}, std::pair{2340, 1080}, std::pair{2048, 1536}));
 
 }  // namespace
 }  // namespace kivvo

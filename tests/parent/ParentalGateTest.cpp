@@ -13,6 +13,7 @@
 #include "engine/render/RichText.h"
 #include "parent/ParentalGateManager.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/InputEvents.h"
 
 namespace kivvo {
 namespace {
@@ -24,6 +25,7 @@ class ParentalGateTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        OpenScreen();
         gate = ParentalGateManager::CreateDefault();
         ASSERT_TRUE(gate);
         Step();
@@ -38,6 +40,7 @@ protected:
         ParentalGateManager::CloseButtonClicked.RemoveListener(closeId);
         EngineTest::TearDown();
     }
+    virtual void OpenScreen() {}
     void Show() {
         gate->Show([this](bool passed) { heard.push_back(passed ? "passed" : "failed"); });
     }
@@ -159,11 +162,21 @@ TEST_F(ParentalGateTest, HighlightTagComesFromTheColour) {
 }
 
 TEST_F(ParentalGateTest, TheKeysOfThePanelReachTheLock) {
+    test::InputHooks hooks;
     ShowChallenge("905");
+    StepSeconds(0.3f);  // the panel has sprung up
     for (const char* name : {"OnNumberButtonClicked/9", "OnNumberButtonClicked/0", "OnNumberButtonClicked/5"}) {
         ui::Button* key = Key(name);
         ASSERT_TRUE(key) << name;
-        key->Press();
+        // A finger on the key's centre (window pixels from the top-left).
+        Vec2 c[4];
+        key->gameObject()->GetComponent<RectTransform>()->GetWorldCorners(c);
+        Vec2 centre = (c[0] + c[2]) * 0.5f;
+        float y = float(Screen::height()) - centre.y;
+        test::FingerDown(0, centre.x, y);
+        Step();
+        test::FingerUp(0, centre.x, y);
+        Step();
     }
     EXPECT_EQ(heard, (std::vector<std::string>{"press 9", "press 0", "press 5", "passed"}));
     for (int d = 0; d < 10; ++d) EXPECT_EQ(Key("OnNumberButtonClicked/" + std::to_string(d)), nullptr) << "hidden";
@@ -193,48 +206,65 @@ TEST_F(ParentalGateTest, ScreenInSpringsThePanelUpAndOneGateLivesAcrossScenes) {
     EXPECT_TRUE(gate->IsShown());
 }
 
-// The gate half solved on the 1920 × 1080 screen: the matched words are drawn
-// in the highlight colour, the rest in ink. KIVVO_SCREENSHOT_DIR keeps the picture.
-class ParentalGateScreenTest : public ParentalGateTest {
+// The gate half solved on the usual screen, a wide phone and a tablet: the
+// matched words are drawn in the highlight colour, the rest in ink, and the
+// panel with every key stays on screen. KIVVO_SCREENSHOT_DIR keeps the pictures.
+class ParentalGateScreenTest : public ParentalGateTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
-    void SetUp() override {
+    void OpenScreen() override {
         RendererOptions o;
+        o.width = GetParam().first;
+        o.height = GetParam().second;
         ASSERT_TRUE(Renderer::Open(o));
-        ParentalGateTest::SetUp();
     }
     void TearDown() override {
         ParentalGateTest::TearDown();
         Renderer::Close();
     }
-};
-
-TEST_F(ParentalGateScreenTest, HalfSolvedGateShowsTheMatchedWordsInYellow) {
-    ShowChallenge("3861");
-    StepSeconds(0.3f);
-    Renderer::RenderFrame();
-    Image before;
-    ASSERT_TRUE(Renderer::ReadPixels(before));
-    lock->OnNumberButtonClicked(3);
-    lock->OnNumberButtonClicked(8);
-    Step();
-    Renderer::RenderFrame();
-    Image shot;
-    ASSERT_TRUE(Renderer::ReadPixels(shot));
-    if (const char* dir = std::getenv("KIVVO_SCREENSHOT_DIR"))
-        Renderer::SaveScreenshot(std::string(dir) + "/gate-half-solved.png");
-    // The challenge line sits in the panel's upper half.
-    auto yellow = [](const Image& img) {
+    // Highlight-yellow pixels inside the challenge text's rectangle.
+    int YellowInChallenge() {
+        Image img;
+        EXPECT_TRUE(Renderer::ReadPixels(img));
+        Vec2 c[4];
+        lock->m_RandomNumberText->rectTransform()->GetWorldCorners(c);
         int n = 0;
-        for (int y = 540; y < 800; ++y)
-            for (int x = 360; x < 1560; ++x) {
+        for (int y = std::max(0, int(c[0].y)); y < std::min(img.height(), int(c[1].y)); ++y)
+            for (int x = std::max(0, int(c[0].x)); x < std::min(img.width(), int(c[2].x)); ++x) {
                 Rgba8 p = img.At(x, y);
                 n += p.r > 240 && p.g > 215 && p.g < 250 && p.b < 40;
             }
         return n;
-    };
-    EXPECT_LT(yellow(before), 50) << "no word is coloured before a press";
-    EXPECT_GT(yellow(shot), 1500) << "\"three\" and \"eight\" are coloured";
+    }
+};
+
+TEST_P(ParentalGateScreenTest, HalfSolvedGateShowsTheMatchedWordsInYellowAndFitsTheScreen) {
+    auto [w, h] = GetParam();
+    ShowChallenge("3861");
+    StepSeconds(0.3f);
+    Renderer::RenderFrame();
+    EXPECT_LT(YellowInChallenge(), 50) << "no word is coloured before a press";
+    lock->OnNumberButtonClicked(3);
+    lock->OnNumberButtonClicked(8);
+    Step();
+    Renderer::RenderFrame();
+    if (const char* dir = std::getenv("KIVVO_SCREENSHOT_DIR"))
+        Renderer::SaveScreenshot(std::string(dir) + "/gate-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+    EXPECT_GT(YellowInChallenge(), 1000) << "\"three\" and \"eight\" are coloured";
+
+    SceneObject* panel = lock->gameObject()->Find("Panel");
+    std::vector<SceneObject*> parts{panel};
+    for (auto& child : panel->children()) parts.push_back(child.get());
+    for (SceneObject* part : parts) {
+        Vec2 c[4];
+        part->GetComponent<RectTransform>()->GetWorldCorners(c);
+        for (Vec2 p : c) {
+            EXPECT_TRUE(p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h) << part->name() << " leaves the screen";
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ParentalGateScreenTest,
+                         ::testing::Values(std::pair{1920, 1080}, std::pair{2340, 1080}, std::pair{2048, 1536}));
 
 }  // namespace
 }  // namespace kivvo

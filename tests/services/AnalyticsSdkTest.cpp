@@ -147,7 +147,8 @@ TEST_F(AnalyticsSdkTest, UnwritableFolderCostsTheEventsNotTheGame) {
     sdk.Initialize();
     sdk.AddDesignEvent("lost");
     sdk.AddDesignEvent("lost too");
-    EXPECT_EQ(log.Count(LogLevel::Error, "cannot be opened"), 1u) << "said once, then quiet";
+    EXPECT_EQ(log.Count(LogLevel::Error, "Analytics folder"), 1u) << "said once, then quiet";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "(Not a directory)")) << "with the reason the folder could not be made";
 }
 
 }  // namespace

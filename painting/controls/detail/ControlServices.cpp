@@ -2,7 +2,6 @@
 #include "painting/controls/detail/ControlServices.h"
 
 #include "core/SoundManager.h"
-#include "engine/object/Scene.h"
 #include "services/AnalyticsManager.h"
 
 namespace kivvo::ControlServices {
@@ -17,7 +16,5 @@ void ReportProgressStart(std::string_view name) {
     if (AnalyticsManager* analytics = AnalyticsManager::Instance())
         analytics->TriggerProgressEvent(ProgressionStatus::Start, name);
 }
-
-std::string_view ActiveSceneName() { return World::ActiveScene().name(); }
 
 }  // namespace kivvo::ControlServices

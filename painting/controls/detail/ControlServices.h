@@ -10,7 +10,5 @@ namespace kivvo::ControlServices {
 void PlaySFXUnlessPlaying(std::string_view clipName);
 // Analytics progress event with status Start and the given name.
 void ReportProgressStart(std::string_view name);
-// The active scene's name as scenes are loaded by.
-std::string_view ActiveSceneName();
 
 }  // namespace kivvo::ControlServices
