@@ -5,6 +5,7 @@
 #include "drawing/common/DrawingControls.h"
 #include "drawing/common/DrawingStage.h"
 #include "drawing/free/NormalColorDrawingManager.h"
+#include "drawing/free/NormalDrawingSelection.h"
 #include "engine/object/Scene.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/render/Camera.h"
@@ -110,6 +111,9 @@ void BuildNormalColorDrawing(Scene&) {
                                             {0.5f, 0}, {-40, 80}, false);
     tabletSizes->SetActive(false);
     MakeHistoryRow(stage.Right, stage.Canvas, {0.5f, 0}, {-205, 70});
+
+    // The page popup lives for the whole run; the first scene holding it makes it.
+    NormalDrawingSelection::CreateDefault();
 
     // --- the manager, last, so it starts after everything it uses ---
     SceneObject* managerObject = SceneObject::Create("NormalColorDrawingManager");

@@ -43,8 +43,8 @@ constexpr float ICON_W = 400 * TILE_SCALE, ICON_H = 282 * TILE_SCALE;
 constexpr float ICON_TOP = 30 * TILE_SCALE;
 constexpr int COLUMNS = 3;
 constexpr float STEP_X = TILE_W + 40, STEP_Y = TILE_H + 34;
-constexpr float PANEL_W = 1500, PANEL_H = 900;
-constexpr float VIEW_W = COLUMNS * STEP_X + 40, VIEW_H = 660;
+constexpr float PANEL_W = 1360, PANEL_H = 860;
+constexpr float VIEW_W = COLUMNS * STEP_X + 20, VIEW_H = 640;
 
 Sprite Picture(const std::string& path) { return Sprite::Whole(Texture::LoadAsset(path)); }
 
@@ -305,6 +305,8 @@ void NormalDrawingSelection::OnDestroy() { ReleaseInstance(this); }
 NormalDrawingSelection* NormalDrawingSelection::CreateDefault() {
     if (NormalDrawingSelection* existing = Instance()) return existing;
     Canvas* canvas = ui::CreateCanvas("NormalDrawingSelection", POPUP_CANVAS_ORDER);
+    // Sized by the screen height, like the drawing scenes' controls; the panel fits 4:3 screens.
+    canvas->matchWidthOrHeight = 1;
     SceneObject* root = canvas->gameObject();
     root->SetActive(false);
     auto* popup = root->AddComponent<NormalDrawingSelection>();
@@ -321,13 +323,20 @@ void BuildBlankPagePopupObjects(SceneObject* root, BlankPageSelectionPopup* popu
     AddImage(backdrop, {}, {0.08f, 0.06f, 0.16f, 0.55f});
     SceneObject* panel = PlaceUI("Panel", backdrop, {0.5f, 0.5f}, {0, -10}, {PANEL_W, PANEL_H});
     AddImage(panel, Picture("ui/popup/popup_panel.png"));
-    SceneObject* header = PlaceUI("Header", panel, {0.5f, 1}, {0, 0}, {640, 128});
+    SceneObject* header = PlaceUI("Header", panel, {0.5f, 1}, {0, -20}, {560, 112});
     AddImage(header, Picture("ui/popup/popup_header.png"))->raycastTarget = false;
-    MakeRoundButton("OnClose", panel, "ui/buttons/close.png", {1, 1}, {-30, -30}, 120, [self] {
+    SceneObject* title = ui::CreateUIObject("Title", header);
+    title->GetComponent<RectTransform>()->Stretch();
+    auto* titleText = title->AddComponent<ui::Text>();
+    titleText->text = "My Drawings";
+    titleText->fontSize = 54;
+    titleText->bold = true;
+    titleText->color = Color::White();
+    MakeRoundButton("OnClose", panel, "ui/buttons/close.png", {1, 1}, {-70, -70}, 110, [self] {
         if (BlankPageSelectionPopup* p = self.Get()) p->OnClose();
     });
 
-    SceneObject* view = PlaceUI("ScrollView", panel, {0.5f, 0.5f}, {0, -50}, {VIEW_W, VIEW_H});
+    SceneObject* view = PlaceUI("ScrollView", panel, {0.5f, 0.5f}, {-10, -60}, {VIEW_W, VIEW_H});
     SceneObject* viewport = ui::CreateUIObject("Viewport", view);
     viewport->GetComponent<RectTransform>()->Stretch();
     viewport->AddComponent<RectMask2D>();
