@@ -36,6 +36,13 @@ constexpr float PHONE_COLORS_X = 939;
 constexpr float TABLET_COLORS_X = 885;
 constexpr float SIZES_X = 737;
 
+// The glitter tints its flakes and sparkles with the paint, so on the dark
+// colours nothing would sparkle: its list keeps the bright ones.
+std::vector<PaletteColor> Bright(std::vector<PaletteColor> colors) {
+    std::erase_if(colors, [](const PaletteColor& c) { return c.Name == "Black" || c.Name == "Brown" || c.Name == "Grey"; });
+    return colors;
+}
+
 std::vector<PaletteColor> WhiteFirst(std::vector<PaletteColor> colors) {
     for (size_t i = 0; i < colors.size(); ++i)
         if (colors[i].Name == "White") {
@@ -102,7 +109,7 @@ void BuildNormalColorDrawing(Scene&) {
     std::vector<BrushColorMappingData> mapping{
         {BrushType::Standard, MakeColorList("StandardColors", space, line, colors, {colorsX, 0}, listSize)},
         {BrushType::Crayon, MakeColorList("CrayonColors", space, line, colors, {colorsX, 0}, listSize)},
-        {BrushType::Glitter, MakeColorList("GlitterColors", space, line, whiteFirst, {colorsX, 0}, listSize)},
+        {BrushType::Glitter, MakeColorList("GlitterColors", space, line, Bright(whiteFirst), {colorsX, 0}, listSize)},
         {BrushType::Stamp, MakeColorList("StampColors", space, line, whiteFirst, {colorsX, 0}, listSize)},
     };
     SceneObject* sizeList =
