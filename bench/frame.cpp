@@ -1,6 +1,7 @@
-// One headless frame of the playground (software renderer, 1920 × 1080),
-// split into update (everything but drawing and presenting) and render, in
-// milliseconds per frame: median and maximum over the run.
+// One headless frame of a scene (software renderer, 1920 × 1080): the
+// playground and the free drawing scene, split into update (everything but
+// drawing and presenting) and render, in milliseconds per frame: median and
+// maximum over the run.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/scenes/Playground.h"
+#include "drawing/free/NormalColorDrawingScene.h"
 #include "engine/app/App.h"
 #include "engine/app/Random.h"
 #include "engine/app/Screen.h"
@@ -48,13 +50,13 @@ void PushFinger(Uint32 type, float x, float y) {
     SDL_PushEvent(&e);
 }
 
-// The playground, loaded once per benchmark; render and present are timed by
-// hooks of their own so the rest of the frame is the update.
+// A scene (the playground unless told), loaded once per benchmark; render and
+// present are timed by hooks of their own so the rest of the frame is the update.
 struct Playground {
     double renderMs = 0, presentMs = 0;
     int hooks[2] = {0, 0};
 
-    Playground() {
+    explicit Playground(const char* scene = nullptr) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         Log::SetConsoleEnabled(false);
         auto dir = std::filesystem::temp_directory_path() / "kivvo-bench-frame";
@@ -81,7 +83,8 @@ struct Playground {
         });
         DefineGameLayers();
         RegisterPlaygroundScene();
-        World::LoadSceneNow(std::string(PLAYGROUND_SCENE));
+        World::RegisterScene("NormalColorDrawing", BuildNormalColorDrawing);
+        World::LoadSceneNow(scene ? std::string(scene) : std::string(PLAYGROUND_SCENE));
         App::RunFrames(90);  // start-up and the palette's sweep
     }
     ~Playground() {
@@ -126,6 +129,25 @@ void BM_PlaygroundFrameWhileDrawing(benchmark::State& state) {
     Report(state, update, render);
 }
 BENCHMARK(BM_PlaygroundFrameWhileDrawing)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The free drawing scene while a finger draws across the page with the
+// standard brush (lifted and put down every two seconds, as above).
+void BM_NormalColorDrawingFrameWhileDrawing(benchmark::State& state) {
+    Playground p("NormalColorDrawing");
+    std::vector<double> update, render;
+    int frame = 0;
+    for (auto _ : state) {
+        int phase = frame % 120;
+        float x = 480 + phase * 7.5f, y = 560 + 150 * std::sin(phase * 0.1f);
+        PushFinger(phase == 0 ? SDL_FINGERDOWN : phase == 119 ? SDL_FINGERUP : SDL_FINGERMOTION, x, y);
+        auto [u, r] = p.Frame();
+        update.push_back(u);
+        render.push_back(r);
+        ++frame;
+    }
+    Report(state, update, render);
+}
+BENCHMARK(BM_NormalColorDrawingFrameWhileDrawing)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 // The same scene with nobody touching it.
 void BM_PlaygroundFrameIdle(benchmark::State& state) {

@@ -304,5 +304,20 @@ TEST_F(WidgetTest, ARectanglePlacedUnderAnInactiveParentKeepsItsPlaceWhenItWakes
     EXPECT_EQ(corner->localPosition.xy(), (Vec2{170, 120})) << "30 units inside the panel's top-right corner";
 }
 
+TEST_F(WidgetTest, AHiddenRectangleFollowsItsParentWhenShownAgain) {
+    SceneObject* parent = Widget("Panel", {0, 0}, {400, 300});
+    SceneObject* corner = ui::CreateUIObject("Corner", parent);
+    auto* rt = corner->GetComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {1, 1};
+    rt->SetAnchoredPosition({-30, -30});
+    Canvas::UpdateAllLayouts();
+    corner->SetActive(false);
+    parent->GetComponent<RectTransform>()->SetSize({600, 500});
+    Canvas::UpdateAllLayouts();
+    corner->SetActive(true);
+    Canvas::UpdateAllLayouts();
+    EXPECT_EQ(corner->localPosition.xy(), (Vec2{270, 220})) << "30 units inside the grown panel's corner";
+}
+
 }  // namespace
 }  // namespace kivvo
