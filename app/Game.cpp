@@ -195,6 +195,11 @@ int RunGame(int argc, char** argv) {
     Input::InstallHooks();
     EventSystem::InstallHooks();
     Renderer::InstallHooks();
+    // A desktop habit: F11 switches full screen on and off; the scenes lay
+    // themselves out for the new shape in the next frame.
+    const int fullscreenKey = App::AddHook(FramePhase::PlatformEvents, [] {
+        if (Input::GetKeyDown(SDLK_F11) && Renderer::window()) Renderer::SetFullscreen(!Renderer::IsFullscreen());
+    });
     DefineGameLayers();
 
     RegisterScenes();
@@ -235,6 +240,7 @@ int RunGame(int argc, char** argv) {
         }
     }
     script.Stop();
+    App::RemoveHook(fullscreenKey);
     Preferences::Save();
     App::Shutdown();
     Renderer::RemoveHooks();

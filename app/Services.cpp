@@ -10,12 +10,14 @@
 #include "services/AdvertisementManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/KidsAdNetworkAdvertisement.h"
+#include "services/NetworkManager.h"
 
 namespace kivvo {
 
 void CreateProcessServices() {
     if (!SoundManager::HasInstance()) SoundManager::CreateDefault();
     if (!AnalyticsManager::HasInstance()) AnalyticsManager::CreateDefault();
+    if (!NetworkManager::HasInstance()) NetworkManager::CreateDefault();
     if (!AdvertisementManager::HasInstance()) AdvertisementManager::CreateDefault();
     if (!KidsAdNetworkAdvertisement::HasInstance()) KidsAdNetworkAdvertisement::CreateDefault();
     SceneLoadManager::CreateDefault();

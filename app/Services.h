@@ -4,8 +4,8 @@
 
 namespace kivvo {
 
-// Creates the sound manager, the analytics manager, the advert manager and
-// its ad-network adapter, the scene loader, the screen fader, the loading
+// Creates the sound manager, the analytics manager, the connectivity check,
+// the advert manager and its ad-network adapter, the scene loader, the screen fader, the loading
 // indicator, the parental gate and the message box. Safe to call twice:
 // existing instances are kept.
 void CreateProcessServices();

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "core/AudioClipBinder.h"
 #include "core/EventManager.h"
 #include "engine/app/App.h"
 #include "engine/app/Time.h"
@@ -83,7 +85,8 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame);
 
-// Decoding one shipped music track, as its first PlayBackGroundMusic does on the main thread.
+// Decoding one shipped music track: what a first play costs the main thread
+// when its table was not decoded in the background.
 void BM_DecodeMusicClip(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
     Paths::InitAssetsFolder();
@@ -103,6 +106,34 @@ void BM_DecodeMusicClip(benchmark::State& state) {
     Audio::Close();
 }
 BENCHMARK(BM_DecodeMusicClip)->Unit(benchmark::kMillisecond);
+
+// The main thread's share of a first music lookup once the shipped table has
+// been decoded in the background (the sound manager starts that at boot).
+void BM_FirstMusicLookupAfterBackgroundDecode(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    Paths::InitAssetsFolder();
+    if (!Audio::Open(true)) {
+        state.SkipWithError("no audio mixer");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = AudioClipBinder::LoadAsset("audio/clips.json");
+        if (!table) {
+            state.SkipWithError("no clip table");
+            break;
+        }
+        table->PreloadInBackground();
+        while (table->PendingBackgroundDecodes() > 0) std::this_thread::yield();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(table->GetAudioClip("HomeScreenBG"));
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+    Audio::Close();
+}
+BENCHMARK(BM_FirstMusicLookupAfterBackgroundDecode)->Unit(benchmark::kMicrosecond)->Iterations(3);
 
 }  // namespace
 }  // namespace kivvo

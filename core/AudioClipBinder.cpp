@@ -14,6 +14,20 @@ namespace kivvo {
 
 namespace fs = std::filesystem;
 
+namespace {
+AudioClipBinder::Decoder& DecoderOfNewTables() {
+    static AudioClipBinder::Decoder decoder;
+    return decoder;
+}
+}  // namespace
+
+AudioClipBinder::AudioClipBinder() : m_Decode(DecoderOfNewTables()) {}
+
+AudioClipBinder::AudioClipBinder(std::vector<ClipBinding> bindings, std::string tableName)
+    : m_ClipBindings(std::move(bindings)), m_Name(std::move(tableName)), m_Decode(DecoderOfNewTables()) {}
+
+void AudioClipBinder::SetDecoderOfNewTables(Decoder decoder) { DecoderOfNewTables() = std::move(decoder); }
+
 std::shared_ptr<AudioClipBinder> AudioClipBinder::LoadAsset(const std::string& relative) {
     if (!Paths::IsSafeRelative(relative)) {
         Log::Errorf("Clip table '{}' is not a path inside the assets folder", relative);
@@ -68,16 +82,85 @@ std::shared_ptr<AudioClipBinder> AudioClipBinder::FromJson(std::string_view json
     return binder;
 }
 
+AudioClipBinder::~AudioClipBinder() {
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Stop = true;
+        m_Queue.clear();
+    }
+    if (m_Thread.joinable()) m_Thread.join();
+}
+
 std::shared_ptr<AudioClip> AudioClipBinder::Resolve(ClipBinding& binding) {
     if (binding.audioClip || binding.file.empty()) return binding.audioClip;
     if (std::find(m_FailedFiles.begin(), m_FailedFiles.end(), binding.file) != m_FailedFiles.end()) return nullptr;
     // Another binding of this table may already hold the same file.
     for (const auto& other : m_ClipBindings)
         if (other.audioClip && other.file == binding.file) return binding.audioClip = other.audioClip;
-    fs::path path = m_AssetsFolder / binding.file;
-    binding.audioClip = AudioClip::Load(path.string(), path.stem().string());
+    std::shared_ptr<AudioClip> clip;
+    if (!TakeFromBackground(binding.file, clip)) {
+        fs::path path = m_AssetsFolder / binding.file;
+        clip = m_Decode ? m_Decode(path.string(), path.stem().string()) : AudioClip::Load(path.string(), path.stem().string());
+    }
+    binding.audioClip = clip;
     if (!binding.audioClip) m_FailedFiles.push_back(binding.file);
     return binding.audioClip;
+}
+
+bool AudioClipBinder::TakeFromBackground(const std::string& file, std::shared_ptr<AudioClip>& clip) {
+    std::unique_lock lock(m_Mutex);
+    if (auto done = m_Results.find(file); done != m_Results.end()) {
+        clip = done->second;
+        return true;
+    }
+    auto queued = std::find(m_Queue.begin(), m_Queue.end(), file);
+    if (queued == m_Queue.end() && m_InHand != file) return false;
+    if (queued != m_Queue.end()) {
+        // Wanted now: it goes next.
+        m_Queue.erase(queued);
+        m_Queue.push_front(file);
+    }
+    m_Decoded.wait(lock, [&] { return m_Results.count(file) > 0; });
+    clip = m_Results[file];
+    return true;
+}
+
+void AudioClipBinder::PreloadInBackground() {
+    std::lock_guard lock(m_Mutex);
+    if (m_Thread.joinable()) return;
+    for (const auto& binding : m_ClipBindings) {
+        if (binding.audioClip || binding.file.empty()) continue;
+        if (std::find(m_Queue.begin(), m_Queue.end(), binding.file) == m_Queue.end()) m_Queue.push_back(binding.file);
+    }
+    if (m_Queue.empty()) return;
+    m_Thread = std::thread([this] { RunBackground(); });
+}
+
+size_t AudioClipBinder::PendingBackgroundDecodes() const {
+    std::lock_guard lock(m_Mutex);
+    return m_Queue.size() + (m_InHand.empty() ? 0 : 1);
+}
+
+void AudioClipBinder::RunBackground() {
+    for (;;) {
+        std::string file;
+        {
+            std::lock_guard lock(m_Mutex);
+            if (m_Stop || m_Queue.empty()) return;
+            file = m_Queue.front();
+            m_Queue.pop_front();
+            m_InHand = file;
+        }
+        const fs::path path = m_AssetsFolder / file;
+        std::shared_ptr<AudioClip> clip =
+            m_Decode ? m_Decode(path.string(), path.stem().string()) : AudioClip::Load(path.string(), path.stem().string());
+        {
+            std::lock_guard lock(m_Mutex);
+            m_Results[file] = std::move(clip);
+            m_InHand.clear();
+        }
+        m_Decoded.notify_all();
+    }
 }
 
 std::shared_ptr<AudioClip> AudioClipBinder::GetAudioClip(std::string_view clipName) {

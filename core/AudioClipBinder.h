@@ -6,10 +6,16 @@
 // first use and kept by the table.
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -27,9 +33,14 @@ struct ClipBinding {
 
 class AudioClipBinder {
 public:
-    AudioClipBinder() = default;
-    explicit AudioClipBinder(std::vector<ClipBinding> bindings, std::string tableName = "")
-        : m_ClipBindings(std::move(bindings)), m_Name(std::move(tableName)) {}
+    // Decodes one file into a clip (AudioClip::Load unless a test says otherwise).
+    using Decoder = std::function<std::shared_ptr<AudioClip>(const std::string& path, const std::string& name)>;
+
+    AudioClipBinder();
+    explicit AudioClipBinder(std::vector<ClipBinding> bindings, std::string tableName = "");
+    ~AudioClipBinder();
+    AudioClipBinder(const AudioClipBinder&) = delete;
+    AudioClipBinder& operator=(const AudioClipBinder&) = delete;
 
     // Reads a table from `relative` under Paths::AssetsFolder(). Null, with a
     // log line, when the file is missing or not a table. Bindings with an
@@ -48,6 +59,16 @@ public:
     std::vector<std::shared_ptr<AudioClip>> GetAudioClips(const std::vector<std::string>& clipNames);
     // Decodes every bound file now (so that no first play decodes on a frame).
     void Preload();
+    // Decodes every bound file on a thread of its own, in table order, and
+    // returns at once. A lookup of a clip still being decoded moves it to the
+    // front and waits for it there; the calling thread never decodes. The
+    // thread ends (after its current file) when the table is destroyed.
+    void PreloadInBackground();
+    // Files the background thread has not finished yet (0 once all are decoded).
+    size_t PendingBackgroundDecodes() const;
+    // The decoder of tables made from now on (null: AudioClip::Load). Tests
+    // use it to see where clips are decoded.
+    static void SetDecoderOfNewTables(Decoder decoder);
 
     const std::string& name() const { return m_Name; }
 
@@ -55,10 +76,26 @@ public:
 
 private:
     std::shared_ptr<AudioClip> Resolve(ClipBinding& binding);
+    // The background thread's answer for `file`, waiting for it when it is
+    // still queued or being decoded; false when the thread never had it.
+    bool TakeFromBackground(const std::string& file, std::shared_ptr<AudioClip>& clip);
+    void RunBackground();
+
     std::string m_Name;
     std::filesystem::path m_AssetsFolder;
     // Files that did not decode: tried once, not again on every play.
     std::vector<std::string> m_FailedFiles;
+    Decoder m_Decode;
+
+    // Background decoding: files queued, the one in hand, and the results
+    // (null for a file that did not decode), all under m_Mutex.
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Decoded;
+    std::deque<std::string> m_Queue;
+    std::string m_InHand;
+    std::map<std::string, std::shared_ptr<AudioClip>> m_Results;
+    bool m_Stop = false;
+    std::thread m_Thread;
 };
 
 }  // namespace kivvo

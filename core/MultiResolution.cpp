@@ -31,6 +31,11 @@ void MultiResolution::Awake() {
     if (SceneObject* s = m_SafeAreaWorld.Get()) s->localScale = Vec3::One() * SafeAreaScaleFactor;
 }
 
+void MultiResolution::OnScreenShapeChanged() {
+    Awake();
+    m_LastScreenOrientation = ScreenOrientation::Unknown;
+}
+
 void MultiResolution::Update() {
     if (!m_IsSafeAreaExist || Screen::orientation() == m_LastScreenOrientation || m_Match == Match::HeightFit) return;
     m_LastScreenOrientation = Screen::orientation();

@@ -15,7 +15,7 @@ namespace kivvo {
 class Camera;
 class SceneObject;
 
-class MultiResolution : public Component {
+class MultiResolution : public Component, public IScreenShapeListener {
 public:
     enum class Match : int32_t { WidthFit = 0, HeightFit = 1 };
 
@@ -31,6 +31,9 @@ public:
     static inline float SafeAreaScaleFactor = 1;
 
     bool IsSafeAreaExist() const { return m_IsSafeAreaExist; }
+
+    // The window changed shape: both factors and the camera again, and the safe-area move.
+    void OnScreenShapeChanged() override;
 
 protected:
     void Awake() override;

@@ -49,8 +49,14 @@ SoundManager* SoundManager::CreateDefault(int sfxPoolSize, const std::string& cl
     std::vector<std::shared_ptr<AudioClipBinder>> binders;
     // A copy would destroy itself at once: do not read the table for it.
     if (!HasInstance()) {
-        if (auto table = AudioClipBinder::LoadAsset(clipTable)) binders.push_back(std::move(table));
-        else Log::Warningf("The sound manager has no clip table ({}); it plays nothing", clipTable);
+        if (auto table = AudioClipBinder::LoadAsset(clipTable)) {
+            // Decoding a music track takes about four frames: done off the
+            // main thread from the start, no scene's first play pays for it.
+            if (Audio::IsOpen()) table->PreloadInBackground();
+            binders.push_back(std::move(table));
+        } else {
+            Log::Warningf("The sound manager has no clip table ({}); it plays nothing", clipTable);
+        }
     }
     return Create(sfxPoolSize, std::move(binders));
 }

@@ -42,6 +42,7 @@ public:
     // child object) and the clip table at `clipTable` (assets-relative). A
     // missing table is logged and the manager plays nothing. Returns the new
     // component, or null when an instance already exists (the copy is destroyed).
+    // With a mixer open, the table's clips are decoded in the background.
     static SoundManager* CreateDefault(int sfxPoolSize = DEFAULT_SFX_POOL_SIZE,
                                        const std::string& clipTable = DEFAULT_CLIP_TABLE);
     // The same object over tables given by the caller (tests, tools).

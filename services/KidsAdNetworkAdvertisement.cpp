@@ -11,6 +11,7 @@
 #include "parent/ParentalGateManager.h"
 #include "services/AnalyticsHelper.h"
 #include "services/AnalyticsManager.h"
+#include "services/NetworkManager.h"
 
 namespace kivvo {
 namespace {
@@ -170,6 +171,7 @@ void KidsAdNetworkAdvertisement::InterstitialOnNoOffers(const std::string& msg) 
 
 void KidsAdNetworkAdvertisement::LoadBanner() {
     if (!IsNetworkInitialized || m_BannerReady) return;
+    CheckConnection();
     m_Sdk->LoadBanner(false, m_BannerPosition);
     TellBanner([](IBannerAd* l) { l->OnLoadedBannerAd(PLATFORM); });
 }
@@ -197,6 +199,7 @@ void KidsAdNetworkAdvertisement::BannerNotAvailable() {
 // --- interstitial ---
 
 void KidsAdNetworkAdvertisement::LoadInterstitial() {
+    CheckConnection();
     if (!m_Sdk->IsInterstitialLoaded()) m_Sdk->LoadInterstitial(false);
 }
 
@@ -252,6 +255,12 @@ void KidsAdNetworkAdvertisement::CallLater(Call call) {
 Routine KidsAdNetworkAdvertisement::CallAfter(float seconds, Call call) {
     co_await WaitSeconds{seconds};
     (this->*call)();
+}
+
+void KidsAdNetworkAdvertisement::CheckConnection() {
+    // Asked before every load as the network's integration expects; the
+    // answer changes nothing (the SDK reports its own failures).
+    if (NetworkManager* n = NetworkManager::Instance()) n->CheckInternetConnection([](bool) {});
 }
 
 void KidsAdNetworkAdvertisement::OnAdvertClicked(const std::string& link) {

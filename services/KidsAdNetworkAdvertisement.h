@@ -90,6 +90,7 @@ private:
     void TellBanner(F f);
     template <typename F>
     void TellInterstitial(F f);
+    void CheckConnection();
 
     bool m_IsInstance = false;
     std::vector<int> m_Subscriptions;

@@ -159,6 +159,35 @@ ui::Slider* MakeSlider(SceneObject* parent, SpriteBox& sprites, const std::strin
     return slider;
 }
 
+// The slider row along the top: one row, or two on a narrow (portrait) screen,
+// where the row would not fit the canvas's width in reference units.
+Vec2 SliderPlace(int i, const Canvas& ui) {
+    const float scale = ui.scaleFactor() > 0 ? ui.scaleFactor() : 1.0f;
+    const bool narrow = Screen::width() / scale < 1500;
+    return narrow ? Vec2{i % 2 == 0 ? -200.0f : 200.0f, i < 2 ? -70.0f : -180.0f} : Vec2{-540.0f + 360.0f * i, -70.0f};
+}
+
+// Lays the playground out again for a new window shape: the slider rows, and
+// the drawing camera fitted to the page in the new aspect.
+class PlaygroundLayout : public Component, public IScreenShapeListener {
+public:
+    Handle<Canvas> m_Interface;
+    std::vector<Handle<RectTransform>> m_Sliders;
+    Handle<ScreenCameraController> m_Camera;
+
+    void OnScreenShapeChanged() override {
+        if (Canvas* ui = m_Interface.Get()) {
+            ui->UpdateLayout();
+            for (size_t i = 0; i < m_Sliders.size(); ++i)
+                if (RectTransform* rt = m_Sliders[i].Get()) rt->SetAnchoredPosition(SliderPlace(int(i), *ui));
+        }
+        if (ScreenCameraController* c = m_Camera.Get()) {
+            c->CameraSize.ResetSize();
+            c->CameraSize.CheckBounds();
+        }
+    }
+};
+
 }  // namespace
 
 void BuildPlayground(Scene&) {
@@ -206,7 +235,6 @@ void BuildPlayground(Scene&) {
         s.LineConfig = line;
         s.ZoomOnMouseScroll = true;
     });
-    (void)screenInput;
     cameraObject->AddConfigured<BrushwellRaycaster>([&](BrushwellRaycaster& r) { r._canvasController = canvas; });
 
     // --- the interface ---
@@ -343,20 +371,19 @@ void BuildPlayground(Scene&) {
         });
     }
 
-    // Sliders along the top: one row, or two on a narrow (portrait) screen,
-    // where the row would not fit the canvas's width in reference units.
+    // Sliders along the top.
     struct SliderSpec {
         const char* name;
         float mn, mx;
     };
     const SliderSpec specs[] = {{"Alpha", 0, 1}, {"Hue", 0, 1}, {"Size", 0.2f, 3}, {"Spacing", 0.5f, 30}};
-    const float scale = ui->scaleFactor() > 0 ? ui->scaleFactor() : 1.0f;
-    const bool narrow = Screen::width() / scale < 1500;
+    auto* layout = root->AddComponent<PlaygroundLayout>();
+    layout->m_Interface = ui;
+    layout->m_Camera = screenInput;
     for (int i = 0; i < 4; ++i) {
         const SliderSpec& s = specs[i];
-        const Vec2 at = narrow ? Vec2{i % 2 == 0 ? -200.0f : 200.0f, i < 2 ? -70.0f : -180.0f}
-                               : Vec2{-540.0f + 360.0f * i, -70.0f};
-        ui::Slider* slider = MakeSlider(root, sprites, std::string(s.name) + " slider", at, s.mn, s.mx);
+        ui::Slider* slider = MakeSlider(root, sprites, std::string(s.name) + " slider", SliderPlace(i, *ui), s.mn, s.mx);
+        layout->m_Sliders.emplace_back(slider->gameObject()->GetComponent<RectTransform>());
         AddLabel(slider->gameObject(), s.name, {0, 48}, 30);
         SceneObject* o = slider->gameObject();
         if (std::string_view(s.name) == "Alpha")

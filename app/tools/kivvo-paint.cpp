@@ -5,7 +5,7 @@
 //               [--brush NAME] [--color R,G,B[,A]] [--scale S] [--spacing S]
 //               --stroke "x,y x,y ..." [--stroke ...]
 //               [--background R,G,B[,A]] [--out FILE.png] [--raw FILE] [--icon FILE.png]
-//               [--verbose]
+//               [--bloom THRESHOLD,SOFT,INTENSITY[,ITERATIONS]] [--verbose]
 //
 // --page DIR/NAME opens a colouring page's packaged files DIR/NAME.outline.png,
 // .regions.png (and .start.png, .rainbow.png when present). Stroke points are
@@ -14,6 +14,9 @@
 // format of saved pages, --icon the page's icon (1322 × 930 with the outline).
 // --background is the canvas's clear colour (default white paper; the eraser
 // paints it too): opaque, or 0,0,0,0 for a transparent canvas.
+// A --color applies to the strokes after it (strokes before the first one
+// take the first one). --bloom makes the --out picture glow as the neon
+// board shows it.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +36,7 @@
 #include "engine/storage/FileOperations.h"
 #include "engine/storage/FileWriter.h"
 #include "engine/storage/Paths.h"
+#include "painting/bloom/BloomEffect.h"
 #include "painting/brush/BrushLibrary.h"
 #include "painting/brush/InputController.h"
 #include "painting/brush/LineConfig.h"
@@ -49,7 +53,7 @@ constexpr const char* USAGE =
     "                   [--brush NAME] [--color R,G,B[,A]] [--scale S] [--spacing S]\n"
     "                   --stroke \"x,y x,y ...\" [--stroke ...]\n"
     "                   [--background R,G,B[,A]] [--out FILE.png] [--raw FILE] [--icon FILE.png]\n"
-    "                   [--verbose]\n";
+    "                   [--bloom THRESHOLD,SOFT,INTENSITY[,ITERATIONS]] [--verbose]\n";
 
 struct Options {
     std::string page;
@@ -60,6 +64,13 @@ struct Options {
     float scale = 1.0f;
     std::optional<float> spacing;
     std::vector<std::vector<Vec2>> strokes;
+    std::vector<std::optional<Color>> strokeColors;  // the --color given before each stroke
+    std::optional<Color> lastColor;
+    struct Bloom {
+        float threshold, softThreshold, intensity;
+        int iterations;
+    };
+    std::optional<Bloom> bloom;
     std::string out, raw, icon;
     bool verbose = false;
 };
@@ -128,10 +139,13 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--brush") {
             o.brush = *v;
         } else if (a == "--color") {
-            if (!ParseColor(*v, o.color)) {
+            Color c;
+            if (!ParseColor(*v, c)) {
                 std::fprintf(stderr, "--color wants R,G,B[,A] with each value 0..1\n");
                 return false;
             }
+            if (!o.lastColor) o.color = c;
+            o.lastColor = c;
         } else if (a == "--background") {
             if (!ParseColor(*v, o.background)) {
                 std::fprintf(stderr, "--background wants R,G,B[,A] with each value 0..1\n");
@@ -151,6 +165,22 @@ bool ParseArgs(int argc, char** argv, Options& o) {
                 return false;
             }
             o.strokes.push_back(std::move(points));
+            o.strokeColors.push_back(o.lastColor);
+        } else if (a == "--bloom") {
+            std::vector<float> f;
+            std::stringstream ss(*v);
+            std::string part;
+            while (std::getline(ss, part, ',')) {
+                float x;
+                if (!ParseFloat(part, x) || x < 0) f.clear();
+                else f.push_back(x);
+                if (f.empty()) break;
+            }
+            if ((f.size() != 3 && f.size() != 4) || (f.size() == 4 && (f[3] < 1 || f[3] > 16 || f[3] != std::floor(f[3])))) {
+                std::fprintf(stderr, "--bloom wants THRESHOLD,SOFT,INTENSITY[,ITERATIONS 1..16], none below 0\n");
+                return false;
+            }
+            o.bloom = Options::Bloom{f[0], f[1], f[2], f.size() == 4 ? int(f[3]) : 4};
         } else if (a == "--out") {
             o.out = *v;
         } else if (a == "--raw") {
@@ -230,7 +260,9 @@ int Run(const Options& o) {
     // Page pixels → world: the canvas stands at the origin, centred.
     const Vec2 half{canvas->Width() * 0.5f, canvas->Height() * 0.5f};
     App::RunFrame();
-    for (const auto& stroke : o.strokes) {
+    for (size_t s = 0; s < o.strokes.size(); ++s) {
+        const auto& stroke = o.strokes[s];
+        line->Color.SetColor(o.strokeColors[s].value_or(o.color));
         // One input event per frame, as a finger gives them.
         if (stroke.size() == 1) {
             input->MakeSingleDot(line, 0, stroke[0] - half, false);
@@ -250,6 +282,16 @@ int Run(const Options& o) {
     const Image& picture = canvas->BackLayerController()->RenderTexture().image;
     if (!o.out.empty()) {
         auto result = canvas->ExportResultImage();
+        if (result && o.bloom) {
+            BloomEffect* bloom = SceneObject::Create("Bloom")->AddComponent<BloomEffect>();
+            bloom->threshold = o.bloom->threshold;
+            bloom->softThreshold = o.bloom->softThreshold;
+            bloom->intensity = o.bloom->intensity;
+            bloom->iterations = o.bloom->iterations;
+            Image glowing;
+            bloom->OnRenderImage(*result, glowing);
+            *result = std::move(glowing);
+        }
         auto png = result ? Png::Encode(*result, Png::Compression::Default) : std::nullopt;
         ok = png && WriteBytes(o.out, *png) && ok;
     }

@@ -54,7 +54,8 @@ std::vector<PaletteColor> LoadPalette(const std::string& key) {
         if (!c.is_object() || !c.contains("Color") || !c["Color"].is_array() || c["Color"].size() != 4) continue;
         const auto& v = c["Color"];
         if (!v[0].is_number() || !v[1].is_number() || !v[2].is_number() || !v[3].is_number()) continue;
-        out.push_back({c.value("Name", std::string("Colour")),
+        const auto name = c.find("Name");
+        out.push_back({name != c.end() && name->is_string() ? name->get<std::string>() : std::string("Colour"),
                        Color{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()}});
     }
     return out;

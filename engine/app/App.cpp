@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/app/Screen.h"
 #include "engine/app/Time.h"
 #include "engine/object/Scene.h"
 #include "engine/routine/Routine.h"
@@ -22,6 +23,8 @@ struct AppState {
     int nextId = 1;
     bool quit = false;
     int phase = -1;
+    uint64_t shape = 0;  // the screen shape the scenes were last laid out for
+    bool shapeSeen = false;
 };
 
 AppState& S() {
@@ -52,6 +55,13 @@ void App::RunFrame() {
     auto& s = S();
     s.phase = 1;
     RunHooks(FramePhase::PlatformEvents);
+    if (Screen::shapeVersion() != s.shape) {
+        const bool first = !s.shapeSeen;
+        s.shape = Screen::shapeVersion();
+        s.shapeSeen = true;
+        // The scenes were built for the shape of the first frame.
+        if (!first) World::NotifyScreenShapeChanged();
+    }
     s.phase = 2;
     RunHooks(FramePhase::PointerEvents);
     s.phase = 3;

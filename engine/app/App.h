@@ -3,7 +3,9 @@
 //   5 update-phase routines     6 LateUpdate       7 render
 //   8 end-of-frame routines     9 scene loads, deferred destroys, present, Time
 // Subsystems that live above engine/object (input, ui, render) plug into the
-// phases through hooks, so the loop runs with or without a window.
+// phases through hooks, so the loop runs with or without a window. At the end
+// of phase 1, when the screen's shape changed, the scenes hear of it
+// (IScreenShapeListener in Screen.h).
 #pragma once
 
 #include <functional>

@@ -13,6 +13,7 @@ struct ScreenState {
     ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
     bool orientationSet = false;
     SleepTimeout sleep = SleepTimeout::SystemSetting;
+    uint64_t version = 0;
 };
 ScreenState& S() {
     static ScreenState s;
@@ -28,25 +29,37 @@ SleepTimeout Screen::sleepTimeout() { return S().sleep; }
 
 void Screen::SetSize(int width, int height) {
     auto& s = S();
-    s.width = std::max(1, width);
-    s.height = std::max(1, height);
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width != s.width || height != s.height) ++s.version;
+    s.width = width;
+    s.height = height;
     if (!s.safeSet) s.safe = {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
     if (!s.orientationSet)
         s.orientation = s.width >= s.height ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
 }
 
 void Screen::SetSafeArea(Rect area) {
-    S().safe = area;
-    S().safeSet = true;
+    auto& s = S();
+    if (area.x != s.safe.x || area.y != s.safe.y || area.width != s.safe.width || area.height != s.safe.height) ++s.version;
+    s.safe = area;
+    s.safeSet = true;
 }
 
 void Screen::SetOrientation(ScreenOrientation o) {
+    if (o != S().orientation) ++S().version;
     S().orientation = o;
     S().orientationSet = true;
 }
 
+uint64_t Screen::shapeVersion() { return S().version; }
+
 void Screen::SetSleepTimeout(SleepTimeout t) { S().sleep = t; }
 
-void Screen::Reset() { S() = ScreenState{}; }
+void Screen::Reset() {
+    const uint64_t version = S().version;
+    S() = ScreenState{};
+    S().version = version + 1;  // listeners re-read the shape; never counts backwards
+}
 
 }  // namespace kivvo

@@ -2,6 +2,8 @@
 // orientation, sleep time-out. Set by the window layer (or by tests).
 #pragma once
 
+#include <cstdint>
+
 #include "engine/math/Vec.h"
 
 namespace kivvo {
@@ -28,6 +30,23 @@ public:
     static void SetSleepTimeout(SleepTimeout t);
     // Back to 1920 × 1080 landscape, whole-screen safe area (tests).
     static void Reset();
+
+    // Counts changes of size, safe area or orientation since start-up.
+    static uint64_t shapeVersion();
+};
+
+// A component that lays itself out for the screen's shape (sizes, anchors,
+// tablet or phone rules read in Awake or a scene builder) implements this to
+// lay itself out again when the shape changes: a resized window, full screen
+// on or off, a turned device. The engine calls OnScreenShapeChanged on every
+// active, enabled component that implements it, at the end of frame phase 1
+// of the first frame that sees the new shape (after the platform events,
+// before the pointer events, so taps of that frame meet the new layout).
+// Canvases and RectTransform anchors follow the screen by themselves.
+class IScreenShapeListener {
+public:
+    virtual ~IScreenShapeListener() = default;
+    virtual void OnScreenShapeChanged() = 0;
 };
 
 }  // namespace kivvo

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "engine/app/Time.h"
@@ -25,6 +27,13 @@ struct AudioState {
 AudioState& S() {
     static AudioState s;
     return s;
+}
+
+// Clips may be decoded on other threads (clip tables preload in the
+// background); the mixer is not closed under a decode.
+std::shared_mutex& MixerUse() {
+    static std::shared_mutex m;
+    return m;
 }
 
 bool TryOpen(const char* driver) {
@@ -84,6 +93,7 @@ bool Audio::Open(bool headless) {
 void Audio::Close() {
     auto& s = S();
     if (!s.open) return;
+    std::unique_lock mixer(MixerUse());
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     Mix_Quit();
@@ -111,6 +121,7 @@ std::shared_ptr<AudioClip> AudioClip::Wrap(Mix_Chunk* chunk, const std::string& 
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, const std::string& name) {
+    std::shared_lock mixer(MixerUse());
     if (!Audio::IsOpen()) {
         Log::Warningf("Clip {} not loaded: no audio mixer", path);
         return nullptr;
@@ -129,6 +140,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, const std::s
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromMemory(const void* data, size_t size, const std::string& name) {
+    std::shared_lock mixer(MixerUse());
     if (!Audio::IsOpen()) {
         Log::Warningf("Clip {} not loaded: no audio mixer", name);
         return nullptr;

@@ -27,7 +27,8 @@ public:
 class AudioClip {
 public:
     ~AudioClip();
-    // Loads a file; null with a log line when it is missing or cannot be decoded.
+    // Loads a file; null with a log line when it is missing or cannot be
+    // decoded. Safe on any thread (Audio::Close waits for a decode in hand).
     static std::shared_ptr<AudioClip> Load(const std::string& path, const std::string& name = "");
     // Decodes WAV or OGG bytes held in memory.
     static std::shared_ptr<AudioClip> FromMemory(const void* data, size_t size, const std::string& name);

@@ -209,6 +209,8 @@ void Input::ProcessEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) CancelAllTouches();
+            // The game has one window: closing it ends the game, as the system ending it would.
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) App::RequestQuit();
             break;
         case SDL_FINGERDOWN:
             PointerDown({false, e.tfinger.touchId, e.tfinger.fingerId}, FromNormalized(e.tfinger.x, e.tfinger.y));

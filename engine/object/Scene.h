@@ -75,6 +75,10 @@ public:
     }
     static SceneObject* Find(const std::string& rootName);
 
+    // Calls OnScreenShapeChanged on every active, enabled IScreenShapeListener
+    // of the loaded scenes (the app loop does, when the screen's shape changed).
+    static void NotifyScreenShapeChanged();
+
     // --- frame phases, called by the app loop ---
     static void StartPhase();       // 3
     static void UpdatePhase();      // 4

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/app/App.h"
+#include "engine/app/Screen.h"
 #include "engine/app/Time.h"
 #include "engine/log/Log.h"
 #include "engine/math/Affine.h"
@@ -352,6 +353,15 @@ bool World::LoadSceneNow(const std::string& name) {
     SceneBuilder builder = it->second;
     ReplaceActiveScene(name, builder);
     return true;
+}
+
+void World::NotifyScreenShapeChanged() {
+    std::vector<Handle<Component>> listeners;
+    for (Component* c : W().components)
+        if (!Skipped(c) && !c->m_PendingDestroy && dynamic_cast<IScreenShapeListener*>(c)) listeners.emplace_back(c);
+    // A listener may rebuild objects; the ones destroyed meanwhile read as empty.
+    for (auto& h : listeners)
+        if (Component* c = h.Get(); c && c->isActiveAndEnabled()) dynamic_cast<IScreenShapeListener*>(c)->OnScreenShapeChanged();
 }
 
 void World::StartPhase() {

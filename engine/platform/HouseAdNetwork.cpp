@@ -223,13 +223,20 @@ void HouseAdNetwork::BuildInterstitial() {
     Vec2 units = CanvasUnits(canvas);
     float screenAspect = units.x / units.y;
 
-    // A calm backdrop that also keeps taps from reaching the scene below.
-    SceneObject* backdrop = ui::CreateUIObject("Backdrop", canvas->gameObject());
-    backdrop->GetComponent<RectTransform>()->Stretch();
-    backdrop->AddComponent<ui::Image>()->color = {0.06f, 0.08f, 0.16f, 1};
-
     // The picture whose shape is nearest the screen's, as large as fits.
     const Loaded* pick = Best(m_Interstitials, [&](float w, float h) { return -std::abs(std::log(w / h / screenAspect)); });
+
+    // A backdrop in the picture's corner colour fills the rest of the screen
+    // and keeps taps from reaching the scene below.
+    SceneObject* backdrop = ui::CreateUIObject("Backdrop", canvas->gameObject());
+    backdrop->GetComponent<RectTransform>()->Stretch();
+    const Image& pixels = pick->texture->pixels();
+    Color fill{0.06f, 0.08f, 0.16f, 1};
+    if (!pixels.IsEmpty()) {
+        Rgba8 c = pixels.At(0, pixels.height() - 1);
+        fill = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1};
+    }
+    backdrop->AddComponent<ui::Image>()->color = fill;
     float w = float(pick->texture->width()), h = float(pick->texture->height());
     float fit = std::min(units.x / w, units.y / h);
     SceneObject* advert = ui::CreateUIObject("OnInterstitialClicked", canvas->gameObject());

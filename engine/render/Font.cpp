@@ -200,24 +200,28 @@ std::vector<Line> Layout(TTF_Font* font, const std::vector<TextRun>& runs, int w
 }
 
 // Straight-alpha "over" of a white glyph surface tinted with `color`, into a
-// top-down RGBA buffer of `w` × `h`.
-void Composite(const SDL_Surface* glyphs, Color color, int x0, int y0, std::vector<float>& dst, int w, int h) {
+// top-down RGBA picture. Most pixels land on empty ones and are written as
+// they are; only rims under fills blend.
+void Composite(const SDL_Surface* glyphs, Color color, int x0, int y0, std::vector<Rgba8>& dst, int w, int h) {
+    auto q = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+    const Rgba8 ink{q(color.r), q(color.g), q(color.b), q(color.a)};
     const auto* px = static_cast<const uint8_t*>(glyphs->pixels);
-    for (int y = 0; y < glyphs->h; ++y) {
-        int dy = y0 + y;
-        if (dy < 0 || dy >= h) continue;
-        for (int x = 0; x < glyphs->w; ++x) {
-            int dx = x0 + x;
-            if (dx < 0 || dx >= w) continue;
-            float sa = px[size_t(y) * glyphs->pitch + size_t(x) * 4 + 3] / 255.0f * color.a;
-            if (sa <= 0) continue;
-            float* d = &dst[(size_t(dy) * w + dx) * 4];
-            float da = d[3] * (1 - sa);
-            float oa = sa + da;
-            d[0] = (color.r * sa + d[0] * da) / oa;
-            d[1] = (color.g * sa + d[1] * da) / oa;
-            d[2] = (color.b * sa + d[2] * da) / oa;
-            d[3] = oa;
+    int xBegin = std::max(0, -x0), xEnd = std::min(glyphs->w, w - x0);
+    for (int y = std::max(0, -y0); y < std::min(glyphs->h, h - y0); ++y) {
+        const uint8_t* src = px + size_t(y) * glyphs->pitch;
+        Rgba8* row = &dst[size_t(y0 + y) * w + x0];
+        for (int x = xBegin; x < xEnd; ++x) {
+            unsigned coverage = src[size_t(x) * 4 + 3];
+            if (!coverage) continue;
+            unsigned sa = (coverage * ink.a + 127) / 255;
+            Rgba8& d = row[x];
+            if (d.a == 0 || sa == 255) {
+                d = {ink.r, ink.g, ink.b, uint8_t(sa)};
+                continue;
+            }
+            float fs = sa / 255.0f, fd = d.a / 255.0f * (1 - fs), fo = fs + fd;
+            d = {uint8_t((ink.r * fs + d.r * fd) / fo + 0.5f), uint8_t((ink.g * fs + d.g * fd) / fo + 0.5f),
+                 uint8_t((ink.b * fs + d.b * fd) / fo + 0.5f), uint8_t(fo * 255 + 0.5f)};
         }
     }
 }
@@ -249,7 +253,7 @@ Image Font::RenderRuns(const std::vector<TextRun>& runs, int wrapLength, int lin
     int skip = TTF_FontLineSkip(m_Font), height = TTF_FontHeight(m_Font);
     int w = maxWidth + 2 * outlinePx;
     int h = skip * int(lines.size() - 1) + height + 2 * outlinePx;
-    std::vector<float> buf(size_t(w) * h * 4, 0.0f);
+    std::vector<Rgba8> buf(size_t(w) * h);
     for (size_t li = 0; li < lines.size(); ++li) {
         int lineX = lineAlign == 1 ? (maxWidth - widths[li]) / 2 : lineAlign == 2 ? maxWidth - widths[li] : 0;
         int y = int(li) * skip;
@@ -271,14 +275,7 @@ Image Font::RenderRuns(const std::vector<TextRun>& runs, int wrapLength, int lin
         }
     }
     Image img(w, h);
-    for (int y = 0; y < h; ++y) {
-        Rgba8* row = img.Row(h - 1 - y);
-        for (int x = 0; x < w; ++x) {
-            const float* s = &buf[(size_t(y) * w + x) * 4];
-            auto q = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-            row[x] = {q(s[0]), q(s[1]), q(s[2]), q(s[3])};
-        }
-    }
+    for (int y = 0; y < h; ++y) std::copy_n(&buf[size_t(y) * w], w, img.Row(h - 1 - y));
     return img;
 }
 

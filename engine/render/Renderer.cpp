@@ -36,7 +36,7 @@ struct RendererState {
     int width = 0, height = 0;
     std::vector<Overlay> overlays;
     int nextOverlay = 1;
-    int renderHook = 0, presentHook = 0;
+    int eventsHook = 0, renderHook = 0, presentHook = 0;
     std::vector<std::string> screenshots;
     SleepTimeout appliedSleep = SleepTimeout::SystemSetting;
 };
@@ -50,6 +50,7 @@ void RefreshSize() {
     auto& s = S();
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(s.renderer, &w, &h) == 0 && w > 0 && h > 0 && (w != s.width || h != s.height)) {
+        if (s.width > 0) Log::Infof("Screen {} x {}", w, h);
         s.width = w;
         s.height = h;
         Screen::SetSize(w, h);
@@ -183,18 +184,40 @@ int Renderer::width() { return S().width; }
 int Renderer::height() { return S().height; }
 bool Renderer::HasVSync() { return S().vsync; }
 
+bool Renderer::SetFullscreen(bool fullscreen) {
+    SDL_Window* w = S().window;
+    if (!w) return false;
+    if (SDL_SetWindowFullscreen(w, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warningf("Full screen cannot be switched {}: {}", fullscreen ? "on" : "off", SDL_GetError());
+        return false;
+    }
+    Log::Infof("Full screen {}", fullscreen ? "on" : "off");
+    return true;
+}
+
+bool Renderer::IsFullscreen() {
+    SDL_Window* w = S().window;
+    return w && (SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
 void Renderer::InstallHooks() {
     auto& s = S();
     if (s.renderHook) return;
+    // After the input layer has read this frame's window events: the new size
+    // is known before the pointer events of the frame.
+    s.eventsHook = App::AddHook(FramePhase::PlatformEvents, [] {
+        if (S().renderer) RefreshSize();
+    });
     s.renderHook = App::AddHook(FramePhase::Render, [] { RenderFrame(); });
     s.presentHook = App::AddHook(FramePhase::Present, [] { Present(); });
 }
 
 void Renderer::RemoveHooks() {
     auto& s = S();
+    if (s.eventsHook) App::RemoveHook(s.eventsHook);
     if (s.renderHook) App::RemoveHook(s.renderHook);
     if (s.presentHook) App::RemoveHook(s.presentHook);
-    s.renderHook = s.presentHook = 0;
+    s.eventsHook = s.renderHook = s.presentHook = 0;
 }
 
 void Renderer::RenderFrame() {

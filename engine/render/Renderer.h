@@ -47,6 +47,11 @@ public:
     static int height();
     // True when the window's renderer waits for vertical sync on present.
     static bool HasVSync();
+    // Full screen on the window's display (the desktop's resolution), or back
+    // to the window. The new size reaches Screen in the next frame. False
+    // (with a log line) when headless or refused by the system.
+    static bool SetFullscreen(bool fullscreen);
+    static bool IsFullscreen();
 
     // Adds the render (phase 7) and present (phase 9) hooks to the app loop.
     // Called once by the game; tests may call RenderFrame themselves.

@@ -62,6 +62,14 @@ void Paths::InitAssetsFolder(const std::string& overrideDir) {
             AssetsDir() = next;
             return;
         }
+#ifdef KIVVO_ASSETS_FROM_BIN
+        // An installed game: PREFIX/bin/kivvo and PREFIX/share/kivvo/assets.
+        fs::path installed = (exe.parent_path() / KIVVO_ASSETS_FROM_BIN).lexically_normal();
+        if (fs::is_directory(installed)) {
+            AssetsDir() = installed;
+            return;
+        }
+#endif
     }
     AssetsDir() = fs::absolute("assets", ec);
 }

@@ -14,7 +14,8 @@ public:
     // when it cannot be created.
     static bool InitDataFolder(const std::string& overrideDir = "");
     // Assets folder: `overrideDir`, else $KIVVO_ASSETS_DIR, else assets/ next to
-    // the executable, else ./assets.
+    // the executable, else the installed PREFIX/share/kivvo/assets beside
+    // PREFIX/bin, else ./assets.
     static void InitAssetsFolder(const std::string& overrideDir = "");
 
     static const std::filesystem::path& DataFolder();

@@ -44,6 +44,20 @@ TEST_F(MultiResolutionTest, WidthFitFigures) {
     }
 }
 
+TEST_F(MultiResolutionTest, AResizedWindowGetsNewFactors) {
+    Screen::SetSize(1920, 1080);
+    Make();
+    Step();
+    Screen::SetSize(2340, 1080);
+    Step();
+    EXPECT_FLOAT_EQ(MultiResolution::ScaleFactor, 1.21875f);
+    EXPECT_FLOAT_EQ(world->localScale.x, 1.21875f);
+    Screen::SetSize(1024, 768);
+    Step();
+    EXPECT_FLOAT_EQ(MultiResolution::ScaleFactor, 1024.0f / 1920.0f);
+    EXPECT_FLOAT_EQ(cam->orthographicSize, 3.84f);
+}
+
 TEST_F(MultiResolutionTest, HeightFitUsesHeights) {
     Screen::SetSize(2340, 1080);
     Screen::SetSafeArea({100, 0, 2140, 1000});

@@ -2,6 +2,9 @@
 #include <filesystem>
 #include <string>
 
+#include <mutex>
+#include <thread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "core/AudioClipBinder.h"
@@ -98,6 +101,30 @@ TEST_F(SoundClipTableTest, DefaultManagerPlaysTheShippedTable) {
     EXPECT_TRUE(sm->m_BackGroundAudioSource->loop) << "music loops";
     Step(2);
     EXPECT_EQ(SoundManager::CreateDefault(), nullptr) << "a second default manager removes itself";
+}
+
+TEST_F(SoundClipTableTest, FirstPlaysDoNotDecodeOnTheCallingThread) {
+    std::mutex mutex;
+    std::vector<std::pair<std::string, std::thread::id>> decodes;
+    AudioClipBinder::SetDecoderOfNewTables([&](const std::string& path, const std::string& name) {
+        {
+            std::lock_guard lock(mutex);
+            decodes.emplace_back(name, std::this_thread::get_id());
+        }
+        return AudioClip::Load(path, name);
+    });
+    SoundManager* sm = SoundManager::CreateDefault();
+    ASSERT_NE(sm, nullptr);
+    // At once, before the background has had time for more than a file or two.
+    EXPECT_GT(sm->PlayBackGroundMusic("HomeScreenBG", 1), 0.0f);
+    EXPECT_GT(sm->PlaySFX("AnyButton", false, 1), 0.0f);
+    EXPECT_GT(sm->PlayBackGroundMusic("ColoringBG", 1), 0.0f);
+    AudioClipBinder::SetDecoderOfNewTables(nullptr);
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(decodes.empty());
+    for (const auto& [name, thread] : decodes) EXPECT_NE(thread, std::this_thread::get_id()) << name;
+    EXPECT_NE(std::find_if(decodes.begin(), decodes.end(), [](auto& d) { return d.first == "HomeScreenBG"; }),
+              decodes.end());
 }
 
 TEST_F(SoundClipTableTest, MissingTableLeavesASilentManager) {

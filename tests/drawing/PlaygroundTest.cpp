@@ -8,6 +8,8 @@
 #include "engine/app/Screen.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "painting/camera/ScreenCameraController.h"
 #include "painting/canvas/CanvasController.h"
 #include "tests/support/EngineTest.h"
@@ -104,6 +106,27 @@ TEST_F(PlaygroundTest, OneFingerPaintsTwoFingersZoomAndThePageComesBack) {
     FingerUp(0, 1000, 300);
     Step();
     EXPECT_FALSE(IsBlank(PictureAt(950, 300)));
+}
+
+TEST_F(PlaygroundTest, ANewWindowShapeLaysTheSlidersAndTheCameraOutAgain) {
+    auto sliderAt = [](const char* name) {
+        for (Canvas* c : Canvas::All())
+            for (auto& child : c->gameObject()->children())
+                if (child->name() == name) return child->GetComponent<RectTransform>()->anchoredPosition();
+        ADD_FAILURE() << "no " << name;
+        return Vec2{};
+    };
+    EXPECT_EQ(sliderAt("Spacing slider"), Vec2(540, -70)) << "one row on a wide screen";
+    // A portrait window: two rows, and the whole page's width in view.
+    Screen::SetSize(1000, 1400);
+    Step();
+    EXPECT_EQ(sliderAt("Spacing slider"), Vec2(200, -180));
+    EXPECT_EQ(sliderAt("Alpha slider"), Vec2(-200, -70));
+    Rect view = camera->VisibleWorldRect();
+    EXPECT_GE(view.width + 0.5f, float(canvas->Width())) << "the page fits the narrow window";
+    Screen::SetSize(1920, 1080);
+    Step();
+    EXPECT_EQ(sliderAt("Spacing slider"), Vec2(540, -70));
 }
 
 }  // namespace
