@@ -179,6 +179,20 @@ TEST_F(NormalColorDrawingTest, TheThirdBackAsksForAnInterstitialAndAClosedAdvert
     EXPECT_EQ(GameDataContainer::AdCounter, 0);
 }
 
+TEST_F(NormalColorDrawingTest, ANewScreenShapeFitsTheBoardAndTheBackgroundAgain) {
+    Open(1920, 1080);
+    StepSeconds(0.5f);
+    Screen::SetSize(2340, 1080);
+    World::NotifyScreenShapeChanged();
+    EXPECT_NEAR(manager->m_BG->localScale.x, 2340.0f / 1080.0f * 1000.0f / 2048.0f, 1e-5f);
+    Camera* front = manager->m_InputCamera.Get();
+    const Rect wide = front->pixelRect();
+    EXPECT_GT(wide.height, 1040) << "a wide phone has room for the board nearly full height";
+    Screen::SetSize(1600, 1080);
+    World::NotifyScreenShapeChanged();
+    EXPECT_LT(front->pixelRect().height, 1000) << "a narrower one insets the board's viewport";
+}
+
 TEST_F(NormalColorDrawingTest, TheCanvasColourToggleNamesItsState) {
     Open(1920, 1080);
     ui::Toggle* toggle = manager->m_CanvasColorToggle.Get();
