@@ -1,6 +1,7 @@
-// One headless frame of the playground and of the home room (software
-// renderer, 1920 × 1080), split into update (everything but drawing and presenting) and render, in
-// milliseconds per frame: median and maximum over the run.
+// One headless frame of a scene (software renderer, 1920 × 1080): the
+// playground, the home room and the free drawing scene, split into update
+// (everything but drawing and presenting) and render, in milliseconds per
+// frame: median and maximum over the run.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -18,6 +19,7 @@
 #include "app/scenes/Playground.h"
 #include "app/scenes/ShellScenes.h"
 #include "core/LiveElements.h"
+#include "drawing/free/NormalColorDrawingScene.h"
 #include "engine/app/App.h"
 #include "engine/app/Random.h"
 #include "engine/app/Screen.h"
@@ -134,6 +136,25 @@ void BM_PlaygroundFrameWhileDrawing(benchmark::State& state) {
     Report(state, update, render);
 }
 BENCHMARK(BM_PlaygroundFrameWhileDrawing)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The free drawing scene while a finger draws across the page with the
+// standard brush (lifted and put down every two seconds, as above).
+void BM_NormalColorDrawingFrameWhileDrawing(benchmark::State& state) {
+    Playground p("NormalColorDrawing");
+    std::vector<double> update, render;
+    int frame = 0;
+    for (auto _ : state) {
+        int phase = frame % 120;
+        float x = 480 + phase * 7.5f, y = 560 + 150 * std::sin(phase * 0.1f);
+        PushFinger(phase == 0 ? SDL_FINGERDOWN : phase == 119 ? SDL_FINGERUP : SDL_FINGERMOTION, x, y);
+        auto [u, r] = p.Frame();
+        update.push_back(u);
+        render.push_back(r);
+        ++frame;
+    }
+    Report(state, update, render);
+}
+BENCHMARK(BM_NormalColorDrawingFrameWhileDrawing)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 // The same scene with nobody touching it.
 void BM_PlaygroundFrameIdle(benchmark::State& state) {
