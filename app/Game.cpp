@@ -9,6 +9,7 @@
 
 #include "app/SceneRegistry.h"
 #include "app/Services.h"
+#include "gallery/ScreenshotTaker.h"
 #include "core/Constants.h"
 #include "core/GameDataContainer.h"
 #include "core/GameTypes.h"
@@ -43,7 +44,7 @@ std::string GameUsage() {
            "  --script FILE          replay the input script FILE on the stepped clock (docs/scripted-runs.md);\n"
            "                         FILE - reads it from standard input as it arrives\n"
            "  --seed N               seed the random source with N (default: 1 on the stepped clock)\n"
-           "  --screenshots DIR      headless: folder for the script's screenshots\n"
+           "  --screenshots DIR      folder for the script's screenshots and the S key's captures\n"
            "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder), KIVVO_CONFIG.\n";
 }
 
@@ -211,6 +212,7 @@ int RunGame(int argc, char** argv) {
         Audio::Close();
         return 2;
     }
+    if (!options.screenshots.empty()) ScreenshotTaker::SetFolder(options.screenshots);
     CreateProcessServices();
     // The first scene is not loaded through the scene loader: the game state
     // learns it here, so what reads the current scene (analytics) names it.
