@@ -6,7 +6,8 @@
 // The common cases have fast paths: a swatch whose texels land exactly on
 // pixels reads its coverage straight from the prepared alpha plane; a
 // uniform texture (the flood fill's) needs no sampling; a white texture needs
-// only its alpha; groups of four opaque target pixels blend with SSE2.
+// only its alpha. The row loops (blends, masks, tints) are the vector loops of
+// engine/simd.
 #include "painting/raster/SwatchRasterizer.h"
 
 #include <algorithm>
@@ -15,9 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "engine/simd/PixelFormulas.h"
+#include "engine/simd/PixelKernels.h"
+
 
 namespace kivvo::SwatchRasterizer {
 namespace {
@@ -198,183 +199,7 @@ const SwatchPlane& CachedPlane(const Prepared& tex, float sw, float sh, int qx, 
     return cache.emplace(key, std::move(plane)).first->second;
 }
 
-// ------------------------------------------------------------ pixel helpers
-
-inline uint32_t Div255(uint32_t x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-
-inline void OverPixel(Rgba8& d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    if (a == 0) return;
-    if (d.a == 255) {
-        uint32_t ia = 255 - a;
-        d.r = static_cast<uint8_t>(Div255(d.r * ia + r * a));
-        d.g = static_cast<uint8_t>(Div255(d.g * ia + g * a));
-        d.b = static_cast<uint8_t>(Div255(d.b * ia + b * a));
-        return;
-    }
-    // Straight alpha under a see-through pixel: weights of source and destination.
-    uint32_t ws = a * 255, wd = d.a * (255 - a), sum = ws + wd, half = sum / 2;
-    d.r = static_cast<uint8_t>((r * ws + d.r * wd + half) / sum);
-    d.g = static_cast<uint8_t>((g * ws + d.g * wd + half) / sum);
-    d.b = static_cast<uint8_t>((b * ws + d.b * wd + half) / sum);
-    d.a = static_cast<uint8_t>(Div255(sum));
-}
-
-inline void AddPixel(Rgba8& d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    if (a == 0) return;
-    if (d.a == 255) {
-        d.r = static_cast<uint8_t>(std::min<uint32_t>(255, d.r + Div255(r * a)));
-        d.g = static_cast<uint8_t>(std::min<uint32_t>(255, d.g + Div255(g * a)));
-        d.b = static_cast<uint8_t>(std::min<uint32_t>(255, d.b + Div255(b * a)));
-        return;
-    }
-    // Light added to a see-through pixel: sum the premultiplied colours.
-    uint32_t sum = a * 255 + d.a * (255 - a);
-    auto ch = [&](uint32_t dc, uint32_t sc) {
-        return static_cast<uint8_t>(std::min<uint32_t>(255, ((dc * d.a + sc * a) * 255 + sum / 2) / sum));
-    };
-    d.r = ch(d.r, r);
-    d.g = ch(d.g, g);
-    d.b = ch(d.b, b);
-    d.a = static_cast<uint8_t>(Div255(sum));
-}
-
-inline void ErasePixel(Rgba8& d, uint32_t a) { d.a = static_cast<uint8_t>(Div255(d.a * (255 - a))); }
-
-// ------------------------------------------------------------ blend loops
-
-// One colour (r, g, b) at alpha cov × ta / 255 per pixel.
-void BlendOverConst(Rgba8* d, const uint8_t* cov, int n, Rgba8 src, uint32_t ta) {
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i s16 = _mm_set_epi16(255, src.b, src.g, src.r, 255, src.b, src.g, src.r);
-    const __m128i ta16 = _mm_set1_epi16(static_cast<short>(ta));
-    const __m128i c255 = _mm_set1_epi16(255);
-    const __m128i c128 = _mm_set1_epi16(128);
-    const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i c257 = _mm_set1_epi16(257);
-    // Exact rounding of v / 255 for v up to 255 × 255.
-    auto div255 = [&](__m128i v) { return _mm_mulhi_epu16(_mm_add_epi16(v, c128), c257); };
-    for (; x + 4 <= n; x += 4) {
-        uint32_t m4;
-        std::memcpy(&m4, cov + x, 4);
-        if (m4 == 0) continue;
-        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(dv, amask), amask)) != 0xFFFF) {
-            for (int i = 0; i < 4; ++i) OverPixel(d[x + i], src.r, src.g, src.b, Div255(cov[x + i] * ta));
-            continue;
-        }
-        __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero);
-        if (ta != 255) m = div255(_mm_mullo_epi16(m, ta16));
-        __m128i mm = _mm_unpacklo_epi16(m, m);
-        __m128i alo = _mm_unpacklo_epi32(mm, mm);
-        __m128i ahi = _mm_unpackhi_epi32(mm, mm);
-        __m128i dlo = _mm_unpacklo_epi8(dv, zero);
-        __m128i dhi = _mm_unpackhi_epi8(dv, zero);
-        dlo = div255(_mm_add_epi16(_mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo)), _mm_mullo_epi16(s16, alo)));
-        dhi = div255(_mm_add_epi16(_mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi)), _mm_mullo_epi16(s16, ahi)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(dlo, dhi));
-    }
-#endif
-    for (; x < n; ++x)
-        if (cov[x]) OverPixel(d[x], src.r, src.g, src.b, Div255(cov[x] * ta));
-}
-
-void BlendAddConst(Rgba8* d, const uint8_t* cov, int n, Rgba8 src, uint32_t ta) {
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i s16 = _mm_set_epi16(0, src.b, src.g, src.r, 0, src.b, src.g, src.r);
-    const __m128i ta16 = _mm_set1_epi16(static_cast<short>(ta));
-    const __m128i c128 = _mm_set1_epi16(128);
-    const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i c257 = _mm_set1_epi16(257);
-    // Exact rounding of v / 255 for v up to 255 × 255.
-    auto div255 = [&](__m128i v) { return _mm_mulhi_epu16(_mm_add_epi16(v, c128), c257); };
-    for (; x + 4 <= n; x += 4) {
-        uint32_t m4;
-        std::memcpy(&m4, cov + x, 4);
-        if (m4 == 0) continue;
-        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(dv, amask), amask)) != 0xFFFF) {
-            for (int i = 0; i < 4; ++i) AddPixel(d[x + i], src.r, src.g, src.b, Div255(cov[x + i] * ta));
-            continue;
-        }
-        __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero);
-        if (ta != 255) m = div255(_mm_mullo_epi16(m, ta16));
-        __m128i mm = _mm_unpacklo_epi16(m, m);
-        __m128i alo = div255(_mm_mullo_epi16(s16, _mm_unpacklo_epi32(mm, mm)));
-        __m128i ahi = div255(_mm_mullo_epi16(s16, _mm_unpackhi_epi32(mm, mm)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_adds_epu8(dv, _mm_packus_epi16(alo, ahi)));
-    }
-#endif
-    for (; x < n; ++x)
-        if (cov[x]) AddPixel(d[x], src.r, src.g, src.b, Div255(cov[x] * ta));
-}
-
-void BlendEraseConst(Rgba8* d, const uint8_t* cov, int n, uint32_t ta) {
-    for (int x = 0; x < n; ++x)
-        if (cov[x]) ErasePixel(d[x], Div255(cov[x] * ta));
-}
-
-// A colour per pixel (tile picture or coloured swatch picture), already tinted.
-template <BlendMode Mode>
-void BlendVarLoop(Rgba8* d, const uint8_t* cov, const Rgba8* col, int n, uint32_t ta) {
-    int x = 0;
-#if defined(__SSE2__)
-    if constexpr (Mode == BlendMode::Alpha) {
-        // The colours' alpha is 255, so an opaque pixel stays opaque.
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i ta16 = _mm_set1_epi16(static_cast<short>(ta));
-        const __m128i c255 = _mm_set1_epi16(255);
-        const __m128i c128 = _mm_set1_epi16(128);
-        const __m128i c257 = _mm_set1_epi16(257);
-        const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-        auto div255 = [&](__m128i v) { return _mm_mulhi_epu16(_mm_add_epi16(v, c128), c257); };
-        for (; x + 4 <= n; x += 4) {
-            uint32_t m4;
-            std::memcpy(&m4, cov + x, 4);
-            if (m4 == 0) continue;
-            __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(dv, amask), amask)) != 0xFFFF) {
-                for (int i = 0; i < 4; ++i) {
-                    const uint32_t a = ta == 255 ? cov[x + i] : Div255(cov[x + i] * ta);
-                    OverPixel(d[x + i], col[x + i].r, col[x + i].g, col[x + i].b, a);
-                }
-                continue;
-            }
-            __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero);
-            if (ta != 255) m = div255(_mm_mullo_epi16(m, ta16));
-            const __m128i mm = _mm_unpacklo_epi16(m, m);
-            const __m128i alo = _mm_unpacklo_epi32(mm, mm), ahi = _mm_unpackhi_epi32(mm, mm);
-            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + x));
-            const __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
-            __m128i dlo = _mm_unpacklo_epi8(dv, zero), dhi = _mm_unpackhi_epi8(dv, zero);
-            dlo = div255(_mm_add_epi16(_mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo)), _mm_mullo_epi16(slo, alo)));
-            dhi = div255(_mm_add_epi16(_mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi)), _mm_mullo_epi16(shi, ahi)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(dlo, dhi));
-        }
-    }
-#endif
-    for (; x < n; ++x) {
-        if (!cov[x]) continue;
-        const uint32_t a = ta == 255 ? cov[x] : Div255(cov[x] * ta);
-        if constexpr (Mode == BlendMode::Alpha) OverPixel(d[x], col[x].r, col[x].g, col[x].b, a);
-        else if constexpr (Mode == BlendMode::Additive) AddPixel(d[x], col[x].r, col[x].g, col[x].b, a);
-        else ErasePixel(d[x], a);
-    }
-}
-
-void BlendVar(BlendMode mode, Rgba8* d, const uint8_t* cov, const Rgba8* col, int n, uint32_t ta) {
-    switch (mode) {
-        case BlendMode::Alpha: BlendVarLoop<BlendMode::Alpha>(d, cov, col, n, ta); break;
-        case BlendMode::Additive: BlendVarLoop<BlendMode::Additive>(d, cov, col, n, ta); break;
-        case BlendMode::Erase: BlendVarLoop<BlendMode::Erase>(d, cov, col, n, ta); break;
-    }
-}
+using simd::Div255;
 
 // ------------------------------------------------------------ sampling
 
@@ -403,6 +228,7 @@ inline int WrapIndex(double coord, int size) {
 
 thread_local std::vector<uint8_t> t_Coverage;
 thread_local std::vector<Rgba8> t_Colors;
+thread_local std::vector<uint8_t> t_Mask;
 
 // Linear function of pixel centre (x + 0.5, y + 0.5).
 struct Linear {
@@ -535,8 +361,24 @@ PixelRect DrawMesh(const RasterTarget& target, const SwatchMesh& mesh, const Aff
         level = &main->levels[li];
     }
 
+    if (dPlane && !clip && !region && !perPixelColor) {
+        // Coverage straight from the plane and nothing to mask: the whole
+        // swatch blends in one call.
+        const PixelRect touched{bx0, by0, bx1 - bx0, by1 - by0};
+        Rgba8* d = img->Row(by0) + bx0;
+        const uint8_t* c = dPlane + static_cast<ptrdiff_t>(by0 - dY0) * dStride + (bx0 - dX0);
+        switch (material.blend()) {
+            case BlendMode::Alpha: simd::BlendOverConstRect(d, W, c, dStride, touched.w, touched.h, tint8, ta); break;
+            case BlendMode::Additive: simd::BlendAddConstRect(d, W, c, dStride, touched.w, touched.h, tint8, ta); break;
+            case BlendMode::Erase: simd::BlendEraseRect(d, W, c, dStride, touched.w, touched.h, ta); break;
+        }
+        img->MarkDirty(touched);
+        return touched;
+    }
+
     if (t_Coverage.size() < static_cast<size_t>(W)) t_Coverage.resize(W);
     if (perPixelColor && t_Colors.size() < static_cast<size_t>(W)) t_Colors.resize(W);
+    if (clip && t_Mask.size() < static_cast<size_t>(W)) t_Mask.resize(W);
     uint8_t* cov = t_Coverage.data();
     Rgba8* col = t_Colors.data();
 
@@ -616,27 +458,24 @@ PixelRect DrawMesh(const RasterTarget& target, const SwatchMesh& mesh, const Aff
             ax.Init((pu * clipSlot.scale.x + clipSlot.offset.x) * l.w, PU.dx * clipSlot.scale.x * l.w, l.w);
             const int ty = WrapIndex((pv * clipSlot.scale.y + clipSlot.offset.y) * l.h, l.h);
             const uint8_t* mrow = l.Texel(0, ty);
-            for (int i = 0; i < n; ++i, ax.Next()) cov[i] = static_cast<uint8_t>(Div255(cov[i] * mrow[ax.Texel()]));
+            uint8_t* mask = t_Mask.data();
+            for (int i = 0; i < n; ++i, ax.Next()) mask[i] = mrow[ax.Texel()];
+            simd::MultiplyCoverage(cov, mask, n);
         }
         if (region) {
             const int RW = region->width(), RH = region->height();
             const int ry = std::clamp(static_cast<int>(std::floor(pv * RH)), 0, RH - 1);
             const Rgba8* rrow = region->Row(ry);
-            uint32_t want;
-            std::memcpy(&want, &regionColor, 4);
             if (RW == W && std::fabs(PU.dx * RW - 1.0) < 1e-6) {
                 // Region picture at page size: pixel x is region texel x.
                 const int rx0 = std::clamp(static_cast<int>(std::floor(pu * RW)), 0, RW - 1);
                 const int m = std::min(n, RW - rx0);
-                const uint32_t* r32 = reinterpret_cast<const uint32_t*>(rrow + rx0);
-                for (int i = 0; i < m; ++i) cov[i] = r32[i] == want ? cov[i] : 0;
+                simd::KeepWhereEqual(cov, rrow + rx0, regionColor, m);
                 if (m < n) std::memset(cov + m, 0, n - m);
             } else {
                 for (int i = 0; i < n; ++i) {
                     const int rx = std::clamp(static_cast<int>(std::floor((pu + PU.dx * i) * RW)), 0, RW - 1);
-                    uint32_t got;
-                    std::memcpy(&got, rrow + rx, 4);
-                    if (got != want) cov[i] = 0;
+                    if (!(rrow[rx] == regionColor)) cov[i] = 0;
                 }
             }
         }
@@ -650,15 +489,9 @@ PixelRect DrawMesh(const RasterTarget& target, const SwatchMesh& mesh, const Aff
                         PU.dx * tileSlot->scale.x * tile->width(), tile->width());
                 const Rgba8* trow =
                     tile->Row(WrapIndex((pv * tileSlot->scale.y + tileSlot->offset.y) * tile->height(), tile->height()));
-                const bool white = tint8.r == 255 && tint8.g == 255 && tint8.b == 255;
-                for (int i = 0; i < n; ++i, ax.Next()) {
-                    const Rgba8& t = trow[ax.Texel()];
-                    col[i] = white ? Rgba8{t.r, t.g, t.b, 255}
-                                   : Rgba8{static_cast<uint8_t>(Div255(t.r * tint8.r)),
-                                           static_cast<uint8_t>(Div255(t.g * tint8.g)),
-                                           static_cast<uint8_t>(Div255(t.b * tint8.b)), 255};
-                    cov[i] = t.a == 255 ? rowCov[i] : static_cast<uint8_t>(Div255(rowCov[i] * t.a));
-                }
+                for (int i = 0; i < n; ++i, ax.Next()) col[i] = trow[ax.Texel()];
+                simd::CoverageTimesAlpha(cov, rowCov, col, n);
+                simd::TintOpaque(col, n, tint8);
                 rowCov = cov;
             } else {
                 // Coloured swatch picture: nearest texel colour (its alpha is filtered above).
@@ -667,17 +500,20 @@ PixelRect DrawMesh(const RasterTarget& target, const SwatchMesh& mesh, const Aff
                     const double u = U.At(px + i, py), v = V.At(px + i, py);
                     const int tx = std::clamp(static_cast<int>(u * src.width()), 0, src.width() - 1);
                     const int tyy = std::clamp(static_cast<int>(v * src.height()), 0, src.height() - 1);
-                    const Rgba8& t = src.At(tx, tyy);
-                    col[i] = {static_cast<uint8_t>(Div255(t.r * tint8.r)), static_cast<uint8_t>(Div255(t.g * tint8.g)),
-                              static_cast<uint8_t>(Div255(t.b * tint8.b)), 255};
+                    col[i] = src.At(tx, tyy);
                 }
+                simd::TintOpaque(col, n, tint8);
             }
-            BlendVar(material.blend(), drow, rowCov, col, n, ta);
+            switch (material.blend()) {
+                case BlendMode::Alpha: simd::BlendOverVar(drow, rowCov, col, n, ta); break;
+                case BlendMode::Additive: simd::BlendAddVar(drow, rowCov, col, n, ta); break;
+                case BlendMode::Erase: simd::BlendErase(drow, rowCov, n, ta); break;
+            }
         } else {
             switch (material.blend()) {
-                case BlendMode::Alpha: BlendOverConst(drow, rowCov, n, tint8, ta); break;
-                case BlendMode::Additive: BlendAddConst(drow, rowCov, n, tint8, ta); break;
-                case BlendMode::Erase: BlendEraseConst(drow, rowCov, n, ta); break;
+                case BlendMode::Alpha: simd::BlendOverConst(drow, rowCov, n, tint8, ta); break;
+                case BlendMode::Additive: simd::BlendAddConst(drow, rowCov, n, tint8, ta); break;
+                case BlendMode::Erase: simd::BlendErase(drow, rowCov, n, ta); break;
             }
         }
         dx0 = std::min(dx0, xs);
