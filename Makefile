@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 ARM64_BUILD ?= build-arm64
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-asan test-arm64 bench bench-window clean
+.PHONY: setup build run test test-asan test-arm64 bench bench-window fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -45,5 +45,10 @@ bench: build
 bench-window: build
 	bash bench/window_frame_stats.sh $(BUILD) $(or $(BENCH_SECONDS),10) $(BENCH_SCENES)
 
+# libFuzzer harnesses of tests/fuzz, each run for FUZZ_TIME seconds (docs/fuzzing.md).
+FUZZ_TIME ?= 60
+fuzz: setup
+	FUZZ_JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_TIME)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM64_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM64_BUILD) build-fuzz

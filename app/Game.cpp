@@ -119,11 +119,7 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
     return true;
 }
 
-namespace {
-
-// What a crash in the middle of a save leaves: the temporary files of the
-// page folders and the page indexes' folder (colouring pages keep theirs
-// under "pages", as their packaged paths do).
+// Colouring pages keep their files under "pages", as their packaged paths do.
 void RemoveInterruptedSaves() {
     std::vector<std::filesystem::path> folders;
     for (std::string_view f : {Constants::BLANK_PAGE_JSON_PATH, Constants::NEON_PAGE_JSON_PATH, Constants::JSON_PATH,
@@ -131,8 +127,6 @@ void RemoveInterruptedSaves() {
         folders.push_back(Paths::Data(std::string(f)));
     RemoveStaleTemporaryFiles(folders);
 }
-
-}  // namespace
 
 int RunGame(int argc, char** argv) {
     GameOptions options;
