@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-asan bench clean
+.PHONY: setup build run test test-asan bench bench-window clean
 
 setup:
 	@bash scripts/setup.sh
@@ -30,6 +30,10 @@ test-asan: setup
 
 bench: build
 	@for b in $(BUILD)/kivvo-bench-*; do echo "== $$b"; $$b; done
+
+# Frame times in a real window under Xvfb while drawing (timing-dependent, not in `make test`).
+bench-window: build
+	bash bench/window_frame_stats.sh $(BUILD) $(or $(BENCH_SECONDS),10) $(BENCH_SCENES)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

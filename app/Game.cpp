@@ -13,6 +13,7 @@
 #include "core/GameDataContainer.h"
 #include "core/GameTypes.h"
 #include "engine/app/App.h"
+#include "engine/app/FrameStats.h"
 #include "engine/app/Random.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/Time.h"
@@ -44,6 +45,7 @@ std::string GameUsage() {
            "                         FILE - reads it from standard input as it arrives\n"
            "  --seed N               seed the random source with N (default: 1 on the stepped clock)\n"
            "  --screenshots DIR      headless: folder for the script's screenshots\n"
+           "  --frame-stats          print median and 99th-percentile frame and update times at the end\n"
            "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder), KIVVO_CONFIG.\n";
 }
 
@@ -63,6 +65,8 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--frame-stats") {
+            o.frameStats = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--frames") {
@@ -216,6 +220,7 @@ int RunGame(int argc, char** argv) {
     // learns it here, so what reads the current scene (analytics) names it.
     if (auto name = SceneNameFromString(first)) GameDataContainer::CurrentScene = *name;
     World::LoadSceneNow(first);
+    FrameStats::Enable(options.frameStats);
 
     int result = 0;
     if (!options.script.empty()) {
@@ -241,6 +246,12 @@ int RunGame(int argc, char** argv) {
     }
     script.Stop();
     App::RemoveHook(fullscreenKey);
+    if (options.frameStats) {
+        const std::string report = FrameStats::Report();
+        std::fputs(report.c_str(), stdout);
+        std::fflush(stdout);
+        Log::Infof("Frame stats: {}", report);
+    }
     Preferences::Save();
     App::Shutdown();
     Renderer::RemoveHooks();

@@ -20,6 +20,7 @@ struct GameOptions {
     std::string screenshots;    // folder for the script's shots
     uint64_t seed = 0;          // the random source's seed, when hasSeed
     bool hasSeed = false;
+    bool frameStats = false;    // print frame time figures at the end
     bool help = false;
 };
 
