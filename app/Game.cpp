@@ -9,6 +9,7 @@
 
 #include "app/SceneRegistry.h"
 #include "app/Services.h"
+#include "gallery/ScreenshotTaker.h"
 #include "core/Constants.h"
 #include "core/GameDataContainer.h"
 #include "core/GameTypes.h"
@@ -44,7 +45,7 @@ std::string GameUsage() {
            "  --script FILE          replay the input script FILE on the stepped clock (docs/scripted-runs.md);\n"
            "                         FILE - reads it from standard input as it arrives\n"
            "  --seed N               seed the random source with N (default: 1 on the stepped clock)\n"
-           "  --screenshots DIR      headless: folder for the script's screenshots\n"
+           "  --screenshots DIR      folder for the script's screenshots and the S key's captures\n"
            "  --frame-stats          print median and 99th-percentile frame and update times at the end\n"
            "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder), KIVVO_CONFIG.\n";
 }
@@ -118,11 +119,7 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
     return true;
 }
 
-namespace {
-
-// What a crash in the middle of a save leaves: the temporary files of the
-// page folders and the page indexes' folder (colouring pages keep theirs
-// under "pages", as their packaged paths do).
+// Colouring pages keep their files under "pages", as their packaged paths do.
 void RemoveInterruptedSaves() {
     std::vector<std::filesystem::path> folders;
     for (std::string_view f : {Constants::BLANK_PAGE_JSON_PATH, Constants::NEON_PAGE_JSON_PATH, Constants::JSON_PATH,
@@ -130,8 +127,6 @@ void RemoveInterruptedSaves() {
         folders.push_back(Paths::Data(std::string(f)));
     RemoveStaleTemporaryFiles(folders);
 }
-
-}  // namespace
 
 int RunGame(int argc, char** argv) {
     GameOptions options;
@@ -215,6 +210,7 @@ int RunGame(int argc, char** argv) {
         Audio::Close();
         return 2;
     }
+    if (!options.screenshots.empty()) ScreenshotTaker::SetFolder(options.screenshots);
     CreateProcessServices();
     // The first scene is not loaded through the scene loader: the game state
     // learns it here, so what reads the current scene (analytics) names it.

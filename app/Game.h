@@ -30,4 +30,9 @@ std::string GameUsage();
 
 int RunGame(int argc, char** argv);
 
+// What a crash in the middle of a save leaves: removes the temporary files of
+// dead writers from the page folders and the page indexes' folder of the data
+// folder. The game does it at start, before anything is written.
+void RemoveInterruptedSaves();
+
 }  // namespace kivvo

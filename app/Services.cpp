@@ -5,6 +5,8 @@
 #include "core/Loading.h"
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
+#include "gallery/AppShareManager.h"
+#include "gallery/ScreenshotTaker.h"
 #include "parent/CommonMessageBoxManager.h"
 #include "parent/ParentalGateManager.h"
 #include "services/AdvertisementManager.h"
@@ -25,6 +27,8 @@ void CreateProcessServices() {
     Loading::CreateDefault();
     ParentalGateManager::CreateDefault();
     CommonMessageBoxManager::CreateDefault();
+    if (!AppShareManager::HasInstance()) AppShareManager::CreateDefault();
+    if (!ScreenshotTaker::HasInstance()) ScreenshotTaker::CreateDefault();
 }
 
 }  // namespace kivvo

@@ -1,0 +1,82 @@
+// The device's photo gallery: a picture saved as PNG into a named album under
+// a file name, answered later on the main thread with (success, saved path).
+// On the desktop the gallery is the user's Pictures folder ($XDG_PICTURES_DIR,
+// else ~/Pictures), the album a folder inside it; an existing file is never
+// overwritten (" (2)", " (3)", ... is added to the name). Encoding and writing
+// run on a worker thread.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/image/Image.h"
+
+namespace kivvo {
+
+using GallerySaveCallback = std::function<void(bool success, const std::string& savedPath)>;
+
+class IPhotoGallery {
+public:
+    virtual ~IPhotoGallery() = default;
+    // `album` and `fileName` are plain names (no folders); `done` is called
+    // once on the main thread.
+    virtual void SaveImageToGallery(const Image& picture, const std::string& album, const std::string& fileName,
+                                    GallerySaveCallback done) = 0;
+};
+
+class DesktopPhotoGallery : public IPhotoGallery {
+public:
+    // Empty root: the user's Pictures folder, looked up at each save.
+    explicit DesktopPhotoGallery(std::filesystem::path root = {});
+    ~DesktopPhotoGallery() override;
+    void SaveImageToGallery(const Image& picture, const std::string& album, const std::string& fileName,
+                            GallerySaveCallback done) override;
+    // Waits for the saves under way (quit, tests).
+    void Finish();
+
+    // $XDG_PICTURES_DIR, else $HOME/Pictures (empty when neither is known).
+    static std::filesystem::path PicturesFolder();
+    // A name that is safe as one file name: no folder separators, not "." or
+    // "..", no control characters, not empty.
+    static bool IsPlainName(const std::string& name);
+    // Writes `png` as `folder/fileName`, or with " (n)" added before the
+    // extension when taken, never replacing a file. Empty path on failure.
+    static std::filesystem::path WriteNew(const std::filesystem::path& folder, const std::string& fileName,
+                                          const std::vector<uint8_t>& png);
+
+private:
+    struct State;
+    std::shared_ptr<State> m_State;
+    std::filesystem::path m_Root;
+};
+
+// Keeps each request (picture size, album, name) and answers `success` with
+// the path "<album>/<fileName>" at the next frame.
+class RecordingPhotoGallery : public IPhotoGallery {
+public:
+    RecordingPhotoGallery();
+    ~RecordingPhotoGallery() override;
+    void SaveImageToGallery(const Image& picture, const std::string& album, const std::string& fileName,
+                            GallerySaveCallback done) override;
+    struct Saved {
+        int width, height;
+        std::string album, fileName;
+    };
+    std::vector<Saved> saved;
+    bool success = true;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_State;
+};
+
+namespace PhotoGallery {
+IPhotoGallery& Get();
+// Replaces the process's gallery; null puts back the desktop one.
+void Set(std::shared_ptr<IPhotoGallery> gallery);
+}  // namespace PhotoGallery
+
+}  // namespace kivvo

@@ -1,0 +1,72 @@
+// Scene building shared by both galleries: a screen canvas in pixels with a
+// panel in reference units scaled by the screen factor, the rows (scroll
+// view, content, scrollbar, belt), the frames, buttons and the viewer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/math/Vec.h"
+#include "engine/render/Sprite.h"
+
+namespace kivvo {
+
+class Canvas;
+class ConveyorBelt;
+class DrawingImageFullScreen;
+class RectTransform;
+class SceneObject;
+struct FrameImageData;
+namespace ui {
+class Button;
+class Image;
+class ScrollRect;
+}  // namespace ui
+
+namespace GalleryLayout {
+
+// Reference frame of the gallery's layout (the room's).
+inline constexpr Vec2 REFERENCE{1920, 1080};
+inline constexpr float FRAME_SCALE = 0.85f;
+
+// The room's screen factor: heights of screens wider than the reference
+// match, otherwise widths.
+float ScreenFactor();
+// A canvas whose units are screen pixels (its own scale 1).
+Canvas* CreatePixelCanvas(const std::string& name, int sortingOrder);
+// A panel of the screen's size in reference units, centred on the canvas;
+// the caller scales it by the screen factor.
+SceneObject* CreatePanel(const std::string& name, SceneObject* canvas);
+
+ui::Image* AddImage(SceneObject* o, const Sprite& sprite);
+// A round button named `name` at `position` from its anchor (reference units).
+ui::Button* AddButton(SceneObject* parent, const std::string& name, const std::string& picture, Vec2 anchor,
+                      Vec2 position, float size = 150);
+
+struct Row {
+    ui::ScrollRect* view = nullptr;
+    RectTransform* content = nullptr;
+    ConveyorBelt* belt = nullptr;
+};
+// A row across the whole panel, its centre `centreY` reference units above
+// the panel's, with a scrollbar and (when asked) a belt under the frames.
+Row BuildRow(SceneObject* panel, const std::string& viewName, const std::string& contentName,
+             const std::string& barName, float centreY, bool belt, int beltDirection);
+
+struct FrameParts {
+    SceneObject* frame = nullptr;
+    ui::Image* board = nullptr;
+    ui::Image* icon = nullptr;
+    ui::Button* picture = nullptr;  // the picture's button, "OnImageClick"
+};
+// One frame object under `row` (not yet named or placed; LayoutRow places it).
+FrameParts BuildFrame(SceneObject* row, bool flipped);
+// The frame looks of a template: the flipped one is the mirror image, so
+// its pictures tilt the other way.
+std::vector<FrameImageData> FrameLooks(bool flipped);
+
+// The full-screen viewer on its own canvas above the gallery.
+DrawingImageFullScreen* BuildViewer(int sortingOrder);
+
+}  // namespace GalleryLayout
+}  // namespace kivvo

@@ -1,0 +1,272 @@
+// The kid art gallery in a small home scene: what hangs where, the waits and
+// the indicator, the viewer, the scroll sound, the belts and the far frames.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/AppEvents.h"
+#include "core/GameDataContainer.h"
+#include "core/Loading.h"
+#include "core/SoundManager.h"
+#include "core/AudioClipBinder.h"
+#include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
+#include "engine/object/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
+#include "gallery/ArtGalleryManager.h"
+#include "gallery/KidArtGallery.h"
+#include "input/InputManager.h"
+#include "painting/page/IPageConfig.h"
+#include "tests/gallery/GalleryTestSupport.h"
+#include "tests/support/EngineTest.h"
+#include "tests/support/InputEvents.h"
+#include "tests/support/TestClips.h"
+
+namespace kivvo {
+namespace {
+
+class KidArtGalleryTest : public test::EngineTest {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(Audio::Open(true)); }
+    static void TearDownTestSuite() { Audio::Close(); }
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        GameDataContainer::ResetForTests();
+        auto table = std::make_shared<AudioClipBinder>(
+            std::vector<ClipBinding>{
+                {"ScrollArtGallery", "", test::MakeClip("ScrollArtGallery", 0.5f, 880), ""},
+                {"Close", "", test::MakeClip("Close", 0.3f, 440), ""},
+                {"OpenPopup", "", test::MakeClip("OpenPopup", 0.2f, 660), ""},
+            },
+            "gallery test");
+        sound = SoundManager::Create(4, {table});
+        loading = Loading::CreateDefault();
+    }
+
+    // The home scene's parts the gallery needs, then the gallery.
+    void Build(std::vector<std::shared_ptr<IPageConfig>> coloring, bool realColoringList = false) {
+        SceneObject* cameraObject = SceneObject::Create("Main Camera");
+        cameraObject->tag = "MainCamera";
+        cameraObject->localPosition = {0, 0, -10};
+        camera = cameraObject->AddComponent<Camera>();
+        camera->orthographicSize = 5.4f;
+        SceneObject* world = SceneObject::Create("World");
+        SceneObject::Create("InputManager")->AddComponent<InputManager>();
+        gallery = AddKidArtGallery({world, camera, nullptr, nullptr});
+        if (!realColoringList) gallery->m_ColoringPageList = [coloring] { return coloring; };
+        Step();
+    }
+
+    // Opens and waits through the slide, the waits and the sweep.
+    void Open() {
+        OpenArtGallery::Trigger();
+        StepSeconds(1.5f + 4.0f + 1.0f);
+        WaitForIcons();
+    }
+    void WaitForIcons() {
+        for (int guard = 0; guard < 20000 && gallery->Loader()->Outstanding() > 0; ++guard) Step();
+        Step();
+    }
+    bool LoadingShown() const {
+        const SceneObject* image = loading->m_Image.Get();
+        return image && image->activeInHierarchy();
+    }
+    std::vector<std::string> Order() const {
+        std::vector<std::string> out;
+        for (const auto& f : gallery->Frames())
+            if (f.Get()) out.push_back(f->Icon()->Data.SourcePath.string());
+        return out;
+    }
+    int RowCount(RectTransform* row) const {
+        int n = 0;
+        for (const auto& c : row->gameObject()->children()) n += c->GetComponent<KidFrame>() != nullptr;
+        return n;
+    }
+    bool Playing(const std::string& clip) { return sound->IsSFXPlaying(clip); }
+
+    SoundManager* sound = nullptr;
+    Loading* loading = nullptr;
+    Camera* camera = nullptr;
+    ArtGalleryManager* gallery = nullptr;
+};
+
+TEST_F(KidArtGalleryTest, WithoutSavedDrawingsEveryColoringPageHangsWithItsDefaultIcon) {
+    Build({}, true);
+    Open();
+    const auto pages = GalleryPictures::ColoringPageList();
+    ASSERT_EQ(pages.size(), 18u);
+    ASSERT_EQ(gallery->Frames().size(), pages.size());
+    for (const auto& f : gallery->Frames()) {
+        const BoardImageData& d = f->Icon()->Data;
+        EXPECT_EQ(d.DrawingType, DrawingType::ColoringImage);
+        EXPECT_EQ(d.SourcePath.parent_path().filename(), "pages") << d.SourcePath;
+        EXPECT_FALSE(d.ShouldDelete);
+    }
+    EXPECT_EQ(RowCount(gallery->m_RowOneScrollview.Get()), 9);
+    EXPECT_EQ(RowCount(gallery->m_RowTwoScrollview.Get()), 9);
+}
+
+TEST_F(KidArtGalleryTest, FivePicturesHangThreeInRowTwoTwoInRowOneAfterTheWaitsAndKeepTheirOrder) {
+    const auto& free = PageIndexFile::BlankPages();
+    const auto& neon = PageIndexFile::NeonPages();
+    test::WriteIndex(free, {test::SavePage(free, 1, {255, 0, 0, 255}), test::SavePage(free, 2, {0, 255, 0, 255})});
+    auto noIcon = PageIndexFile(neon).MakeRecord(9);  // indexed but never given an icon: not hung
+    test::WriteIndex(neon, {test::SavePage(neon, 1, {0, 0, 255, 255}), noIcon, test::SavePage(neon, 2, {9, 9, 9, 255})});
+    auto page = GalleryPictures::ColoringPageList().front();
+    Build({page});
+
+    OpenArtGallery::Trigger();
+    StepSeconds(1.6f);
+    EXPECT_TRUE(GameDataContainer::IsArtGalleryOpened) << "the camera slide has ended";
+    EXPECT_NEAR(camera->gameObject()->position().x, ArtGalleryManager::ART_GALLERY_CAMERA_X, 1e-4f);
+    EXPECT_TRUE(LoadingShown()) << "the indicator turns while the rows fill";
+    EXPECT_TRUE(gallery->Frames().empty()) << "frames hang only after the 4 s wait";
+    StepSeconds(4.2f);
+    EXPECT_FALSE(LoadingShown());
+    ASSERT_EQ(gallery->Frames().size(), 5u);
+    EXPECT_EQ(RowCount(gallery->m_RowTwoScrollview.Get()), 3);
+    EXPECT_EQ(RowCount(gallery->m_RowOneScrollview.Get()), 2);
+    for (size_t i = 0; i < 5; ++i) {
+        SceneObject* o = gallery->Frames()[i]->gameObject();
+        EXPECT_EQ(o->name(), "KidFrame/" + std::to_string(i));
+        EXPECT_EQ(o->parent(), (i % 2 ? gallery->m_RowOneScrollview : gallery->m_RowTwoScrollview)->gameObject());
+    }
+    std::set<DrawingType> kinds;
+    for (const auto& f : gallery->Frames()) kinds.insert(f->Icon()->Data.DrawingType);
+    EXPECT_EQ(kinds.size(), 3u);
+    StepSeconds(1.0f);
+    EXPECT_FALSE(gallery->IsSweeping()) << "rows too short to scroll end their sweep too";
+    const auto order = Order();
+
+    gallery->OnBack();
+    StepSeconds(1.6f);
+    EXPECT_FALSE(GameDataContainer::IsArtGalleryOpened);
+    EXPECT_NEAR(camera->gameObject()->position().x, 0, 1e-4f);
+    OpenArtGallery::Trigger();
+    for (int i = 0; i < 6 * 60; ++i) {
+        Step();
+        ASSERT_FALSE(LoadingShown()) << "no indicator at a second opening, frame " << i;
+    }
+    EXPECT_EQ(Order(), order);
+    EXPECT_EQ(gallery->Frames().size(), 5u);
+}
+
+TEST_F(KidArtGalleryTest, FramesShowSmallThumbnailsAndTheViewerTheWholePictureUntilEscapeCloses) {
+    const auto& free = PageIndexFile::BlankPages();
+    test::WriteIndex(free, {test::SavePage(free, 1, {200, 10, 10, 255}, {1322, 930})});
+    Build({});
+    Open();
+    ASSERT_EQ(gallery->Frames().size(), 1u);
+    KidFrame* frame = gallery->Frames()[0].Get();
+    ASSERT_TRUE(frame->Icon()->IsLoaded());
+    EXPECT_LE(frame->Icon()->Thumbnail->width(), 360);
+    EXPECT_LE(frame->Icon()->Thumbnail->height(), 254);
+    ASSERT_TRUE(frame->m_IconImage->sprite.IsValid());
+    ASSERT_TRUE(frame->Look());
+    EXPECT_FLOAT_EQ(frame->m_IconImage->gameObject()->localRotation, frame->Look()->RotationZ);
+
+    frame->OnImageClick();
+    DrawingImageFullScreen* viewer = DrawingImageFullScreen::Instance();
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(viewer->IsShown());
+    ASSERT_TRUE(viewer->m_DisplayImage->sprite.IsValid());
+    EXPECT_EQ(viewer->m_DisplayImage->sprite.texture->width(), 1322) << "the whole picture, read again";
+    EXPECT_FLOAT_EQ(viewer->m_ImageParent->localScale.x, 3);
+    Step(30);
+    EXPECT_FALSE(Playing("Close"));
+
+    test::InputHooks hooks;
+    test::PushKey(SDLK_ESCAPE, true);
+    Step();
+    EXPECT_TRUE(viewer->IsShown()) << "it closes when the key is released";
+    test::PushKey(SDLK_ESCAPE, false);
+    Step();
+    EXPECT_FALSE(viewer->IsShown());
+    EXPECT_TRUE(Playing("Close"));
+}
+
+TEST_F(KidArtGalleryTest, ScrollSoundNeedsAChangeOf0002AndDoesNotRestartWhilePlaying) {
+    Build({}, true);
+    Open();
+    StepSeconds(1.0f);  // the sweep's own sound has ended
+    ASSERT_FALSE(Playing("ScrollArtGallery"));
+    ui::Scrollbar* bar = gallery->m_ScrollbarOne.Get();
+    ASSERT_TRUE(bar);
+    gallery->m_LastScrollValueOne = 0.5f;
+    gallery->OnScrollOne(0.5019f);
+    EXPECT_FALSE(Playing("ScrollArtGallery")) << "under the threshold";
+    EXPECT_FLOAT_EQ(gallery->m_LastScrollValueOne, 0.5019f) << "the value is kept all the same";
+    gallery->OnScrollOne(0.5040f);
+    ASSERT_TRUE(Playing("ScrollArtGallery"));
+    auto players = [this] {
+        int n = 0;
+        for (const auto& s : sound->m_SFXAudioSources)
+            n += s.Get() && s->isPlaying() && s->clip && s->clip->name() == "ScrollArtGallery";
+        return n;
+    };
+    Step(3);
+    gallery->OnScrollOne(0.7f);
+    EXPECT_EQ(players(), 1) << "a second change while it plays starts no second sound";
+    bar->gameObject()->SetActive(false);
+    StepSeconds(1.0f);
+    gallery->OnScrollOne(0.2f);
+    EXPECT_FALSE(Playing("ScrollArtGallery")) << "an inactive bar is silent";
+}
+
+TEST_F(KidArtGalleryTest, BeltTilesMoveWithTheRowAndWrapAtTheLimitsByTheFixedPitch) {
+    SceneObject* root = SceneObject::Create("Belt");
+    auto* belt = root->AddComponent<ConveyorBelt>();
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* tile = SceneObject::Create("Tile", root);
+        tile->AddComponent<RectTransform>()->sizeDelta = {2048, 100};
+        belt->m_ImageList.emplace_back(tile->AddComponent<ui::Image>());
+    }
+    belt->m_MinPoint = -3000;
+    belt->m_MaxPoint = 3000;
+    Step();
+    auto xs = [&] {
+        std::vector<float> v;
+        for (auto& rt : belt->m_RectTransform) v.push_back(rt->gameObject()->localPosition.x);
+        return v;
+    };
+    EXPECT_EQ(xs(), (std::vector<float>{-2048, 0, 2048}));
+    belt->Move(-1000);  // nobody past a limit yet
+    EXPECT_EQ(xs(), (std::vector<float>{-3048, -1000, 1048}));
+    belt->Move(-10);  // tile 0 is past the left limit: it goes after the last one
+    EXPECT_EQ(xs(), (std::vector<float>{1048 + 2048 - 10, -1010, 1038}));
+    belt->Move(0);
+    EXPECT_EQ(xs(), (std::vector<float>{3086, -1010, 1038}));
+    belt->Move(10);  // tile 0 is past the right limit: it goes before tile 1
+    EXPECT_EQ(xs(), (std::vector<float>{-1010 - 2048 + 10, -1000, 1048}));
+}
+
+TEST_F(KidArtGalleryTest, FramesFarFromViewLetTheirPictureGoAndTakeItBackNearIt) {
+    const auto& free = PageIndexFile::BlankPages();
+    std::vector<std::shared_ptr<BlankPageData>> pages;
+    for (int i = 1; i <= 60; ++i) pages.push_back(test::SavePage(free, i, {uint8_t(i * 4), 100, 50, 255}));
+    test::WriteIndex(free, pages);
+    Build({});
+    Open();
+    StepSeconds(1.0f);
+    WaitForIcons();
+    ASSERT_EQ(gallery->Frames().size(), 60u);
+    auto loaded = [&](size_t i) { return gallery->Frames()[i]->Icon()->IsLoaded(); };
+    // The sweep ends at the right ends: the last frames are in view, the first far away.
+    EXPECT_TRUE(loaded(59));
+    EXPECT_TRUE(loaded(58));
+    EXPECT_FALSE(loaded(0));
+    EXPECT_FALSE(loaded(1));
+    gallery->m_ScrollbarOne->SetValue(0);
+    gallery->m_ScrollbarTwo->SetValue(0);
+    Step();
+    WaitForIcons();
+    EXPECT_TRUE(loaded(0));
+    EXPECT_TRUE(loaded(1));
+    EXPECT_FALSE(loaded(59));
+    EXPECT_TRUE(gallery->Frames()[0]->m_IconImage->sprite.IsValid());
+}
+
+}  // namespace
+}  // namespace kivvo
