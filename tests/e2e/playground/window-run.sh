@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Inside an X display: opens the game in a window (the X11 video driver,
+# Inside an X display: opens the playground in a window (the X11 video driver,
 # whatever the caller set), draws one stroke with the X server's mouse, and
 # takes pictures of the screen before and after.
 set -euo pipefail
