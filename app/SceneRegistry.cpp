@@ -5,6 +5,7 @@
 #include "app/scenes/Playground.h"
 #include "drawing/free/NormalColorDrawingScene.h"
 #include "engine/object/Scene.h"
+#include "gallery/ParentArtGalleryManager.h"
 
 namespace kivvo {
 
@@ -14,6 +15,7 @@ void RegisterScenes() {
     World::RegisterScene("Playground", BuildPlayground);
     World::RegisterScene(std::string(ADS_PLAYGROUND_SCENE), BuildAdsPlayground);
     World::RegisterScene("NormalColorDrawing", BuildNormalColorDrawing);
+    World::RegisterScene("ParentsArtGallery", BuildParentsArtGallery);
 }
 
 // Until the home screen exists the game opens on the playground.

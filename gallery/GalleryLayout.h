@@ -60,7 +60,7 @@ struct FrameParts {
     ui::Button* picture = nullptr;  // the picture's button, "OnImageClick"
 };
 // One frame object under `row` (not yet named or placed; LayoutRow places it).
-FrameParts BuildFrame(SceneObject* row, bool flipped);
+FrameParts BuildFrame(SceneObject* row, bool flipped, float scale = FRAME_SCALE);
 // The frame looks of a template: the flipped one is the mirror image, so
 // its pictures tilt the other way.
 std::vector<FrameImageData> FrameLooks(bool flipped);
