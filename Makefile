@@ -1,9 +1,10 @@
 # Front door: `make run` plays the game, `make test` runs every test.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+ARM64_BUILD ?= build-arm64
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-asan bench clean
+.PHONY: setup build run test test-asan test-arm64 bench bench-window fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -28,8 +29,26 @@ test-asan: setup
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The unit tests built for arm64 and run under qemu (the end-to-end tests
+# drive the programs from shell scripts and a window: they stay on this machine).
+test-arm64: setup
+	@bash scripts/setup-arm64.sh
+	cmake -S . -B $(ARM64_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIVVO_BENCH=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
+	cmake --build $(ARM64_BUILD) -j $(JOBS) --target unit-tests
+	ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS) -E '^e2e\.'
+
 bench: build
 	@for b in $(BUILD)/kivvo-bench-*; do echo "== $$b"; $$b; done
 
+# Frame times in a real window under Xvfb while drawing (timing-dependent, not in `make test`).
+bench-window: build
+	bash bench/window_frame_stats.sh $(BUILD) $(or $(BENCH_SECONDS),10) $(BENCH_SCENES)
+
+# libFuzzer harnesses of tests/fuzz, each run for FUZZ_TIME seconds (docs/fuzzing.md).
+FUZZ_TIME ?= 60
+fuzz: setup
+	FUZZ_JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_TIME)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM64_BUILD) build-fuzz

@@ -14,6 +14,7 @@
 #include "core/GameDataContainer.h"
 #include "core/GameTypes.h"
 #include "engine/app/App.h"
+#include "engine/app/FrameStats.h"
 #include "engine/app/Random.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/Time.h"
@@ -45,6 +46,7 @@ std::string GameUsage() {
            "                         FILE - reads it from standard input as it arrives\n"
            "  --seed N               seed the random source with N (default: 1 on the stepped clock)\n"
            "  --screenshots DIR      folder for the script's screenshots and the S key's captures\n"
+           "  --frame-stats          print median and 99th-percentile frame and update times at the end\n"
            "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder), KIVVO_CONFIG.\n";
 }
 
@@ -64,6 +66,8 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--frame-stats") {
+            o.frameStats = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--frames") {
@@ -115,11 +119,7 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
     return true;
 }
 
-namespace {
-
-// What a crash in the middle of a save leaves: the temporary files of the
-// page folders and the page indexes' folder (colouring pages keep theirs
-// under "pages", as their packaged paths do).
+// Colouring pages keep their files under "pages", as their packaged paths do.
 void RemoveInterruptedSaves() {
     std::vector<std::filesystem::path> folders;
     for (std::string_view f : {Constants::BLANK_PAGE_JSON_PATH, Constants::NEON_PAGE_JSON_PATH, Constants::JSON_PATH,
@@ -127,8 +127,6 @@ void RemoveInterruptedSaves() {
         folders.push_back(Paths::Data(std::string(f)));
     RemoveStaleTemporaryFiles(folders);
 }
-
-}  // namespace
 
 int RunGame(int argc, char** argv) {
     GameOptions options;
@@ -218,6 +216,7 @@ int RunGame(int argc, char** argv) {
     // learns it here, so what reads the current scene (analytics) names it.
     if (auto name = SceneNameFromString(first)) GameDataContainer::CurrentScene = *name;
     World::LoadSceneNow(first);
+    FrameStats::Enable(options.frameStats);
 
     int result = 0;
     if (!options.script.empty()) {
@@ -243,6 +242,12 @@ int RunGame(int argc, char** argv) {
     }
     script.Stop();
     App::RemoveHook(fullscreenKey);
+    if (options.frameStats) {
+        const std::string report = FrameStats::Report();
+        std::fputs(report.c_str(), stdout);
+        std::fflush(stdout);
+        Log::Infof("Frame stats: {}", report);
+    }
     Preferences::Save();
     App::Shutdown();
     Renderer::RemoveHooks();

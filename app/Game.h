@@ -20,6 +20,7 @@ struct GameOptions {
     std::string screenshots;    // folder for the script's shots
     uint64_t seed = 0;          // the random source's seed, when hasSeed
     bool hasSeed = false;
+    bool frameStats = false;    // print frame time figures at the end
     bool help = false;
 };
 
@@ -28,5 +29,10 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& options, std::string& 
 std::string GameUsage();
 
 int RunGame(int argc, char** argv);
+
+// What a crash in the middle of a save leaves: removes the temporary files of
+// dead writers from the page folders and the page indexes' folder of the data
+// folder. The game does it at start, before anything is written.
+void RemoveInterruptedSaves();
 
 }  // namespace kivvo

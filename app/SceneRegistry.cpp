@@ -3,6 +3,7 @@
 
 #include "app/scenes/AdsPlayground.h"
 #include "app/scenes/Playground.h"
+#include "app/scenes/ShellScenes.h"
 #include "drawing/free/NormalColorDrawingScene.h"
 #include "engine/object/Scene.h"
 #include "gallery/ParentArtGalleryManager.h"
@@ -14,11 +15,14 @@ void RegisterScenes() {
     World::RegisterScene("Boot", [](Scene&) {});
     World::RegisterScene("Playground", BuildPlayground);
     World::RegisterScene(std::string(ADS_PLAYGROUND_SCENE), BuildAdsPlayground);
+    World::RegisterScene(std::string(SPLASH_SCENE), BuildSplash);
+    World::RegisterScene(std::string(LOADING_SCENE), BuildLoadingScene);
+    World::RegisterScene(std::string(MAIN_MENU_SCENE), BuildMainMenuScene);
     World::RegisterScene("NormalColorDrawing", BuildNormalColorDrawing);
     World::RegisterScene("ParentsArtGallery", BuildParentsArtGallery);
 }
 
-// Until the home screen exists the game opens on the playground.
-std::string DefaultSceneName() { return "Playground"; }
+// The game opens on the splash, as on a device.
+std::string DefaultSceneName() { return std::string(SPLASH_SCENE); }
 
 }  // namespace kivvo

@@ -1,6 +1,7 @@
-// One headless frame of the playground (software renderer, 1920 × 1080),
-// split into update (everything but drawing and presenting) and render, in
-// milliseconds per frame: median and maximum over the run.
+// One headless frame of a scene (software renderer, 1920 × 1080): the
+// playground, the home room and the free drawing scene, split into update
+// (everything but drawing and presenting) and render, in milliseconds per
+// frame: median and maximum over the run.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -12,7 +13,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/scenes/AdsPlayground.h"
+#include "app/SceneRegistry.h"
+#include "app/Services.h"
 #include "app/scenes/Playground.h"
+#include "app/scenes/ShellScenes.h"
+#include "core/LiveElements.h"
+#include "drawing/free/NormalColorDrawingScene.h"
 #include "engine/app/App.h"
 #include "engine/app/Random.h"
 #include "engine/app/Screen.h"
@@ -24,6 +31,8 @@
 #include "engine/storage/Paths.h"
 #include "engine/ui/EventSystem.h"
 #include "input/InputManager.h"
+#include "services/AdvertisementManager.h"
+#include "services/KidsAdNetworkAdvertisement.h"
 
 namespace {
 
@@ -48,13 +57,13 @@ void PushFinger(Uint32 type, float x, float y) {
     SDL_PushEvent(&e);
 }
 
-// The playground, loaded once per benchmark; render and present are timed by
-// hooks of their own so the rest of the frame is the update.
+// A scene (the playground unless named), loaded once per benchmark; render and
+// present are timed by hooks of their own so the rest of the frame is the update.
 struct Playground {
     double renderMs = 0, presentMs = 0;
     int hooks[2] = {0, 0};
 
-    Playground() {
+    explicit Playground(std::string_view scene = PLAYGROUND_SCENE, int warmUpFrames = 90) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         Log::SetConsoleEnabled(false);
         auto dir = std::filesystem::temp_directory_path() / "kivvo-bench-frame";
@@ -80,9 +89,10 @@ struct Playground {
             presentMs = Ms(Clock::now() - t);
         });
         DefineGameLayers();
-        RegisterPlaygroundScene();
-        World::LoadSceneNow(std::string(PLAYGROUND_SCENE));
-        App::RunFrames(90);  // start-up and the palette's sweep
+        RegisterScenes();
+        CreateProcessServices();
+        World::LoadSceneNow(std::string(scene));
+        App::RunFrames(warmUpFrames);  // start-up (the palette's sweep, the elements' first idle)
     }
     ~Playground() {
         App::RemoveHook(hooks[0]);
@@ -127,6 +137,25 @@ void BM_PlaygroundFrameWhileDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaygroundFrameWhileDrawing)->Iterations(600)->Unit(benchmark::kMillisecond);
 
+// The free drawing scene while a finger draws across the page with the
+// standard brush (lifted and put down every two seconds, as above).
+void BM_NormalColorDrawingFrameWhileDrawing(benchmark::State& state) {
+    Playground p("NormalColorDrawing");
+    std::vector<double> update, render;
+    int frame = 0;
+    for (auto _ : state) {
+        int phase = frame % 120;
+        float x = 480 + phase * 7.5f, y = 560 + 150 * std::sin(phase * 0.1f);
+        PushFinger(phase == 0 ? SDL_FINGERDOWN : phase == 119 ? SDL_FINGERUP : SDL_FINGERMOTION, x, y);
+        auto [u, r] = p.Frame();
+        update.push_back(u);
+        render.push_back(r);
+        ++frame;
+    }
+    Report(state, update, render);
+}
+BENCHMARK(BM_NormalColorDrawingFrameWhileDrawing)->Iterations(600)->Unit(benchmark::kMillisecond);
+
 // The same scene with nobody touching it.
 void BM_PlaygroundFrameIdle(benchmark::State& state) {
     Playground p;
@@ -139,5 +168,57 @@ void BM_PlaygroundFrameIdle(benchmark::State& state) {
     Report(state, update, render);
 }
 BENCHMARK(BM_PlaygroundFrameIdle)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The advert playground with the house banner at the bottom, then with the
+// full-screen house interstitial over it (the most the ad path ever draws).
+void BM_AdvertsFrame(benchmark::State& state) {
+    Playground p;  // the renderer and hooks; its scene is replaced below
+    World::RegisterScene(std::string(ADS_PLAYGROUND_SCENE), BuildAdsPlayground);
+    AdvertisementManager::CreateDefault();
+    KidsAdNetworkAdvertisement::CreateDefault();
+    World::LoadSceneNow(std::string(ADS_PLAYGROUND_SCENE));
+    App::RunFrames(10);  // the network starts and the banner shows
+    std::vector<double> update, render;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ == 150)
+            if (auto* m = AdvertisementManager::Instance()) m->ShowInterstitial();
+        auto [u, r] = p.Frame();
+        update.push_back(u);
+        render.push_back(r);
+    }
+    Report(state, update, render);
+}
+BENCHMARK(BM_AdvertsFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The home room with every live element and Kivvo animating: the elements
+// idle, and one of them is tapped every half second in turn, so tap
+// reactions, returns to idle and the mascot's programmes all run.
+void BM_HomeFrame(benchmark::State& state) {
+    Playground p(MAIN_MENU_SCENE, 120);
+    std::vector<LiveElements*> elements = World::FindObjectsOfType<LiveElements>();
+    std::vector<double> update, render;
+    int frame = 0;
+    for (auto _ : state) {
+        // Only the elements that play an animation: the boards and doors would open their screens.
+        if (frame % 30 == 0 && !elements.empty()) {
+            LiveElements* e = elements[size_t(frame / 30) % elements.size()];
+            LiveElementType t = e->m_ElementType;
+            if ((t == LiveElementType::Pencil || t == LiveElementType::PencilBox || t == LiveElementType::ColorBucket) &&
+                e->IsTapable())
+                e->OnTap({});
+        }
+        auto [u, r] = p.Frame();
+        update.push_back(u);
+        render.push_back(r);
+        ++frame;
+    }
+    Report(state, update, render);
+}
+BENCHMARK(BM_HomeFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace

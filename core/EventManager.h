@@ -59,6 +59,12 @@ public:
     static bool SubscriptionExists(const EventListener<T>* receiver) {
         return SubscriptionExists(typeid(T), static_cast<const EventListenerBase*>(receiver));
     }
+    // Number of listeners of T (tests).
+    template <typename T>
+    static size_t ListenerCount() {
+        auto it = _subscribersList().find(std::type_index(typeid(T)));
+        return it == _subscribersList().end() ? 0 : it->second->size();
+    }
     // Number of event types with at least one listener (tests).
     static size_t KeyCount() { return _subscribersList().size(); }
     static bool HasKey(std::type_index type) { return _subscribersList().count(type) > 0; }

@@ -23,8 +23,10 @@
 #include "input/InputManager.h"
 #include "painting/brush/LineConfig.h"
 #include "painting/canvas/CanvasController.h"
+#include "services/AdvertisementManager.h"
 #include "services/AnalyticsHelper.h"
 #include "services/AnalyticsManager.h"
+#include "services/InterstitialFrequency.h"
 
 namespace kivvo {
 namespace {
@@ -289,7 +291,7 @@ void DrawingSceneManager::OnEvent(StartDrawingLine) {
     }
     SetMouseWorldPosition();
     PlayParticleEffects();
-    MascotStopInactiveDetection();
+    if (KivvoGameplay* kivvo = m_Kivvo.Get()) kivvo->StopInactiveDetection();
 }
 
 void DrawingSceneManager::OnEvent(ContinueDrawingLine) {
@@ -303,10 +305,11 @@ void DrawingSceneManager::OnEvent(EndDrawingLine) {
     m_IsBrushingStarted = false;
     StopSFX(AudioClipName::ErasingSFX);
     StopSFX(AudioClipName::PaintingSFX);
-    if (m_CurrentSelectedBrush != BrushType::Eraser && !MascotIsBusy() &&
+    KivvoGameplay* kivvo = m_Kivvo.Get();
+    if (m_CurrentSelectedBrush != BrushType::Eraser && !(kivvo && kivvo->IsPlayingPaintOrTapAnimation()) &&
         m_PaintAnimationCount == Constants::PAINT_ANIMATION_PROBABILITY) {
         m_PaintAnimationCount = 0;
-        MascotPaint();
+        if (kivvo) kivvo->PlayPaintAnimation();
     }
 }
 
@@ -332,7 +335,7 @@ void DrawingSceneManager::DeleteBlankPage() {
 
 void DrawingSceneManager::OnSave() {
     PlaySFX(AudioClipName::SavePicture);
-    MascotDance();
+    if (KivvoGameplay* kivvo = m_Kivvo.Get()) kivvo->PlayDanceAnimation();
     SaveOrDelete();
     m_PopupRoutine.Stop();
     m_PopupRoutine = StartRoutine(ShowCanvasSelectionPopup());
@@ -349,7 +352,7 @@ Routine DrawingSceneManager::ShowCanvasSelectionPopup() {
 void DrawingSceneManager::OnBack() {
     PlaySFX(AudioClipName::Back);
     Progress(ProgressionStatus::Complete, std::string(AnalyticsHelper::BACK_FROM_GAMEPLAY) + SceneText());
-    GameDataContainer::AdCounter += 1;
+    InterstitialFrequency::CountExit();
     CanvasController* canvas = m_CanvasController.Get();
     const bool clear = !canvas || canvas->IsClear();
     if (Config.BackIndexDelay > 0 && !(Config.DeleteWhenClear && clear)) {
@@ -386,10 +389,15 @@ void DrawingSceneManager::OnEvent(FadeInCompleted e) {
     if (SceneLoadManager* loader = SceneLoadManager::Instance()) loader->LoadScene(e.SceneName, true);
 }
 
-void DrawingSceneManager::ShowInterstatialAds() {
-    if (GameDataContainer::AdCounter >= Constants::INTERSTETIAL_ADCOUNT) ShowInterstitial();
+void DrawingSceneManager::ShowInterstatialAds() { InterstitialFrequency::ShowInterstatialAds(); }
+
+void DrawingSceneManager::RegisterInterstitialCallback(bool on) {
+    AdvertisementManager* ads = AdvertisementManager::Instance();
+    if (!ads) return;
+    if (on) ads->AddInterstitialCallback(this);
+    else ads->RemoveInterstitialCallback(this);
 }
 
-void DrawingSceneManager::OnCloseInterestitialAd() { GameDataContainer::AdCounter = 0; }
+void DrawingSceneManager::OnCloseInterestitialAd(AdvertisementPlatform) { InterstitialFrequency::OnInterstitialClosed(); }
 
 }  // namespace kivvo

@@ -22,6 +22,8 @@
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
+#include "mascot/KivvoGameplay.h"
+#include "services/AdvertisementTypes.h"
 
 namespace kivvo {
 
@@ -83,7 +85,8 @@ class DrawingSceneManager : public Component,
                             public EventListener<ContinueDrawingLine>,
                             public EventListener<EndDrawingLine>,
                             public EventListener<BrushSelection>,
-                            public EventListener<ColorSelection> {
+                            public EventListener<ColorSelection>,
+                            public IInterstitialAd {
 public:
     static constexpr float CAMERA_DISTANCE = 6.2f;
     static constexpr float STANDARD_CAMERA_SIZE = 5.0f;
@@ -120,6 +123,7 @@ public:
     Handle<Camera> m_InputCamera;
     Handle<SceneObject> m_BG;
     Handle<CanvasGroup> m_CanvasGroup;
+    Handle<KivvoGameplay> m_Kivvo;
     Handle<ParticleEmitter> m_PaintParticleEffct;
     Handle<ParticleEmitter> m_EraseParticleEffect;
     Handle<ParticleEmitter> m_StampParticleEffct;
@@ -146,8 +150,12 @@ public:
     void OnEvent(FadeInCompleted e) override;
     void OnEvent(ColorSelection e) override;
 
-    // The interstitial callback that matters: an advert closed.
-    void OnCloseInterestitialAd();
+    // Interstitial callbacks: an advert closing sets the counter back to 0; the others do nothing.
+    void OnLoadedInterestitialAd(AdvertisementPlatform) override {}
+    void OnShowInterestitialAd(AdvertisementPlatform) override {}
+    void OnCloseInterestitialAd(AdvertisementPlatform platform) override;
+    void OnLoadFailedInterestitialAd(AdvertisementPlatform, const std::string&) override {}
+    void OnInterestitialNotAvailable(AdvertisementPlatform, const std::string&) override {}
 
     // Palette shrink (true) or expand (false), per the layout.
     void MoveSizeAtColorPlace(bool setPos);
@@ -174,14 +182,6 @@ protected:
     virtual void DeleteBlankPage();
     // Opens the scene's page popup.
     virtual void ShowPagePopup() {}
-    // Mascot calls (none until a mascot is set up).
-    virtual void MascotDance() {}
-    virtual void MascotPaint() {}
-    virtual bool MascotIsBusy() const { return false; }
-    virtual void MascotStopInactiveDetection() {}
-    // Asks the advert manager for an interstitial; joins / leaves its callbacks.
-    virtual void ShowInterstitial() {}
-    virtual void RegisterInterstitialCallback(bool) {}
 
     void PlayBoardAnimation();
     void SetMouseWorldPosition();
@@ -193,6 +193,7 @@ protected:
 
 private:
     void Listen(DrawingEvent e, bool on);
+    void RegisterInterstitialCallback(bool on);
     void SaveOrDelete();
 
     RoutineHandle m_PopupRoutine;

@@ -88,6 +88,40 @@ protected:
     }
 };
 
+Rect BoardViewport(float inset) {
+    return {0, inset, float(Screen::width()), std::max(1.0f, float(Screen::height()) - 2 * inset)};
+}
+
+// Lays the stage out again for a new screen shape (a resized window, a turned
+// device): the board cameras' viewport, the drawing camera's fit and the
+// background's width. The phone or tablet arrangement chosen when the scene
+// was built stays.
+class DrawingStageRelayout : public Component, public IScreenShapeListener {
+public:
+    Handle<Camera> m_BoardCamera, m_FrontCamera;
+    Handle<ScreenCameraController> m_ScreenInput;
+    Handle<SceneObject> m_BG;
+    Vec3 m_CanvasPosition{};
+    bool m_Tablet = false;
+
+    void OnScreenShapeChanged() override {
+        DrawingStageLayout l = DrawingStageLayout::Compute(Screen::width(), Screen::height(), m_Tablet,
+                                                           m_CanvasPosition);
+        const Rect rect = BoardViewport(l.ViewportInset);
+        if (Camera* c = m_BoardCamera.Get()) c->SetPixelRect(rect);
+        if (Camera* c = m_FrontCamera.Get()) c->SetPixelRect(rect);
+        if (ScreenCameraController* input = m_ScreenInput.Get()) {
+            input->CameraSize.ViewPortOffset.top = l.ViewportInset;
+            input->CameraSize.ViewPortOffset.bottom = l.ViewportInset;
+            input->CameraSize.ResetSize();
+        }
+        if (SceneObject* bg = m_BG.Get(); bg && Screen::height() > 0) {
+            const float s = float(Screen::width()) / float(Screen::height()) * 1000.0f / 2048.0f;
+            bg->localScale = {s, s, s};
+        }
+    }
+};
+
 }  // namespace
 
 namespace DrawingLayers {
@@ -101,9 +135,14 @@ Vec3 DrawingStageLayout::BoardPoint(Vec3 p, float z) {
 }
 
 DrawingStageLayout DrawingStageLayout::Compute(int w, int h) {
+    const bool tablet = Extension::IsTablet(w, h);
+    return Compute(w, h, tablet, tablet ? Constants::TABLET_BOARD_POSITION : PHONE_BOARD_POSITION);
+}
+
+DrawingStageLayout DrawingStageLayout::Compute(int w, int h, bool tablet, Vec3 canvasPosition) {
     DrawingStageLayout l;
-    l.Tablet = Extension::IsTablet(w, h);
-    l.CanvasPosition = l.Tablet ? Constants::TABLET_BOARD_POSITION : PHONE_BOARD_POSITION;
+    l.Tablet = tablet;
+    l.CanvasPosition = canvasPosition;
     if (w <= 0 || h <= 0) return l;
     // Canvas units per interface unit: the full-screen fit, or more where the
     // frame would reach under the side columns (or the tablet's size list).
@@ -161,7 +200,7 @@ DrawingStage BuildDrawingStage(const DrawingStageArt& art) {
 
     // --- cameras, far to near ---
     const float inset = s.Layout.ViewportInset;
-    const Rect boardRect{0, inset, float(Screen::width()), std::max(1.0f, float(Screen::height()) - 2 * inset)};
+    const Rect boardRect = BoardViewport(inset);
     s.BGCamera = BoardWorldCamera("BGCamera", -3, 1u << bgLayer, true);
     s.BoardCamera = BoardWorldCamera("BoardCamera", -2, 1u << boardLayer, false);
     s.BoardCamera->SetPixelRect(boardRect);
@@ -242,6 +281,14 @@ DrawingStage BuildDrawingStage(const DrawingStageArt& art) {
     s.Left = column("LeftControls", 0);
     s.Right = column("RightControls", 1);
     SetLayerTree(effects, frontLayer);
+    s.UiRoot->AddConfigured<DrawingStageRelayout>([&](DrawingStageRelayout& r) {
+        r.m_BoardCamera = s.BoardCamera;
+        r.m_FrontCamera = s.FrontCamera;
+        r.m_ScreenInput = s.ScreenInput;
+        r.m_BG = s.BG;
+        r.m_CanvasPosition = s.Layout.CanvasPosition;
+        r.m_Tablet = s.Layout.Tablet;
+    });
     return s;
 }
 

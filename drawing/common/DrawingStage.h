@@ -62,6 +62,8 @@ struct DrawingStageLayout {
     float ViewportInset = 0;
 
     static DrawingStageLayout Compute(int screenWidth, int screenHeight);
+    // The same for a given arrangement and page place.
+    static DrawingStageLayout Compute(int screenWidth, int screenHeight, bool tablet, Vec3 canvasPosition);
     // The board-world position that shows over canvas-world `p`.
     static Vec3 BoardPoint(Vec3 canvasPoint, float z);
 };

@@ -9,6 +9,10 @@ namespace kivvo {
 class NormalColorDrawingManager : public DrawingSceneManager {
 public:
     NormalColorDrawingManager();
+
+protected:
+    // The free drawing page popup.
+    void ShowPagePopup() override;
 };
 
 }  // namespace kivvo

@@ -5,6 +5,7 @@
 #include "drawing/common/DrawingControls.h"
 #include "drawing/common/DrawingStage.h"
 #include "drawing/free/NormalColorDrawingManager.h"
+#include "drawing/free/NormalDrawingSelection.h"
 #include "engine/object/Scene.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/render/Camera.h"
@@ -12,6 +13,7 @@
 #include "painting/brush/LineConfig.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
+#include "mascot/KivvoGameplay.h"
 #include "painting/canvas/CanvasController.h"
 #include "core/GameDataContainer.h"
 #include "drawing/common/BlankPageIndex.h"
@@ -33,6 +35,13 @@ constexpr float PALETTE_HEIGHT = 760;
 constexpr float PHONE_COLORS_X = 939;
 constexpr float TABLET_COLORS_X = 885;
 constexpr float SIZES_X = 737;
+
+// The glitter tints its flakes and sparkles with the paint, so on the dark
+// colours nothing would sparkle: its list keeps the bright ones.
+std::vector<PaletteColor> Bright(std::vector<PaletteColor> colors) {
+    std::erase_if(colors, [](const PaletteColor& c) { return c.Name == "Black" || c.Name == "Brown" || c.Name == "Grey"; });
+    return colors;
+}
 
 std::vector<PaletteColor> WhiteFirst(std::vector<PaletteColor> colors) {
     for (size_t i = 0; i < colors.size(); ++i)
@@ -62,7 +71,9 @@ void BuildNormalColorDrawing(Scene&) {
 
     // --- left: back at the top, the brushes below ---
     ui::Button* back = MakeRoundButton("OnBack", stage.Left, "ui/buttons/back.png", {0.5f, 1}, {85, -75}, 110, nullptr);
-    MakeBrushColumn(stage.Left, line, BlankPageBrushes(), {0.5f, 0.5f}, {85, -70}, 138);
+    MakeBrushColumn(stage.Left, line, BlankPageBrushes(), {0.5f, 0.5f}, {85, 45}, 120);
+    // Kivvo below the brushes, stepping up towards the board to react.
+    KivvoGameplay* kivvo = AddKivvoGameplay(stage.Left, {95, -430}, {140, -400}, {190, 220});
 
     // --- right: save and the canvas-colour toggle at the top, the palette, undo/redo/clear below ---
     ui::Button* save = MakeRoundButton("OnSave", stage.Right, "ui/buttons/save.png", {0.5f, 1}, {-75, -75}, 110, nullptr);
@@ -98,7 +109,7 @@ void BuildNormalColorDrawing(Scene&) {
     std::vector<BrushColorMappingData> mapping{
         {BrushType::Standard, MakeColorList("StandardColors", space, line, colors, {colorsX, 0}, listSize)},
         {BrushType::Crayon, MakeColorList("CrayonColors", space, line, colors, {colorsX, 0}, listSize)},
-        {BrushType::Glitter, MakeColorList("GlitterColors", space, line, whiteFirst, {colorsX, 0}, listSize)},
+        {BrushType::Glitter, MakeColorList("GlitterColors", space, line, Bright(whiteFirst), {colorsX, 0}, listSize)},
         {BrushType::Stamp, MakeColorList("StampColors", space, line, whiteFirst, {colorsX, 0}, listSize)},
     };
     SceneObject* sizeList =
@@ -107,6 +118,9 @@ void BuildNormalColorDrawing(Scene&) {
                                             {0.5f, 0}, {-40, 80}, false);
     tabletSizes->SetActive(false);
     MakeHistoryRow(stage.Right, stage.Canvas, {0.5f, 0}, {-205, 70});
+
+    // The page popup lives for the whole run; the first scene holding it makes it.
+    NormalDrawingSelection::CreateDefault();
 
     // --- the manager, last, so it starts after everything it uses ---
     SceneObject* managerObject = SceneObject::Create("NormalColorDrawingManager");
@@ -127,6 +141,7 @@ void BuildNormalColorDrawing(Scene&) {
         m.m_InputCamera = stage.FrontCamera;
         m.m_BG = stage.BG;
         m.m_CanvasGroup = stage.UiGroup;
+        m.m_Kivvo = kivvo;
         m.m_PaintParticleEffct = stage.PaintEffect;
         m.m_EraseParticleEffect = stage.EraseEffect;
         m.m_StampParticleEffct = stage.StampEffect;

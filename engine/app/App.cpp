@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/app/FrameStats.h"
 #include "engine/app/Screen.h"
 #include "engine/app/Time.h"
 #include "engine/object/Scene.h"
@@ -53,6 +54,7 @@ void App::RemoveHook(int id) {
 
 void App::RunFrame() {
     auto& s = S();
+    FrameStats::BeginFrame();
     s.phase = 1;
     RunHooks(FramePhase::PlatformEvents);
     if (Screen::shapeVersion() != s.shape) {
@@ -72,8 +74,10 @@ void App::RunFrame() {
     Routines::ResumeUpdatePhase();
     s.phase = 6;
     World::LateUpdatePhase();
+    FrameStats::EndUpdate();
     s.phase = 7;
     RunHooks(FramePhase::Render);
+    FrameStats::EndRender();
     s.phase = 8;
     Routines::ResumeEndOfFramePhase();
     s.phase = 9;

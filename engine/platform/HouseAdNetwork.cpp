@@ -204,12 +204,14 @@ void HouseAdNetwork::LoadInterstitial(bool autoShow) {
     }
     Post(AdEvent::InterstitialReady, "house interstitial", 0, [this, autoShow, loaded = std::move(loaded)]() mutable {
         m_Interstitials = std::move(loaded);
+        m_InterstitialLoaded = true;
         if (autoShow) ShowInterstitial();
     });
 }
 
 void HouseAdNetwork::ShowInterstitial() {
-    if (!IsInterstitialLoaded()) return;
+    if (!m_InterstitialLoaded || m_InterstitialShown) return;
+    m_InterstitialLoaded = false;
     m_InterstitialShown = true;
     BuildInterstitial();
     Post(AdEvent::InterstitialOpened, "house interstitial opened");
@@ -266,8 +268,10 @@ void HouseAdNetwork::BuildInterstitial() {
 void HouseAdNetwork::CloseInterstitial() {
     if (!m_InterstitialShown) return;
     m_InterstitialShown = false;
-    m_Interstitials.clear();
-    if (SceneObject* o = m_InterstitialRoot.Get()) SceneObject::Destroy(o);
+    if (SceneObject* o = m_InterstitialRoot.Get()) {
+        o->SetActive(false);
+        SceneObject::Destroy(o);
+    }
     m_InterstitialRoot.Reset();
     Post(AdEvent::InterstitialClose, "house interstitial closed");
 }

@@ -68,7 +68,7 @@ public:
     void HideBanner() override;
     bool IsBannerShown() const override;
     void LoadInterstitial(bool autoShow) override;
-    bool IsInterstitialLoaded() const override { return !m_Interstitials.empty() && !m_InterstitialShown; }
+    bool IsInterstitialLoaded() const override { return m_InterstitialLoaded; }
     void ShowInterstitial() override;
     bool IsInterstitialShown() const override { return m_InterstitialShown; }
 
@@ -93,6 +93,7 @@ private:
     BannerPosition m_BannerPosition = BannerPosition::Bottom;
     bool m_BannerLoaded = false;
     std::vector<Loaded> m_Interstitials;  // every interstitial shape, loaded
+    bool m_InterstitialLoaded = false;  // ready to show (the one on screen no longer counts)
     bool m_InterstitialShown = false;
     Handle<SceneObject> m_BannerRoot;
     Handle<SceneObject> m_InterstitialRoot;

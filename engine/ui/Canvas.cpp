@@ -18,7 +18,10 @@ std::vector<Canvas*>& Enabled() {
     return l;
 }
 
+// Inactive subtrees are skipped: a rectangle follows its parent's changes
+// from the reference it last saw, so it catches up when it is shown again.
 void LayoutTree(SceneObject* o) {
+    if (!o->activeSelf()) return;
     if (auto* rt = o->GetComponent<RectTransform>()) rt->UpdateLayout();
     for (auto& c : o->children()) LayoutTree(c.get());
 }

@@ -77,11 +77,13 @@ bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
 }
 
 void RectTransform::Awake() {
-    // A new rectangle starts on its anchor point.
+    // A new rectangle starts on its anchor point. One placed before it woke
+    // (built under an inactive parent) already stands relative to the
+    // reference it was placed against; only a change since then moves it.
     Vec2 ref = AnchorReference();
     auto& lp = gameObject()->localPosition;
-    lp.x += ref.x;
-    lp.y += ref.y;
+    lp.x += ref.x - m_LastReference.x;
+    lp.y += ref.y - m_LastReference.y;
     m_LastReference = ref;
     m_Initialised = true;
 }

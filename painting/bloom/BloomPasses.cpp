@@ -13,6 +13,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace kivvo {
 
@@ -156,18 +157,20 @@ private:
 
 // Light ready to add to a picture: a coarse level up-sampled to finer columns
 // [x0, x1), times the intensity, capped at a byte, as 16-bit RGBA lanes in
-// 32nds of a byte (alpha: the brightest channel). Across first, per coarse
-// row (kept for the finer rows that read it), then down the rows in 16 bits.
+// 32nds of a byte (alpha: the brightest channel). Each coarse row is turned
+// into lanes and up-sampled across once (kept for the finer rows that read
+// it); the rows are then combined down in 16 bits.
 class GlowRows {
 public:
     GlowRows(const BloomTexture& src, int x0, int x1, float intensity)
         : m_Src(src), m_X0(x0), m_N(x1 - x0), m_P0(FloorDiv2(x0)), m_P1(FloorDiv2(x1 - 1) + 1),
           m_Scale(intensity * 32) {
-        m_Width = 2 * (m_P1 - m_P0);
-        // 32-bit words, so each pixel's lanes can be stored as two.
-        m_Cache = reinterpret_cast<uint16_t*>(ScratchOf<uint32_t>(size_t(SLOTS) * 2 * size_t(m_N)));
-        m_Padded = Scratch(1, size_t(m_P1 - m_P0 + 2));
-        for (int c = 0; c < 3; ++c) m_Across[c] = Scratch(2 + c, size_t(m_Width));
+        const size_t coarse = size_t(m_P1 - m_P0);
+        uint16_t* lanes = ScratchOf<uint16_t>(4 * (size_t(SLOTS) * 2 * coarse + (coarse + 2) + 2 * coarse));
+        m_Cache = lanes;
+        m_Coarse = m_Cache + 4 * size_t(SLOTS) * 2 * coarse;
+        m_Even = m_Coarse + 4 * (coarse + 2);
+        m_Odd = m_Even + 4 * coarse;
     }
 
     // Row y: out[k] = base[k] + light, saturated, over 4 (x1 − x0) bytes in
@@ -195,42 +198,55 @@ private:
     static constexpr int SLOTS = 4;  // rows q − 1, q, q + 1 differ modulo 4
 
     const uint16_t* Across(int q) {
-        const int slot = q & (SLOTS - 1);
-        uint16_t* out = m_Cache + size_t(slot) * 4 * m_N;
-        if (m_Rows[slot] == q) return out;
+        const int slot = q & (SLOTS - 1), coarse = m_P1 - m_P0;
+        uint16_t* row = m_Cache + size_t(slot) * 8 * size_t(coarse);
+        const int first = m_X0 - 2 * m_P0;  // finer pixel x0 in the row
+        if (m_Rows[slot] == q) return row + 4 * first;
         m_Rows[slot] = q;
-        const int start = m_P0 - 1, count = m_P1 - m_P0 + 2;
+        const int start = m_P0 - 1, count = coarse + 2;
         const int lo = std::max(start, 0), hi = std::min(start + count, m_Src.width);
         assert(Holds(m_Src, lo, hi, q, q + 1));
-        for (int c = 0; c < 3; ++c) {
-            std::copy_n(m_Src.Row(c, q) + (lo - m_Src.rect.x), hi - lo, m_Padded + (lo - start));
-            PadEnds(m_Padded, start, count, lo, hi);
-            UpAcross(m_Padded, m_Across[c], m_P1 - m_P0);
-        }
-        const int offset = m_X0 - 2 * m_P0;
-        const float* __restrict fr = m_Across[0] + offset;
-        const float* __restrict fg = m_Across[1] + offset;
-        const float* __restrict fb = m_Across[2] + offset;
+        const float* __restrict fr = m_Src.Row(0, q) + (lo - m_Src.rect.x);
+        const float* __restrict fg = m_Src.Row(1, q) + (lo - m_Src.rect.x);
+        const float* __restrict fb = m_Src.Row(2, q) + (lo - m_Src.rect.x);
+        uint16_t* __restrict v = m_Coarse + 4 * size_t(lo - start);
         const float scale = m_Scale, cap = 255 * 32;
-        // Four lanes a pixel as two 32-bit words (little-endian: red first).
-        uint32_t* __restrict o = reinterpret_cast<uint32_t*>(out);
-        for (int i = 0; i < m_N; ++i) {
+        for (int i = 0; i < hi - lo; ++i) {
             const int32_t r = int32_t(std::min(fr[i] * scale, cap) + 0.5f);
             const int32_t g = int32_t(std::min(fg[i] * scale, cap) + 0.5f);
             const int32_t b = int32_t(std::min(fb[i] * scale, cap) + 0.5f);
             const int32_t a = std::max(r, std::max(g, b));
-            o[2 * i] = uint32_t(r | g << 16);
-            o[2 * i + 1] = uint32_t(b | a << 16);
+            // Two 32-bit stores a pixel, red first (little-endian).
+            const uint32_t rg = uint32_t(r | g << 16), ba = uint32_t(b | a << 16);
+            std::memcpy(v + 4 * i, &rg, 4);
+            std::memcpy(v + 4 * i + 2, &ba, 4);
         }
-        return out;
+        for (int i = 0; i < lo - start; ++i) std::copy_n(m_Coarse + 4 * (lo - start), 4, m_Coarse + 4 * i);
+        for (int i = hi - start; i < count; ++i) std::copy_n(m_Coarse + 4 * (hi - 1 - start), 4, m_Coarse + 4 * i);
+        // Across: the even and the odd finer pixel of each coarse one (8 × 8160 fits 16 bits).
+        const uint16_t* __restrict c = m_Coarse;
+        uint16_t* __restrict even = m_Even;
+        uint16_t* __restrict odd = m_Odd;
+        for (int k = 0; k < 4 * coarse; ++k) {
+            // Sums wrap at 16 bits by type; the lanes are at most 8160, so they never do.
+            const uint16_t c0 = c[k], c1 = c[k + 4], c2 = c[k + 8];
+            even[k] = uint16_t(uint16_t(uint16_t(3 * c0) + uint16_t(4 * c1) + uint16_t(c2 + 4)) >> 3);
+            odd[k] = uint16_t(uint16_t(uint16_t(c0 + 4) + uint16_t(4 * c1) + uint16_t(3 * c2)) >> 3);
+        }
+        for (int m = 0; m < coarse; ++m) {
+            std::memcpy(row + 8 * m, even + 4 * m, 8);
+            std::memcpy(row + 8 * m + 4, odd + 4 * m, 8);
+        }
+        return row + 4 * first;
     }
 
     const BloomTexture& m_Src;
-    int m_X0, m_N, m_P0, m_P1, m_Width;
+    int m_X0, m_N, m_P0, m_P1;
     float m_Scale;
     uint16_t* m_Cache;
-    float* m_Padded;
-    float* m_Across[3];
+    uint16_t* m_Coarse;
+    uint16_t* m_Even;
+    uint16_t* m_Odd;
     int m_Rows[SLOTS] = {-1, -1, -1, -1};
 };
 

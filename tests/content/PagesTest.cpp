@@ -1,7 +1,7 @@
 // The shipped colouring pages: the page list names existing, safe files of the
 // right sizes, and every region picture matches its outline: each closed area
-// of the outline is one area of one colour of its own, and every inked pixel
-// (anti-aliased edges included) is a line pixel.
+// of the outline is one area of one colour of its own, every fully inked pixel
+// is a line pixel, and an area reaches under the soft edge of its lines only.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -97,50 +97,75 @@ struct Mismatch {
 };
 
 // Checks one region picture against its outline; answers the first fault found
-// (x = -1 when there is none) and the number of areas.
+// (x = -1 when there is none) and the number of areas. Fully inked pixels are
+// line pixels and uninked ones area pixels; a partly inked pixel (the soft
+// edge of a line) may be either.
 std::pair<Mismatch, int> CheckRegions(const Image& outline, const Image& regions, int minArea = kMinArea) {
     const int w = regions.width(), h = regions.height();
     auto isLine = [&](int x, int y) { return regions.At(x, y) == kLine; };
+    auto isPaper = [&](int x, int y) { return outline.At(x, y).a == 0; };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             if (regions.At(x, y).a != 255) return {{x, y, "region pixel is not opaque"}, 0};
-            bool inked = outline.At(x, y).a > 0;
-            if (inked != isLine(x, y))
-                return {{x, y, inked ? "inked pixel is not a line pixel" : "line pixel carries no ink"}, 0};
+            const uint8_t ink = outline.At(x, y).a;
+            if (ink == 255 && !isLine(x, y)) return {{x, y, "fully inked pixel is not a line pixel"}, 0};
+            if (ink == 0 && isLine(x, y)) return {{x, y, "line pixel carries no ink"}, 0};
         }
 
-    std::vector<uint8_t> seen(static_cast<size_t>(w) * h, 0);
-    std::set<std::tuple<int, int, int>> colours;
+    // 4-connected flood from (x, y) over pixels `inside` accepts, marking `seen`;
+    // answers the number of uninked pixels reached.
     std::vector<std::pair<int, int>> stack;
+    auto flood = [&](std::vector<uint8_t>& seen, int x, int y, auto&& inside) {
+        int paper = 0;
+        stack.assign(1, {x, y});
+        seen[static_cast<size_t>(y) * w + x] = 1;
+        while (!stack.empty()) {
+            auto [px, py] = stack.back();
+            stack.pop_back();
+            paper += isPaper(px, py);
+            const int nx[4] = {px - 1, px + 1, px, px};
+            const int ny[4] = {py, py, py - 1, py + 1};
+            for (int k = 0; k < 4; ++k) {
+                if (!regions.Contains(nx[k], ny[k]) || !inside(px, py, nx[k], ny[k])) continue;
+                auto& s = seen[static_cast<size_t>(ny[k]) * w + nx[k]];
+                if (!s) {
+                    s = 1;
+                    stack.push_back({nx[k], ny[k]});
+                }
+            }
+        }
+        return paper;
+    };
+
+    std::vector<uint8_t> seenPaper(static_cast<size_t>(w) * h, 0), seenAll(seenPaper.size(), 0);
+    std::set<std::tuple<int, int, int>> colours;
     int areas = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (isLine(x, y) || seen[static_cast<size_t>(y) * w + x]) continue;
-            Rgba8 c = regions.At(x, y);
+            // Areas are found from their uninked pixels; the soft edge they took comes with them.
+            if (!isPaper(x, y) || seenPaper[static_cast<size_t>(y) * w + x]) continue;
+            const Rgba8 c = regions.At(x, y);
             if (!colours.insert({c.r, c.g, c.b}).second) return {{x, y, "two areas share one colour"}, areas};
             ++areas;
-            int size = 0;
-            stack.assign(1, {x, y});
-            seen[static_cast<size_t>(y) * w + x] = 1;
-            while (!stack.empty()) {
-                auto [px, py] = stack.back();
-                stack.pop_back();
-                ++size;
-                const int nx[4] = {px - 1, px + 1, px, px};
-                const int ny[4] = {py, py, py - 1, py + 1};
-                for (int k = 0; k < 4; ++k) {
-                    if (!regions.Contains(nx[k], ny[k]) || isLine(nx[k], ny[k])) continue;
-                    if (!(regions.At(nx[k], ny[k]) == c))
-                        return {{nx[k], ny[k], "two areas touch without a line between them"}, areas};
-                    auto& s = seen[static_cast<size_t>(ny[k]) * w + nx[k]];
-                    if (!s) {
-                        s = 1;
-                        stack.push_back({nx[k], ny[k]});
-                    }
+            Mismatch touch;
+            const int paper = flood(seenPaper, x, y, [&](int, int, int qx, int qy) {
+                if (!isPaper(qx, qy)) return false;
+                if (!(regions.At(qx, qy) == c)) {
+                    if (touch.x < 0) touch = {qx, qy, "two areas touch without a line between them"};
+                    return false;
                 }
-            }
-            if (size < minArea) return {{x, y, "an area is too small to paint"}, areas};
+                return true;
+            });
+            if (touch.x >= 0) return {touch, areas};
+            if (paper < minArea) return {{x, y, "an area is too small to paint"}, areas};
+            const int reached = flood(seenAll, x, y, [&](int, int, int qx, int qy) { return regions.At(qx, qy) == c; });
+            if (reached != paper) return {{x, y, "two closed areas join under a line"}, areas};
         }
+    // Every area-coloured pixel hangs on to the uninked pixels of its area.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!isLine(x, y) && !seenAll[static_cast<size_t>(y) * w + x])
+                return {{x, y, "a soft edge pixel is cut off from its area"}, areas};
     return {{}, areas};
 }
 
@@ -179,9 +204,30 @@ TEST(PagesTest, RegionCheckFindsBrokenPictures) {
         for (int x = 5; x < 9; ++x) sameColour.At(x, y) = {200, 10, 10, 255};
     EXPECT_EQ(check(outline, sameColour), "two areas share one colour");
 
+    // A soft edge may be line or the area next to it, not the area beyond the line.
     Image softEdge = outline;
     softEdge.At(3, 2) = {43, 35, 64, 20};
-    EXPECT_EQ(check(softEdge, regions), "inked pixel is not a line pixel");
+    EXPECT_EQ(check(softEdge, regions), "ok, 2 areas");
+    Image underEdge = regions;
+    underEdge.At(3, 2) = kLine;
+    EXPECT_EQ(check(softEdge, underEdge), "ok, 2 areas");
+    Image cutOff = regions;
+    cutOff.At(3, 2) = {10, 200, 10, 255};
+    EXPECT_EQ(check(softEdge, cutOff), "a soft edge pixel is cut off from its area");
+    Image coreTaken = regions;
+    coreTaken.At(4, 2) = {200, 10, 10, 255};
+    EXPECT_EQ(check(outline, coreTaken), "fully inked pixel is not a line pixel");
+    Image paperAsLine = regions;
+    paperAsLine.At(1, 1) = kLine;
+    EXPECT_EQ(check(outline, paperAsLine), "line pixel carries no ink");
+
+    // Two areas of one colour joined through a soft line.
+    Image softLine = outline, joined = regions;
+    for (int y = 0; y < 5; ++y) {
+        softLine.At(4, y) = {43, 35, 64, 100};
+        for (int x = 4; x < 9; ++x) joined.At(x, y) = {200, 10, 10, 255};
+    }
+    EXPECT_EQ(check(softLine, joined), "two closed areas join under a line");
 
     Image noWall = regions;
     Image noWallOutline = outline;

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <algorithm>
@@ -104,12 +105,17 @@ TEST_F(SoundClipTableTest, DefaultManagerPlaysTheShippedTable) {
 }
 
 TEST_F(SoundClipTableTest, FirstPlaysDoNotDecodeOnTheCallingThread) {
-    std::mutex mutex;
-    std::vector<std::pair<std::string, std::thread::id>> decodes;
-    AudioClipBinder::SetDecoderOfNewTables([&](const std::string& path, const std::string& name) {
+    // Shared with the decoder: the manager's background thread goes on
+    // decoding the rest of the table after this test's body has returned.
+    struct Decodes {
+        std::mutex mutex;
+        std::vector<std::pair<std::string, std::thread::id>> list;
+    };
+    auto seen = std::make_shared<Decodes>();
+    AudioClipBinder::SetDecoderOfNewTables([seen](const std::string& path, const std::string& name) {
         {
-            std::lock_guard lock(mutex);
-            decodes.emplace_back(name, std::this_thread::get_id());
+            std::lock_guard lock(seen->mutex);
+            seen->list.emplace_back(name, std::this_thread::get_id());
         }
         return AudioClip::Load(path, name);
     });
@@ -120,7 +126,8 @@ TEST_F(SoundClipTableTest, FirstPlaysDoNotDecodeOnTheCallingThread) {
     EXPECT_GT(sm->PlaySFX("AnyButton", false, 1), 0.0f);
     EXPECT_GT(sm->PlayBackGroundMusic("ColoringBG", 1), 0.0f);
     AudioClipBinder::SetDecoderOfNewTables(nullptr);
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(seen->mutex);
+    const auto& decodes = seen->list;
     ASSERT_FALSE(decodes.empty());
     for (const auto& [name, thread] : decodes) EXPECT_NE(thread, std::this_thread::get_id()) << name;
     EXPECT_NE(std::find_if(decodes.begin(), decodes.end(), [](auto& d) { return d.first == "HomeScreenBG"; }),

@@ -33,7 +33,11 @@
 #include "painting/brush/LineConfig.h"
 #include "painting/camera/ScreenCameraController.h"
 #include "painting/canvas/CanvasController.h"
+#include "services/AdvertisementManager.h"
 #include "services/AnalyticsManager.h"
+#include "services/KidsAdNetworkAdvertisement.h"
+#include "engine/platform/AdSdk.h"
+#include "mascot/KivvoGameplay.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/InputEvents.h"
 
@@ -51,6 +55,9 @@ protected:
         SceneLoadManager::CreateDefault();
         FadeInFadeOut::CreateDefault();
         Loading::CreateDefault();
+        adSdk = std::make_shared<ads::ScriptedAdSdk>();
+        AdvertisementManager::CreateDefault();
+        KidsAdNetworkAdvertisement::CreateDefault(adSdk);
         World::RegisterScene("NormalColorDrawing", BuildNormalColorDrawing);
         World::RegisterScene("MainMenuScene", [](Scene&) {});
         GameDataContainer::CurrentScene = SceneName::NormalColorDrawing;
@@ -101,6 +108,7 @@ protected:
 
     std::optional<InputHooks> m_Hooks;
     std::shared_ptr<analytics::RecordingAnalyticsSdk> sdk;
+    std::shared_ptr<ads::ScriptedAdSdk> adSdk;
     NormalColorDrawingManager* manager = nullptr;
 };
 

@@ -40,7 +40,10 @@ TEST_F(NormalColorDrawingTest, EraserShrinksThePaletteAndOtherBrushesExpandItAtO
     for (const PaletteCase& c : {PaletteCase{"phone", 1920, 1080, 245, 901.5f, 367, 840.5f},
                                  PaletteCase{"tablet", 2048, 1536, 160, 942, 275, 885}}) {
         SCOPED_TRACE(c.layout);
-        SetUp();
+        if (manager) {
+            TearDown();
+            SetUp();
+        }
         Open(c.width, c.height);
         const bool tablet = std::string(c.layout) == "tablet";
         RectTransform* palette = tablet ? manager->m_TabletColorPalletBG.Get() : manager->m_ColorPalletBG.Get();
@@ -67,9 +70,7 @@ TEST_F(NormalColorDrawingTest, EraserShrinksThePaletteAndOtherBrushesExpandItAtO
         EXPECT_NEAR(Width(palette), c.expandW, 0.01f) << "expanding is immediate";
         EXPECT_NEAR(X(palette), c.expandX, 0.01f);
         EXPECT_NEAR(sizes->localPosition.x, sizesHome, 0.01f);
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(NormalColorDrawingTest, BrushChoiceShowsItsColourListAndSetsWhiteWhereTheBrushNeedsIt) {
@@ -130,6 +131,66 @@ TEST_F(NormalColorDrawingTest, TheBackKeyLeavesForTheMainMenuLikeTheBackButton) 
     EXPECT_EQ(texts.back(), "back-from-NormalColorDrawing");
     StepSeconds(1.0f);
     EXPECT_EQ(World::ActiveScene().name(), "MainMenuScene");
+}
+
+TEST_F(NormalColorDrawingTest, EveryThirdFinishedPaintingStrokeMakesKivvoPaint) {
+    Open(1920, 1080);
+    StepSeconds(0.5f);
+    KivvoGameplay* kivvo = manager->m_Kivvo.Get();
+    ASSERT_NE(kivvo, nullptr);
+    auto strokes = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            StartDrawingLine::Trigger();
+            ContinueDrawingLine::Trigger();
+            EndDrawingLine::Trigger();
+        }
+    };
+    BrushSelection::Trigger(BrushType::Eraser);
+    strokes(3);
+    EXPECT_EQ(manager->m_PaintAnimationCount, 3) << "eraser strokes count";
+    EXPECT_FALSE(kivvo->IsPlayingPaintOrTapAnimation()) << "but never make him paint";
+    StepSeconds(1.1f);
+    BrushSelection::Trigger(BrushType::Crayon);
+    strokes(1);
+    EXPECT_EQ(manager->m_PaintAnimationCount, 0) << "past three the count starts again";
+    strokes(2);
+    EXPECT_FALSE(kivvo->IsPlayingPaintOrTapAnimation());
+    strokes(1);
+    EXPECT_TRUE(kivvo->IsPlayingPaintOrTapAnimation()) << "the third painting stroke";
+    EXPECT_EQ(manager->m_PaintAnimationCount, 0);
+}
+
+TEST_F(NormalColorDrawingTest, TheThirdBackAsksForAnInterstitialAndAClosedAdvertResetsTheCount) {
+    Open(1920, 1080);
+    StepSeconds(1.0f);  // the advert network has an interstitial loaded by now
+    GameDataContainer::AdCounter = 2;
+    manager->OnBack();
+    EXPECT_EQ(GameDataContainer::AdCounter, 3);
+    EXPECT_EQ(adSdk->CallCount("ShowInterstitial"), 0) << "asked at the scene change, not on the press";
+    StepSeconds(0.5f);
+    EXPECT_EQ(adSdk->CallCount("ShowInterstitial"), 1);
+    EXPECT_EQ(World::ActiveScene().name(), "MainMenuScene");
+
+    TearDown();
+    SetUp();
+    Open(1920, 1080);
+    GameDataContainer::AdCounter = 5;
+    manager->OnCloseInterestitialAd(AdvertisementPlatform::KidsAdNetwork);
+    EXPECT_EQ(GameDataContainer::AdCounter, 0);
+}
+
+TEST_F(NormalColorDrawingTest, ANewScreenShapeFitsTheBoardAndTheBackgroundAgain) {
+    Open(1920, 1080);
+    StepSeconds(0.5f);
+    Screen::SetSize(2340, 1080);
+    World::NotifyScreenShapeChanged();
+    EXPECT_NEAR(manager->m_BG->localScale.x, 2340.0f / 1080.0f * 1000.0f / 2048.0f, 1e-5f);
+    Camera* front = manager->m_InputCamera.Get();
+    const Rect wide = front->pixelRect();
+    EXPECT_GT(wide.height, 1040) << "a wide phone has room for the board nearly full height";
+    Screen::SetSize(1600, 1080);
+    World::NotifyScreenShapeChanged();
+    EXPECT_LT(front->pixelRect().height, 1000) << "a narrower one insets the board's viewport";
 }
 
 TEST_F(NormalColorDrawingTest, TheCanvasColourToggleNamesItsState) {

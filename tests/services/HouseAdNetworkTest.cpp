@@ -185,6 +185,15 @@ TEST_F(HouseAdNetworkTest, InterstitialCoversTheScreenAndItsCloseButtonRaisesClo
     network->ShowInterstitial();
     advert = ScreenRectOf("HouseInterstitial", "OnInterstitialClicked");
     EXPECT_FLOAT_EQ(advert.height, 1920);
+
+    // The next one may load while this one is on screen, and stays loaded.
+    network->LoadInterstitial(false);
+    Step(1);
+    EXPECT_TRUE(network->IsInterstitialLoaded());
+    network->ShowInterstitial();
+    EXPECT_TRUE(network->IsInterstitialLoaded()) << "one at a time: showing again while shown does nothing";
+    network->CloseInterstitial();
+    EXPECT_TRUE(network->IsInterstitialLoaded());
 }
 
 TEST_F(HouseAdNetworkTest, ATapOpensNothingUntilTheGateIsPassed) {

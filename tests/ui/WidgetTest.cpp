@@ -290,5 +290,34 @@ TEST_F(WidgetTest, CanvasScalesFromTheReferenceResolution) {
     EXPECT_NEAR(c[0].x, 910, 1e-3f) << "100 canvas units are 50 pixels at half scale";
 }
 
+TEST_F(WidgetTest, ARectanglePlacedUnderAnInactiveParentKeepsItsPlaceWhenItWakes) {
+    SceneObject* parent = Widget("Panel", {0, 0}, {400, 300});
+    parent->SetActive(false);
+    SceneObject* corner = ui::CreateUIObject("Corner", parent);
+    auto* rt = corner->GetComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {1, 1};
+    rt->sizeDelta = {40, 40};
+    rt->SetAnchoredPosition({-30, -30});
+    parent->SetActive(true);
+    Canvas::UpdateAllLayouts();
+    EXPECT_EQ(rt->anchoredPosition(), (Vec2{-30, -30}));
+    EXPECT_EQ(corner->localPosition.xy(), (Vec2{170, 120})) << "30 units inside the panel's top-right corner";
+}
+
+TEST_F(WidgetTest, AHiddenRectangleFollowsItsParentWhenShownAgain) {
+    SceneObject* parent = Widget("Panel", {0, 0}, {400, 300});
+    SceneObject* corner = ui::CreateUIObject("Corner", parent);
+    auto* rt = corner->GetComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {1, 1};
+    rt->SetAnchoredPosition({-30, -30});
+    Canvas::UpdateAllLayouts();
+    corner->SetActive(false);
+    parent->GetComponent<RectTransform>()->SetSize({600, 500});
+    Canvas::UpdateAllLayouts();
+    corner->SetActive(true);
+    Canvas::UpdateAllLayouts();
+    EXPECT_EQ(corner->localPosition.xy(), (Vec2{270, 220})) << "30 units inside the grown panel's corner";
+}
+
 }  // namespace
 }  // namespace kivvo

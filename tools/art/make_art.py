@@ -425,6 +425,39 @@ def room():
     out("home/room.png", W, H, parts)
 
 
+# The room's wall and floor continued on every side, drawn behind the room so
+# that screens wider or taller than the room picture show more room, not a
+# border. Patterns line up with room(): the room sits at (ROOM_BLEED_X, ROOM_BLEED_Y).
+ROOM_BLEED_X, ROOM_BLEED_Y = 400, 256
+
+
+def room_surround():
+    RW, RH = 2048, 1152
+    bx, by = ROOM_BLEED_X, ROOM_BLEED_Y
+    W, H = RW + 2 * bx, RH + 2 * by
+    wall_bottom = by + 840
+    parts = [sh("rect", "#FFF1C7", 0, x=0, y=0, width=W, height=wall_bottom)]
+    for x in range(bx % 128 - 128, W, 128):
+        parts.append(sh("rect", "#FFE7A6", 0, x=x, y=0, width=64, height=wall_bottom))
+    for row in range(-3, 6):
+        y = by + 150 + 110 * row
+        for x in range(bx + 96 + (row % 2) * 64 - 128 * 4, W, 128):
+            if row % 2:
+                parts.append(sh("circle", WHITE, 0, cx=x, cy=y, r=7, fill_opacity=0.8))
+            else:
+                parts.append(poly(star_points(x, y, 13, 6), WHITE, 0, 3, fill_opacity=0.8))
+    parts.append(line("M%d,-10 L%d,%d" % (bx + 1024, bx + 1024, by + 2), 6))
+    parts += [sh("rect", lighter(LILAC, 0.55), 0, x=0, y=by + 816, width=W, height=44),
+              line("M-10,%d L%d,%d" % (by + 816, W + 10, by + 816), 8),
+              line("M-10,%d L%d,%d" % (by + 860, W + 10, by + 860), 8),
+              sh("rect", "#F2B878", 0, x=0, y=by + 864, width=W, height=H - by - 864)]
+    for row, y in enumerate(range(by + 864, H, 72)):
+        parts.append(line("M0,%d L%d,%d" % (y, W, y), 4, "#D99553"))
+        for x in range(bx - 200 + (row % 2) * 180 - 360 * 2, W, 360):
+            parts.append(line("M%d,%d L%d,%d" % (x, y, x, y + 72), 4, "#D99553"))
+    out("home/room_surround.png", W, H, parts)
+
+
 def gallery_wall():
     W, H = 2048, 1152
     parts = [sh("rect", "#EFE6FF", 0, x=0, y=0, width=W, height=H)]
@@ -860,7 +893,7 @@ def ads():
                                                              "house_interstitial_portrait"]))))
 
 
-GROUPS = [("ui", ui), ("home", lambda: (room(), gallery_wall(), frames())), ("drawing", lambda: (
+GROUPS = [("ui", ui), ("home", lambda: (room(), room_surround(), gallery_wall(), frames())), ("drawing", lambda: (
     drawing_backgrounds(), boards(), brush_buttons())), ("parent", parent), ("ads", ads)]
 
 

@@ -13,8 +13,8 @@ brush draws with white, so their own colours show).
   tips/solid.png         4 x 4 opaque white (the flood fill's page-sized swatch)
   tips/stamp_*.png       star, heart, flower, sun: coloured shapes with outlines
   patterns/paper_grain.png   crayon clipping mask: paper tooth, tiles seamlessly
-  patterns/glitter_mask.png  glitter clipping mask: sparkles and specks, tiles
-  patterns/glitter_flakes.png glitter flakes: neutral, tinted by the line colour
+  patterns/glitter_mask.png  glitter clipping mask: a nearly solid band with a grainy rim, tiles
+  patterns/glitter_flakes.png glitter: iridescent flakes, white flecks and sparkles, tinted by the line colour
   patterns/rainbow.png       rainbow brush picture for blank pages (661 x 465)
 
 Usage: tools/brushes/make_brushes.py [OUT_DIR]   (default: assets/brushes)
@@ -181,43 +181,56 @@ def paper_grain():
     return white_alpha(0.08 + 0.92 * alpha)
 
 
+def sparkle_centres(rng, count, size):
+    return [(rng.random() * size, rng.random() * size, 4.5 + rng.random() * 4.0) for _ in range(count)]
+
+
+def four_point_star(g, cx, cy, r, fill):
+    g.polygon([(cx, cy - r), (cx + r * 0.2, cy - r * 0.2), (cx + r, cy), (cx + r * 0.2, cy + r * 0.2),
+               (cx, cy + r), (cx - r * 0.2, cy + r * 0.2), (cx - r, cy), (cx - r * 0.2, cy - r * 0.2)], fill=fill)
+
+
 def glitter_mask():
+    """Coverage of the glitter band: nearly solid flakes with a grainy rim, so
+    a stroke reads as a band and a tap as a clear dab."""
     rng = np.random.default_rng(37)
-    size, ss = 128, 4
-    big = Image.new("L", (size * ss, size * ss), 0)
-    g = ImageDraw.Draw(big)
-    S = size * ss
-    for _ in range(70):  # specks
-        x, y = rng.random() * S, rng.random() * S
-        r = (0.6 + rng.random() * 1.2) * ss
-        v = int(150 + rng.random() * 105)
-        for ox in (-S, 0, S):
-            for oy in (-S, 0, S):
-                g.ellipse([x + ox - r, y + oy - r, x + ox + r, y + oy + r], fill=v)
-    for _ in range(9):  # four-point sparkles
-        x, y = rng.random() * S, rng.random() * S
-        r = (3.5 + rng.random() * 3.0) * ss
-        for ox in (-S, 0, S):
-            for oy in (-S, 0, S):
-                cx, cy = x + ox, y + oy
-                g.polygon([(cx, cy - r), (cx + r * 0.22, cy - r * 0.22), (cx + r, cy), (cx + r * 0.22, cy + r * 0.22),
-                           (cx, cy + r), (cx - r * 0.22, cy + r * 0.22), (cx - r, cy), (cx - r * 0.22, cy - r * 0.22)],
-                          fill=255)
-    a = np.asarray(big.resize((size, size), Image.LANCZOS), np.float64) / 255.0
-    return white_alpha(0.15 + 0.85 * a)  # a band of flakes (overlapping swatches fill it) and sparkles
+    size = 128
+    grain = periodic_noise(size, 2.0, rng)
+    return white_alpha(0.82 + 0.18 * smoothstep(0.2, 0.8, grain))
 
 
 def glitter_flakes():
-    """Neutral flakes the line colour tints: silver with white paint, coloured otherwise."""
+    """The glitter itself, tinted by the line colour. Flakes of shifting hue a
+    little darker than the paint, so the brightest points stand out: tiny
+    light-catching flecks and four-point sparkles in pure white (the paint's
+    own colour once tinted). With white paint it is iridescent glitter."""
     rng = np.random.default_rng(41)
-    size, cell = 128, 2
+    size, cell, ss = 128, 2, 4
     n = size // cell
-    shine = rng.random((n, n)) ** 0.7
-    level = 120 + 135 * shine
-    level[rng.random((n, n)) > 0.92] = 255  # flakes that catch the light
-    v = np.kron(level, np.ones((cell, cell)))
-    rgb = np.clip(np.dstack([v, v, v * 1.02]), 0, 255).astype(np.uint8)
-    out = np.dstack([rgb, np.full((size, size), 255, np.uint8)])
+    import colorsys
+    hues = rng.random((n, n))
+    shine = rng.random((n, n))
+    tinted = rng.random((n, n)) < 0.3
+    rgb = np.zeros((n, n, 3))
+    for j in range(n):
+        for i in range(n):
+            # mostly clear flakes at their own brightness; some gold, rose, aqua
+            # and lilac ones, which make white paint iridescent
+            h = (0.11, 0.93, 0.5, 0.75)[int(hues[j, i] * 4) % 4]
+            v = 0.58 + 0.3 * shine[j, i] ** 1.5
+            rgb[j, i] = colorsys.hsv_to_rgb(h, 0.45 if tinted[j, i] else 0.06, v)
+    flecks = rng.random((n, n)) > 0.94
+    rgb[flecks] = 1.0
+    v = np.kron(rgb, np.ones((cell, cell, 1))) * 255.0
+    base = Image.fromarray(np.clip(v, 0, 255).astype(np.uint8), "RGB").resize((size * ss, size * ss), Image.NEAREST)
+    g = ImageDraw.Draw(base)
+    S = size * ss
+    for x, y, r in sparkle_centres(rng, 14, S):
+        for ox in (-S, 0, S):
+            for oy in (-S, 0, S):
+                four_point_star(g, x + ox, y + oy, r * ss, (255, 255, 255))
+    small = base.resize((size, size), Image.LANCZOS)
+    out = np.dstack([np.asarray(small, np.uint8), np.full((size, size), 255, np.uint8)])
     return Image.fromarray(out, "RGBA")
 
 

@@ -4,10 +4,13 @@
 For every picture of pictures.py (page path P = "pages/<name>"):
 - P.outline.png  1322 x 930, dark lines on transparency (alpha from the
                  rendered ink coverage, so the anti-aliased edges stay soft);
-- P.regions.png  1322 x 930, opaque: every pixel that carries any ink is a
-                 line pixel (black); every closed area left between the lines
-                 gets a colour of its own (4-connected flood fill); specks too
-                 small for a finger are made part of the lines, in both files;
+- P.regions.png  1322 x 930, opaque: every closed area left between the lines
+                 gets a colour of its own (4-connected flood fill) and grows
+                 under the soft, partly inked edge of the lines next to it, so
+                 a fill leaves no pale seam along the outline; the fully inked
+                 line cores, and soft pixels out of reach, are line pixels
+                 (black); specks too small for a finger are made part of the
+                 lines, in both files;
 - P.icon.png     400 x 282, the untouched page (start picture or white paper,
                  outline on top);
 - P.start.png    for some pages: white paper with a pale sky, sea or grass;
@@ -38,6 +41,7 @@ OUT = os.path.join(kit.ASSETS, "pages")
 INK_RGB = (0x2B, 0x23, 0x40)
 LINE_COLOUR = (0, 0, 0)
 MIN_AREA = 80                  # pixels; smaller gaps between lines join the lines
+EDGE_REACH = 4                 # pixels an area grows under the soft edge of its lines
 ICON_SIZE = (400, 282)         # ResizeToMaxDimension((1322, 930), 400)
 RAINBOW_SIZE = (661, 465)
 BANDS = ["#FF6F61", "#FF9F43", "#FFC93C", "#7ED957", "#4FC3F7", "#B388FF", "#FF8FB1"]
@@ -91,6 +95,29 @@ def regions_from(cov):
     cov[specks] = 255
     labels, count = ndimage.label(cov == 0, structure=structure)
     return labels, count, cov
+
+
+def grow_under_soft_edges(labels, cov):
+    """Each area takes the partly inked pixels next to it, step by step (4
+    neighbours, at most EDGE_REACH steps), never across a fully inked pixel;
+    a pixel reached by two areas at once takes the first of left, right,
+    below, above. Answers the grown labels (0: line)."""
+    soft = (cov > 0) & (cov < 255)
+    grown = labels.copy()
+    h, w = grown.shape
+    for _ in range(EDGE_REACH):
+        free = soft & (grown == 0)
+        if not free.any():
+            break
+        take = np.zeros_like(grown)
+        for dy, dx in ((0, -1), (0, 1), (-1, 0), (1, 0)):
+            neighbour = np.zeros_like(grown)
+            neighbour[max(-dy, 0):h - max(dy, 0), max(-dx, 0):w - max(dx, 0)] = \
+                grown[max(dy, 0):h - max(-dy, 0), max(dx, 0):w - max(-dx, 0)]
+            first = free & (take == 0) & (neighbour > 0)
+            take[first] = neighbour[first]
+        grown[free] = take[free]
+    return grown
 
 
 def start_picture(labels, fills):
@@ -150,7 +177,7 @@ def make_page(index, name, draw, fills):
     regions = np.zeros((H, W, 3), dtype=np.uint8)
     regions[...] = LINE_COLOUR
     colours = np.array([LINE_COLOUR] + area_colours(count), dtype=np.uint8)
-    regions = colours[labels]
+    regions = colours[grow_under_soft_edges(labels, cov)]
     save(regions, base + ".regions.png", "RGB")
 
     paper = start_picture(labels, fills) if fills else np.full((H, W, 3), 255, dtype=np.uint8)

@@ -446,11 +446,11 @@ ELEMENTS = [
     ("ColoringBoard", coloring_board, (1230, 985)),
     ("ArtGallery", art_gallery, (1440, 560)),
     ("Door", door, (1830, 822)),
-    ("PencilBox", pencil_box, (560, 1100)),
+    ("PencilBox", pencil_box, (540, 1100)),
     ("ColorBucket", color_bucket, (1620, 1090)),
     ("Pencil", pencil, (150, 1080)),
 ]
-KIVVO_SPOT = (880, 1080)
+KIVVO_SPOT = (880, 1000)
 
 
 def room_position(spot):

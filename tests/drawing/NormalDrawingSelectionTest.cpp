@@ -1,0 +1,129 @@
+// The blank page popup over the free drawing scene: tiles from the index,
+// new pages, closing, the back key, and a damaged index.
+#include "drawing/free/NormalDrawingSelection.h"
+#include "input/InputManager.h"
+#include "tests/drawing/FreeDrawingFixture.h"
+
+namespace kivvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NormalDrawingSelectionTest : public test::FreeDrawingTest {
+protected:
+    NormalDrawingSelection* Popup() { return NormalDrawingSelection::Instance(); }
+    std::vector<std::string> TileNames() {
+        std::vector<std::string> out;
+        for (auto& t : Popup()->m_BlankPageDataList)
+            if (t) out.push_back(t->gameObject()->name());
+        return out;
+    }
+    void WriteIndex(const std::string& text) {
+        fs::create_directories(IndexPath().parent_path());
+        std::ofstream(IndexPath(), std::ios::binary) << text;
+    }
+};
+
+TEST_F(NormalDrawingSelectionTest, AFreshInstallListsNoTilesAndTheFirstNewPageIsPageOne) {
+    Open(1920, 1080);
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_FALSE(Popup()->IsShown()) << "hidden when made";
+    Popup()->Show();
+    Step();
+    EXPECT_TRUE(Popup()->IsShown());
+    EXPECT_TRUE(TileNames().empty());
+    Popup()->OnNewCanvas();
+    EXPECT_FALSE(Popup()->IsShown());
+    ASSERT_TRUE(GameDataContainer::CurrentBlankPage);
+    EXPECT_EQ(GameDataContainer::CurrentBlankPage->ID, 1);
+    EXPECT_EQ(GameDataContainer::CurrentBlankPage->userSavePersistentPath, "BlankPages/0/BlankPage1");
+    EXPECT_EQ(AppData::SelectedPageConfig, GameDataContainer::CurrentBlankPage);
+    EXPECT_FALSE(fs::exists(IndexPath())) << "a new page is indexed on its first save only";
+    StepSeconds(0.5f);
+    EXPECT_EQ(World::ActiveScene().name(), "NormalColorDrawing") << "the scene reloads with the new page";
+}
+
+TEST_F(NormalDrawingSelectionTest, AfterASaveThePopupShowsThePageAsTheLastTileAndOpensIt) {
+    WriteIndex(R"({"BlankPageDatas":[{"ID":2,"userSavePersistentPath":"BlankPages/0/BlankPage2",)"
+               R"("SizePage":{"Width":1322,"Height":930},"SizeIcon":{"Width":1322,"Height":930}}]})");
+    Open(1920, 1080);
+    EXPECT_EQ(GameDataContainer::CurrentBlankPage->ID, 3) << "the open page follows the last record";
+    StepSeconds(0.4f);
+    Stroke();
+    manager->OnSave();
+    StepSeconds(0.9f);
+    EXPECT_FALSE(Popup()->IsShown()) << "the popup waits a second";
+    StepSeconds(0.2f);
+    ASSERT_TRUE(Popup()->IsShown());
+    EXPECT_EQ(TileNames(), (std::vector<std::string>{"IBlankPageSelection/2", "IBlankPageSelection/3"}));
+    FileWriter::Shared().Drain();
+    Step(2);
+    IBlankPageSelection* last = Popup()->m_BlankPageDataList.back().Get();
+    EXPECT_TRUE(last->m_PageImage->sprite.IsValid()) << "the saved icon is shown";
+    EXPECT_FALSE(last->m_FrameLoading->m_Background->activeSelf()) << "its spinner stops";
+    IBlankPageSelection* first = Popup()->m_BlankPageDataList.front().Get();
+    EXPECT_TRUE(first->m_FrameLoading->m_Background->activeSelf()) << "page 2 has no icon file: it keeps spinning";
+
+    first->OnButtonClick();
+    EXPECT_EQ(GameDataContainer::CurrentBlankPage->ID, 2);
+    EXPECT_EQ(AppData::SelectedPageConfig, GameDataContainer::CurrentBlankPage);
+    EXPECT_FALSE(Popup()->IsShown());
+}
+
+TEST_F(NormalDrawingSelectionTest, TheBackKeyClosesThePopupAndLeavesTheSceneInTheSameFrame) {
+    Open(1920, 1080);
+    StepSeconds(0.4f);
+    SceneObject::Create("InputManager")->AddComponent<InputManager>();
+    Stroke();
+    manager->OnSave();
+    StepSeconds(1.2f);
+    ASSERT_TRUE(Popup()->IsShown());
+    ASSERT_NE(InputManager::Instance(), nullptr);
+    EXPECT_FALSE(InputManager::Instance()->enabled()) << "the scene's touch input is off under the popup";
+    const int counter = GameDataContainer::AdCounter;
+    test::PushKey(SDLK_ESCAPE, true);
+    Step();
+    test::PushKey(SDLK_ESCAPE, false);
+    Step();
+    EXPECT_FALSE(Popup()->IsShown());
+    EXPECT_TRUE(InputManager::Instance()->enabled());
+    EXPECT_EQ(GameDataContainer::AdCounter, counter + 1) << "the scene's back ran in the same frame";
+    EXPECT_EQ(ProgressTexts().back(), "back-from-NormalColorDrawing");
+
+    // Hidden, the popup does not answer the back key.
+    Popup()->OnNewCanvas();
+    StepSeconds(0.6f);
+    manager = World::FindObjectOfType<NormalColorDrawingManager>();
+    StepSeconds(0.4f);
+    InputManager::Instance()->Enable(false);
+    test::PushKey(SDLK_ESCAPE, true);
+    Step();
+    test::PushKey(SDLK_ESCAPE, false);
+    Step();
+    EXPECT_FALSE(InputManager::Instance()->enabled()) << "OnClose did not run";
+}
+
+TEST_F(NormalDrawingSelectionTest, ClosingOnTheMainMenuBringsTheBannerBack) {
+    Open(1920, 1080);
+    StepSeconds(1.0f);
+    GameDataContainer::CurrentScene = SceneName::MainMenuScene;
+    Popup()->Show();
+    Popup()->OnClose();
+    Step(2);
+    EXPECT_GE(adSdk->CallCount("ShowBanner"), 1);
+}
+
+TEST_F(NormalDrawingSelectionTest, ADamagedIndexStillOpensThePopupWhole) {
+    WriteIndex("{\"BlankPageDatas\":[{\"ID\":");
+    Open(1920, 1080);
+    Popup()->Show();
+    Step();
+    EXPECT_TRUE(Popup()->IsShown());
+    EXPECT_TRUE(TileNames().empty());
+    Popup()->OnClose();
+    EXPECT_FALSE(Popup()->IsShown());
+    EXPECT_EQ(IndexText(), R"({"BlankPageDatas":[]})") << "rebuilt from the (no) page files";
+}
+
+}  // namespace
+}  // namespace kivvo
