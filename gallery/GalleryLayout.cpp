@@ -60,13 +60,14 @@ Canvas* CreatePixelCanvas(const std::string& name, int sortingOrder) {
     return canvas;
 }
 
-SceneObject* CreatePanel(const std::string& name, SceneObject* canvas) {
+SceneObject* CreatePanel(const std::string& name, SceneObject* canvas, float minWidth) {
     SceneObject* panel = ui::CreateUIObject(name, canvas);
     auto* rt = panel->GetComponent<RectTransform>();
     rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
     // Filled out to the screen's shape; the screen factor scales it back.
     const float factor = ScreenFactor();
-    rt->sizeDelta = {float(std::max(1, Screen::width())) / factor, float(std::max(1, Screen::height())) / factor};
+    rt->sizeDelta = {std::max(minWidth, float(std::max(1, Screen::width())) / factor),
+                   float(std::max(1, Screen::height())) / factor};
     rt->SetAnchoredPosition({0, 0});
     return panel;
 }

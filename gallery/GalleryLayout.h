@@ -35,8 +35,8 @@ float ScreenFactor();
 // A canvas whose units are screen pixels (its own scale 1).
 Canvas* CreatePixelCanvas(const std::string& name, int sortingOrder);
 // A panel of the screen's size in reference units, centred on the canvas;
-// the caller scales it by the screen factor.
-SceneObject* CreatePanel(const std::string& name, SceneObject* canvas);
+// the caller scales it by the screen factor. At least `minWidth` wide.
+SceneObject* CreatePanel(const std::string& name, SceneObject* canvas, float minWidth = 0);
 
 ui::Image* AddImage(SceneObject* o, const Sprite& sprite);
 // A round button named `name` at `position` from its anchor (reference units).

@@ -24,6 +24,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
+#include "gallery/KidArtGallery.h"
 #include "input/InputManager.h"
 #include "mascot/InactiveDetection.h"
 #include "mascot/KivvoHome.h"
@@ -236,6 +237,8 @@ void BuildMainMenuScene(Scene&) {
     parentsButton->onClick.AddListener([hudHandle] {
         if (MainMenuHUDManager* h = hudHandle.Get()) h->OnParentalGateClicked();
     });
+
+    AddKidArtGallery({world, camera, inactivity, corner});
 }
 
 }  // namespace kivvo

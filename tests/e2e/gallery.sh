@@ -28,7 +28,7 @@ def run(shape):
     err = open(f"{out}/stderr-{shape}.txt", "w")
     p = subprocess.Popen([kivvo, "--headless", "--window", shape, "--seed", "5", "--script", "-",
                           "--screenshots", f"{out}/{shape}", "--data-dir", data],
-                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err, text=True)
+                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err, text=True, env=env)
     def send(*lines):
         for line in lines:
             p.stdin.write(line + "\n")
@@ -79,13 +79,13 @@ def run(shape):
 
     w, h = map(int, shape.split("x"))
     rows, viewer, closed = (read_png(f"{out}/{shape}/{s}.png") for s in ("rows", "viewer", "closed"))
-    # The gallery wall is lavender; the viewer dims it to a dark purple.
-    r, g, b = mean(rows, w // 2, 20)
-    assert b > 180 and r > 150, f"{shape}: rows.png top is not the gallery wall: {(r, g, b)}"
-    r, g, b = mean(viewer, 30, h // 2)
+    # The gallery's floor is lavender; the viewer dims it to a dark purple.
+    r, g, b = mean(rows, w // 2, h - 20)
+    assert b > 220 and r > 180 and b > g, f"{shape}: rows.png bottom is not the gallery floor: {(r, g, b)}"
+    r, g, b = mean(viewer, w // 2, h - 20)
     assert r < 90 and g < 90, f"{shape}: viewer.png is not dimmed: {(r, g, b)}"
-    r, g, b = mean(closed, 30, h // 2)
-    assert r > 120, f"{shape}: closed.png still dimmed: {(r, g, b)}"
+    r, g, b = mean(closed, w // 2, h - 20)
+    assert r > 180, f"{shape}: closed.png still dimmed: {(r, g, b)}"
 
 for shape in ("1920x1080", "2048x1536", "2340x1080"):
     run(shape)
