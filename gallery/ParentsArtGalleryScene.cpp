@@ -80,8 +80,11 @@ void BuildParentsArtGallery(Scene&) {
     SceneObject* panel = GalleryLayout::CreatePanel("ArtGalleryCanvas", canvas->gameObject());
     SceneObject* wall = ui::CreateUIObject("GalleryWall", panel);
     {
+        // Covers the panel on any screen shape (the panel is the screen in reference units).
         auto* rt = wall->GetComponent<RectTransform>();
-        rt->sizeDelta = {2048, 1152};
+        const Vec2 panelSize = panel->GetComponent<RectTransform>()->sizeDelta;
+        const float cover = std::max({1.0f, panelSize.x / 2048.0f, panelSize.y / 1152.0f});
+        rt->sizeDelta = Vec2{2048, 1152} * cover;
         auto* image = GalleryLayout::AddImage(wall, Sprite::Whole(Texture::LoadAsset("home/gallery_wall.png")));
         image->raycastTarget = false;
     }
