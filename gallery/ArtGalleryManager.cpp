@@ -8,7 +8,6 @@
 #include "core/GameDataContainer.h"
 #include "core/Loading.h"
 #include "core/MultiResolution.h"
-#include "core/PopupRegistry.h"
 #include "core/SoundManager.h"
 #include "engine/app/Screen.h"
 #include "engine/app/Time.h"
@@ -62,8 +61,6 @@ void ArtGalleryManager::Start() {
 
 void ArtGalleryManager::OnEnable() {
     EventRegister::EventStartListening<OpenArtGallery>(this);
-    // The home screen hands the input over to the gallery only when it is there.
-    PopupRegistry::Register(PopupRegistry::KID_ART_GALLERY, [] {}, this);
     Handle<ArtGalleryManager> self(this);
     m_NumberListener = ParentalGateManager::OnNumberButtonClicked.AddListener([self](int n) {
         if (ArtGalleryManager* m = self.Get()) m->OnNumberClick(n);
@@ -72,7 +69,6 @@ void ArtGalleryManager::OnEnable() {
 
 void ArtGalleryManager::OnDisable() {
     EventRegister::EventStopListening<OpenArtGallery>(this);
-    PopupRegistry::Unregister(PopupRegistry::KID_ART_GALLERY, this);
     ParentalGateManager::OnNumberButtonClicked.RemoveListener(m_NumberListener);
     m_NumberListener = 0;
     GalleryWall::OnDisable();

@@ -253,8 +253,6 @@ void BuildMainMenuScene(Scene&) {
     parentsButton->onClick.AddListener([hudHandle] {
         if (MainMenuHUDManager* h = hudHandle.Get()) h->OnParentalGateClicked();
     });
-
-    AddKidArtGallery({world, camera, inactivity, corner});
 }
 
 }  // namespace kivvo
