@@ -4,7 +4,9 @@
 # the small seed corpora). A crash or a failed property stops with the input
 # kept under BUILD/crashes/. docs/fuzzing.md has the long run.
 #   scripts/fuzz.sh [SECONDS] [HARNESS...]    (SECONDS per harness, default 60)
-# FUZZ_BUILD (build-fuzz), FUZZ_JOBS (4) and FUZZ_CXX (clang++-14) can be set.
+# FUZZ_BUILD (build-fuzz), FUZZ_JOBS (4) and FUZZ_CXX (clang++-14) can be set;
+# FUZZ_RUNS ends each harness after that many executions (if sooner), and
+# FUZZ_NO_BUILD=1 runs what is built (for several runs side by side).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -24,10 +26,14 @@ if [ ${#harnesses[@]} -eq 0 ]; then
 fi
 
 # -O1 with line tables: quick to build, fast enough to fuzz, stacks with lines.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_C_FLAGS="-O1 -gline-tables-only" \
-    -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-    -DKIVVO_FUZZ=ON -DKIVVO_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target "${harnesses[@]/#/kivvo-fuzz-}"
+if [ -z "${FUZZ_NO_BUILD:-}" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_C_FLAGS="-O1 -gline-tables-only" \
+        -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+        -DKIVVO_FUZZ=ON -DKIVVO_BENCH=OFF >/dev/null
+    cmake --build "$build" -j "$jobs" --target "${harnesses[@]/#/kivvo-fuzz-}"
+fi
+runs=()
+[ -n "${FUZZ_RUNS:-}" ] && runs=(-runs="$FUZZ_RUNS")
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
@@ -48,14 +54,14 @@ for name in "${harnesses[@]}"; do
     log="$build/fuzz-$name.log"
     result=ok
     if ! "$build/kivvo-fuzz-$name" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
-        -rss_limit_mb=2560 -max_len=65536 -artifact_prefix="$build/crashes/$name-" "${dict[@]}" \
+        -rss_limit_mb=2560 -max_len=65536 -artifact_prefix="$build/crashes/$name-" "${runs[@]}" "${dict[@]}" \
         "$corpus" "tests/fuzz/corpus/$name" >"$log" 2>&1; then
         result=FAILED
         status=1
     fi
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-    rate=$(sed -n 's/.*exec\/s: \([0-9]*\).*/\1/p' "$log" | tail -1)
-    printf '%-16s %12s %10s %8s\n' "$name" "${runs:-?}" "${rate:-?}" "$result"
+    executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+    printf '%-16s %12s %10s %8s\n' "$name" "${executed:-?}" "${rate:-?}" "$result"
     if [ "$result" = FAILED ]; then
         grep -E "ERROR|fuzz property failed|SUMMARY|Test unit written" "$log" | head -8 >&2 || true
     fi

@@ -59,6 +59,11 @@ RoomLayout ReadLayout() {
         return layout;
     }
     auto doc = nlohmann::json::parse(text, nullptr, false);
+    // A field of another type reads as missing (a wrong type would otherwise throw).
+    auto textField = [](const nlohmann::json& e, const char* key) {
+        auto it = e.find(key);
+        return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
     auto vec2 = [](const nlohmann::json& j, Vec2 fallback) {
         if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return fallback;
         return Vec2{j[0].get<float>(), j[1].get<float>()};
@@ -71,11 +76,11 @@ RoomLayout ReadLayout() {
     layout.kivvoRoomPosition = vec2(doc.value("kivvoRoomPosition", nlohmann::json()), layout.kivvoRoomPosition);
     for (const auto& e : doc.value("m_LiveElements", nlohmann::json::array())) {
         if (!e.is_object()) continue;
-        auto type = LiveElementTypeFromString(e.value("m_ElementType", ""));
+        auto type = LiveElementTypeFromString(textField(e, "m_ElementType"));
         RoomLayout::Element el;
-        el.skeleton = e.value("skeleton", "");
-        el.idle = e.value("m_IdleAnimation", "");
-        el.tap = e.value("m_TapAnimation", "");
+        el.skeleton = textField(e, "skeleton");
+        el.idle = textField(e, "m_IdleAnimation");
+        el.tap = textField(e, "m_TapAnimation");
         el.roomPosition = vec2(e.value("roomPosition", nlohmann::json()), {-1, -1});
         if (!type || el.skeleton.empty() || el.roomPosition.x < 0) {
             Log::Warningf("Home room: an element of {} is incomplete; skipped", LIVE_ELEMENTS_TABLE);

@@ -160,7 +160,10 @@ bool HouseAdNetwork::IsBannerShown() const {
 }
 
 void HouseAdNetwork::BuildBanner() {
-    if (SceneObject* old = m_BannerRoot.Get()) SceneObject::Destroy(old);
+    if (SceneObject* old = m_BannerRoot.Get()) {
+        old->SetActive(false);  // destroyed at the end of the frame; never drawn twice
+        SceneObject::Destroy(old);
+    }
     Canvas* canvas = ui::CreateCanvas("HouseBanner", BANNER_CANVAS_ORDER);
     SceneObject::DontDestroyOnLoad(canvas->gameObject());
     m_BannerRoot = canvas->gameObject();
@@ -218,7 +221,10 @@ void HouseAdNetwork::ShowInterstitial() {
 }
 
 void HouseAdNetwork::BuildInterstitial() {
-    if (SceneObject* old = m_InterstitialRoot.Get()) SceneObject::Destroy(old);
+    if (SceneObject* old = m_InterstitialRoot.Get()) {
+        old->SetActive(false);  // destroyed at the end of the frame; never drawn twice
+        SceneObject::Destroy(old);
+    }
     Canvas* canvas = ui::CreateCanvas("HouseInterstitial", INTERSTITIAL_CANVAS_ORDER);
     SceneObject::DontDestroyOnLoad(canvas->gameObject());
     m_InterstitialRoot = canvas->gameObject();

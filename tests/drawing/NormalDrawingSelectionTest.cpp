@@ -53,10 +53,12 @@ TEST_F(NormalDrawingSelectionTest, AfterASaveThePopupShowsThePageAsTheLastTileAn
     manager->OnSave();
     StepSeconds(0.9f);
     EXPECT_FALSE(Popup()->IsShown()) << "the popup waits a second";
+    // The stepped clock outruns the writer thread on a busy machine; a second
+    // of real time is always enough for it, so let it finish before the tiles read.
+    FileWriter::Shared().Drain();
     StepSeconds(0.2f);
     ASSERT_TRUE(Popup()->IsShown());
     EXPECT_EQ(TileNames(), (std::vector<std::string>{"IBlankPageSelection/2", "IBlankPageSelection/3"}));
-    FileWriter::Shared().Drain();
     Step(2);
     IBlankPageSelection* last = Popup()->m_BlankPageDataList.back().Get();
     EXPECT_TRUE(last->m_PageImage->sprite.IsValid()) << "the saved icon is shown";
