@@ -5,6 +5,7 @@
 #include "core/Loading.h"
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
+#include "drawing/free/NormalDrawingSelection.h"
 #include "gallery/AppShareManager.h"
 #include "gallery/ScreenshotTaker.h"
 #include "parent/CommonMessageBoxManager.h"
@@ -29,6 +30,7 @@ void CreateProcessServices() {
     CommonMessageBoxManager::CreateDefault();
     if (!AppShareManager::HasInstance()) AppShareManager::CreateDefault();
     if (!ScreenshotTaker::HasInstance()) ScreenshotTaker::CreateDefault();
+    NormalDrawingSelection::CreateDefault();
 }
 
 }  // namespace kivvo

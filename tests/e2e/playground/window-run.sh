@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Inside an X display: opens the game in a window (the X11 video driver,
+# Inside an X display: opens the playground in a window (the X11 video driver,
 # whatever the caller set), draws one stroke with the X server's mouse, and
 # takes pictures of the screen before and after.
 set -euo pipefail
@@ -7,7 +7,7 @@ build=$1
 out=$2
 # The X client libraries keep allocations to the end of the process; in a
 # sanitizer build only this windowed run leaves leak checking to the headless runs.
-ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_VIDEODRIVER=x11 "$build/kivvo" --data-dir "$out/data" >"$out/game.txt" 2>&1 &
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_VIDEODRIVER=x11 "$build/kivvo" --scene Playground --data-dir "$out/data" >"$out/game.txt" 2>&1 &
 game=$!
 probe="$(dirname "$0")/png_probe.py"
 # Pictures of the screen until the point shows KIND (a slow build may take a while).
