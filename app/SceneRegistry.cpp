@@ -6,6 +6,7 @@
 #include "app/scenes/ShellScenes.h"
 #include "drawing/free/NormalColorDrawingScene.h"
 #include "engine/object/Scene.h"
+#include "gallery/ParentArtGalleryManager.h"
 
 namespace kivvo {
 
@@ -18,6 +19,7 @@ void RegisterScenes() {
     World::RegisterScene(std::string(LOADING_SCENE), BuildLoadingScene);
     World::RegisterScene(std::string(MAIN_MENU_SCENE), BuildMainMenuScene);
     World::RegisterScene("NormalColorDrawing", BuildNormalColorDrawing);
+    World::RegisterScene("ParentsArtGallery", BuildParentsArtGallery);
 }
 
 // The game opens on the splash, as on a device.
