@@ -2,6 +2,7 @@
 #include "app/Services.h"
 
 #include "core/FadeInFadeOut.h"
+#include "drawing/coloring/ColoringImageSelectionPopup.h"
 #include "core/Loading.h"
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
@@ -29,6 +30,8 @@ void CreateProcessServices() {
     CommonMessageBoxManager::CreateDefault();
     if (!AppShareManager::HasInstance()) AppShareManager::CreateDefault();
     if (!ScreenshotTaker::HasInstance()) ScreenshotTaker::CreateDefault();
+    // The home screen's colouring board opens it.
+    ColoringImageSelectionPopup::CreateDefault();
 }
 
 }  // namespace kivvo
