@@ -31,12 +31,16 @@ test-asan: setup
 
 # The unit tests built for arm64 and run under qemu (the end-to-end tests
 # drive the programs from shell scripts and a window: they stay on this machine).
+# qemu runs posix_spawn's vfork as a fork, so a program that cannot be started
+# is reported as an exit status, not an error: that one desktop share-sheet
+# case stays on this machine too.
+ARM64_ONLY_ON_X86 = ^e2e\.|^XdgEmailTest\.AMissingProgramIsALoggedFailureAnsweredLater$$
 test-arm64: setup
 	@bash scripts/setup-arm64.sh
 	cmake -S . -B $(ARM64_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIVVO_BENCH=OFF \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
 	cmake --build $(ARM64_BUILD) -j $(JOBS) --target unit-tests
-	ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS) -E '^e2e\.'
+	ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS) -E '$(ARM64_ONLY_ON_X86)'
 
 bench: build
 	@for b in $(BUILD)/kivvo-bench-*; do echo "== $$b"; $$b; done

@@ -6,6 +6,7 @@
 #include "core/Loading.h"
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
+#include "drawing/free/NormalDrawingSelection.h"
 #include "gallery/AppShareManager.h"
 #include "gallery/ScreenshotTaker.h"
 #include "parent/CommonMessageBoxManager.h"
@@ -30,6 +31,7 @@ void CreateProcessServices() {
     CommonMessageBoxManager::CreateDefault();
     if (!AppShareManager::HasInstance()) AppShareManager::CreateDefault();
     if (!ScreenshotTaker::HasInstance()) ScreenshotTaker::CreateDefault();
+    NormalDrawingSelection::CreateDefault();
     // The home screen's colouring board opens it.
     ColoringImageSelectionPopup::CreateDefault();
 }

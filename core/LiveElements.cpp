@@ -8,7 +8,6 @@
 #include "core/PopupRegistry.h"
 #include "core/SoundManager.h"
 #include "engine/app/Random.h"
-#include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
 #include "input/InputManager.h"
 #include "services/AdvertisementManager.h"
@@ -122,14 +121,11 @@ Routine LiveElements::ReturnToIdle(float duration) {
 }
 
 Routine LiveElements::OpenGallery(bool door) {
-    // The gallery gives the input back once it has opened; without one in the
-    // build, the room keeps its input and banner so it never goes dead.
-    const bool galleryThere = PopupRegistry::IsRegistered(PopupRegistry::KID_ART_GALLERY);
-    if (galleryThere) HideBanner();
+    HideBanner();
     if (AnalyticsManager* analytics = AnalyticsManager::Instance())
         analytics->TriggerProgressEvent(ProgressionStatus::Start, "art-gallery-opned");
-    if (galleryThere) EnableInput(false);
-    else Log::Info("No art gallery in this build; the room stays as it is");
+    // The gallery turns the input back on once it has opened.
+    EnableInput(false);
     if (door) co_await WaitSeconds{DOOR_OPEN_DELAY};
     OpenArtGallery::Trigger();
 }

@@ -14,10 +14,6 @@ namespace PopupRegistry {
 inline constexpr std::string_view NORMAL_DRAWING_SELECTION = "NormalDrawingSelection";
 inline constexpr std::string_view NEON_DRAWING_SELECTION = "NeonDrawingSelection";
 inline constexpr std::string_view COLORING_IMAGE_SELECTION_POPUP = "ColoringImageSelectionPopup";
-// The kid art gallery registers under this name (its Show is not called: the
-// gallery opens on the OpenArtGallery event); the home screen only asks
-// whether it is there before it hands the input over to it.
-inline constexpr std::string_view KID_ART_GALLERY = "KidArtGallery";
 
 using ShowFunction = std::function<void()>;
 

@@ -11,6 +11,8 @@
 #include "core/LiveElements.h"
 #include "core/MainMenuHUDManager.h"
 #include "core/MultiResolution.h"
+#include "core/PopupRegistry.h"
+#include "drawing/free/NormalDrawingSelection.h"
 #include "engine/app/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
@@ -24,6 +26,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
+#include "gallery/KidArtGallery.h"
 #include "input/InputManager.h"
 #include "mascot/InactiveDetection.h"
 #include "mascot/KivvoHome.h"
@@ -237,6 +240,15 @@ void BuildMainMenuScene(Scene&) {
         r.m_Corner = corner;
         r.m_RoomSize = layout.roomSize;
     });
+    // The kid art gallery, on its wall to the right of the room.
+    AddKidArtGallery({world, camera, inactivity, corner});
+
+    // The page popups live for the whole run; the boards open them by name.
+    NormalDrawingSelection::CreateDefault();
+    PopupRegistry::Register(PopupRegistry::NORMAL_DRAWING_SELECTION, [] {
+        if (NormalDrawingSelection* popup = NormalDrawingSelection::Instance()) popup->Show();
+    });
+
     Handle<MainMenuHUDManager> hudHandle(hud);
     parentsButton->onClick.AddListener([hudHandle] {
         if (MainMenuHUDManager* h = hudHandle.Get()) h->OnParentalGateClicked();

@@ -270,7 +270,11 @@ void DrawingSceneManager::PlayParticleEffects() {
         if (effect) effect->gameObject()->SetActive(false);
         return;
     }
-    if (effect) effect->gameObject()->SetActive(true);
+    if (effect) {
+        effect->gameObject()->SetActive(true);
+        // Stopped when the last stroke ended; emitting again (Play does nothing while it plays).
+        effect->Play();
+    }
     if (m_CurrentSelectedBrush == BrushType::Stamp) {
         if (!IsSFXPlaying(AudioClipName::StampSFX)) PlaySFX(AudioClipName::StampSFX);
         if (effect) effect->Play();
@@ -283,12 +287,15 @@ void DrawingSceneManager::PlayParticleEffects() {
 
 void DrawingSceneManager::OnEvent(StartDrawingLine) {
     m_IsBrushingStarted = true;
-    if (ParticleEmitter* before = m_CurrentEffectForPaint.Get()) before->gameObject()->SetActive(true);
+    ParticleEmitter* before = m_CurrentEffectForPaint.Get();
+    if (before) before->gameObject()->SetActive(true);
     switch (m_CurrentSelectedBrush) {
         case BrushType::Stamp: m_CurrentEffectForPaint = m_StampParticleEffct; break;
         case BrushType::Eraser: m_CurrentEffectForPaint = m_EraseParticleEffect; break;
         default: m_CurrentEffectForPaint = m_PaintParticleEffct; break;
     }
+    // The previous brush's effect, shown again above, emits no more where its last stroke ended.
+    if (before && before != m_CurrentEffectForPaint.Get()) before->Stop();
     SetMouseWorldPosition();
     PlayParticleEffects();
     if (KivvoGameplay* kivvo = m_Kivvo.Get()) kivvo->StopInactiveDetection();
@@ -303,6 +310,8 @@ void DrawingSceneManager::OnEvent(EndDrawingLine) {
     if (m_PaintAnimationCount < Constants::PAINT_ANIMATION_PROBABILITY) ++m_PaintAnimationCount;
     else m_PaintAnimationCount = 0;
     m_IsBrushingStarted = false;
+    // The effects loop: without this they would go on spraying where the finger lifted.
+    if (ParticleEmitter* effect = m_CurrentEffectForPaint.Get()) effect->Stop();
     StopSFX(AudioClipName::ErasingSFX);
     StopSFX(AudioClipName::PaintingSFX);
     KivvoGameplay* kivvo = m_Kivvo.Get();

@@ -8,6 +8,7 @@
 #include "core/Constants.h"
 #include "core/FadeInFadeOut.h"
 #include "core/GameDataContainer.h"
+#include "core/PopupRegistry.h"
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
 #include "drawing/common/BlankPageIndex.h"
@@ -297,10 +298,20 @@ NormalDrawingSelection::NormalDrawingSelection() {
 void NormalDrawingSelection::Awake() {
     const bool first = ClaimInstance(this);
     if (SceneObject* p = m_Popup.Get()) p->SetActive(false);
-    (void)first;
+    // The home screen's drawing board opens the popup by its name.
+    if (first)
+        PopupRegistry::Register(
+            PopupRegistry::NORMAL_DRAWING_SELECTION,
+            [h = Handle<NormalDrawingSelection>(this)] {
+                if (NormalDrawingSelection* p = h.Get()) p->Show();
+            },
+            this);
 }
 
-void NormalDrawingSelection::OnDestroy() { ReleaseInstance(this); }
+void NormalDrawingSelection::OnDestroy() {
+    PopupRegistry::Unregister(PopupRegistry::NORMAL_DRAWING_SELECTION, this);
+    ReleaseInstance(this);
+}
 
 NormalDrawingSelection* NormalDrawingSelection::CreateDefault() {
     if (NormalDrawingSelection* existing = Instance()) return existing;

@@ -176,7 +176,6 @@ TEST_F(HomeScreenTest, ABoardWhosePopupIsNotThereLogsAndLeavesTheRoomAsItWas) {
 }
 
 TEST_F(HomeScreenTest, TheDoorOpensTheGalleryAfter0_35sTheGalleryAtOnce) {
-    PopupRegistry::Register(PopupRegistry::KID_ART_GALLERY, [] {});
     GalleryHeard heard;
     Tap(Element(LiveElementType::Door)->gameObject());
     const float tappedAt = Time::time();
@@ -193,14 +192,6 @@ TEST_F(HomeScreenTest, TheDoorOpensTheGalleryAfter0_35sTheGalleryAtOnce) {
     EXPECT_NEAR(heard.at[1], Time::time(), 1.5f / 60) << "the gallery itself opens at once";
     const auto sent = Progressions();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "art-gallery-opned"), 2);
-}
-
-TEST_F(HomeScreenTest, WithoutAGalleryTheRoomKeepsItsInput) {
-    GalleryHeard heard;
-    Tap(Element(LiveElementType::ArtGallery)->gameObject());
-    EXPECT_EQ(heard.at.size(), 1u) << "the event is published all the same";
-    EXPECT_TRUE(InputOn());
-    EXPECT_TRUE(sdk->IsBannerShown());
 }
 
 TEST_F(HomeScreenTest, FailingOrClosingTheGateRestoresBannerTimerAndInputPassingFadesToParents) {
@@ -273,8 +264,11 @@ TEST_F(HomeScreenTest, TheRoomFitsEveryWindowShapeAgainWhenTheWindowChanges) {
 }
 
 TEST_F(HomeScreenTest, ReenteringTheHomeScreenLeavesExactlyOneControllerSubscribed) {
+    // The home controller and the kid gallery listen; nothing else in the room.
+    const size_t galleryListeners = EventManager::ListenerCount<OpenArtGallery>();
+    const size_t fadeListeners = EventManager::ListenerCount<FadeInCompleted>();
     const size_t digitListeners = ParentalGateManager::OnNumberButtonClicked.size();
-    EXPECT_EQ(EventManager::ListenerCount<OpenArtGallery>(), 1u);
+    EXPECT_TRUE(EventManager::SubscriptionExists<OpenArtGallery>(hud));
     for (int visit = 0; visit < 2; ++visit) {
         GameDataContainer::CurrentScene = SceneName::ParentalScene;
         ASSERT_TRUE(World::LoadSceneNow("ParentalScene"));
@@ -282,8 +276,10 @@ TEST_F(HomeScreenTest, ReenteringTheHomeScreenLeavesExactlyOneControllerSubscrib
         EXPECT_EQ(EventManager::ListenerCount<OpenArtGallery>(), 0u);
         EnterHome();
     }
-    EXPECT_EQ(EventManager::ListenerCount<OpenArtGallery>(), 1u);
-    EXPECT_EQ(EventManager::ListenerCount<FadeInCompleted>(), 1u);
+    EXPECT_EQ(EventManager::ListenerCount<OpenArtGallery>(), galleryListeners);
+    EXPECT_EQ(EventManager::ListenerCount<FadeInCompleted>(), fadeListeners);
+    EXPECT_EQ(World::FindObjectsOfType<MainMenuHUDManager>().size(), 1u);
+    EXPECT_TRUE(EventManager::SubscriptionExists<OpenArtGallery>(hud));
     EXPECT_EQ(ParentalGateManager::OnNumberButtonClicked.size(), digitListeners);
     EXPECT_EQ(World::FindObjectsOfType<InputManager>().size(), 1u) << "the first input manager is kept";
 }

@@ -160,6 +160,23 @@ TEST_F(NormalColorDrawingTest, EveryThirdFinishedPaintingStrokeMakesKivvoPaint) 
     EXPECT_EQ(manager->m_PaintAnimationCount, 0);
 }
 
+TEST_F(NormalColorDrawingTest, TheEffectFollowsTheStrokeAndStopsWhenTheFingerLifts) {
+    Open(1920, 1080);
+    StepSeconds(0.5f);
+    ParticleEmitter* paint = manager->m_PaintParticleEffct.Get();
+    StartDrawingLine::Trigger();
+    EXPECT_TRUE(paint->gameObject()->activeSelf());
+    EXPECT_TRUE(paint->IsPlaying());
+    EndDrawingLine::Trigger();
+    EXPECT_FALSE(paint->IsPlaying()) << "no more particles where the finger lifted";
+    BrushSelection::Trigger(BrushType::Stamp);
+    StartDrawingLine::Trigger();
+    EXPECT_EQ(manager->m_CurrentEffectForPaint.Get(), manager->m_StampParticleEffct.Get());
+    EXPECT_TRUE(manager->m_StampParticleEffct->IsPlaying());
+    EXPECT_FALSE(paint->IsPlaying()) << "the previous brush's effect stays quiet";
+    EndDrawingLine::Trigger();
+}
+
 TEST_F(NormalColorDrawingTest, TheThirdBackAsksForAnInterstitialAndAClosedAdvertResetsTheCount) {
     Open(1920, 1080);
     StepSeconds(1.0f);  // the advert network has an interstitial loaded by now

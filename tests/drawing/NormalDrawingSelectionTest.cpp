@@ -51,7 +51,9 @@ TEST_F(NormalDrawingSelectionTest, AfterASaveThePopupShowsThePageAsTheLastTileAn
     StepSeconds(0.4f);
     Stroke();
     manager->OnSave();
-    StepSeconds(0.9f);
+    Step();  // the picture and icon go to the writer at the end of this frame
+    FileWriter::Shared().Drain();
+    StepSeconds(0.8f);
     EXPECT_FALSE(Popup()->IsShown()) << "the popup waits a second";
     // The stepped clock outruns the writer thread on a busy machine; a second
     // of real time is always enough for it, so let it finish before the tiles read.
