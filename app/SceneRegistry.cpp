@@ -4,6 +4,7 @@
 #include "app/scenes/AdsPlayground.h"
 #include "app/scenes/Playground.h"
 #include "app/scenes/ShellScenes.h"
+#include "drawing/coloring/ColoringImageScene.h"
 #include "drawing/free/NormalColorDrawingScene.h"
 #include "engine/object/Scene.h"
 #include "gallery/ParentArtGalleryManager.h"
@@ -19,6 +20,7 @@ void RegisterScenes() {
     World::RegisterScene(std::string(LOADING_SCENE), BuildLoadingScene);
     World::RegisterScene(std::string(MAIN_MENU_SCENE), BuildMainMenuScene);
     World::RegisterScene("NormalColorDrawing", BuildNormalColorDrawing);
+    World::RegisterScene("ColoringImage", BuildColoringImage);
     World::RegisterScene("ParentsArtGallery", BuildParentsArtGallery);
 }
 

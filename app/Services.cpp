@@ -2,6 +2,7 @@
 #include "app/Services.h"
 
 #include "core/FadeInFadeOut.h"
+#include "drawing/coloring/ColoringImageSelectionPopup.h"
 #include "core/Loading.h"
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
@@ -31,6 +32,8 @@ void CreateProcessServices() {
     if (!AppShareManager::HasInstance()) AppShareManager::CreateDefault();
     if (!ScreenshotTaker::HasInstance()) ScreenshotTaker::CreateDefault();
     NormalDrawingSelection::CreateDefault();
+    // The home screen's colouring board opens it.
+    ColoringImageSelectionPopup::CreateDefault();
 }
 
 }  // namespace kivvo
