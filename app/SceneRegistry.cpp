@@ -5,6 +5,7 @@
 #include "app/scenes/Playground.h"
 #include "app/scenes/ShellScenes.h"
 #include "drawing/free/NormalColorDrawingScene.h"
+#include "drawing/neon/NeonColorDrawingScene.h"
 #include "engine/object/Scene.h"
 
 namespace kivvo {
@@ -18,6 +19,7 @@ void RegisterScenes() {
     World::RegisterScene(std::string(LOADING_SCENE), BuildLoadingScene);
     World::RegisterScene(std::string(MAIN_MENU_SCENE), BuildMainMenuScene);
     World::RegisterScene("NormalColorDrawing", BuildNormalColorDrawing);
+    World::RegisterScene("NeonColorDrawing", BuildNeonColorDrawing);
 }
 
 // The game opens on the splash, as on a device.
