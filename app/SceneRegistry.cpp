@@ -7,6 +7,7 @@
 #include "drawing/free/NormalColorDrawingScene.h"
 #include "drawing/neon/NeonColorDrawingScene.h"
 #include "engine/object/Scene.h"
+#include "gallery/ParentArtGalleryManager.h"
 
 namespace kivvo {
 
@@ -20,6 +21,7 @@ void RegisterScenes() {
     World::RegisterScene(std::string(MAIN_MENU_SCENE), BuildMainMenuScene);
     World::RegisterScene("NormalColorDrawing", BuildNormalColorDrawing);
     World::RegisterScene("NeonColorDrawing", BuildNeonColorDrawing);
+    World::RegisterScene("ParentsArtGallery", BuildParentsArtGallery);
 }
 
 // The game opens on the splash, as on a device.

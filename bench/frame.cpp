@@ -30,6 +30,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/storage/Paths.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Widgets.h"
 #include "input/InputManager.h"
 #include "services/AdvertisementManager.h"
 #include "services/KidsAdNetworkAdvertisement.h"
@@ -239,5 +240,28 @@ void BM_HomeFrame(benchmark::State& state) {
     Report(state, update, render);
 }
 BENCHMARK(BM_HomeFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The parents' gallery with every colouring page hung (an empty data folder),
+// its rows dragged back and forth so frames come into view and leave it.
+void BM_ParentsArtGalleryFrame(benchmark::State& state) {
+    Playground p("ParentsArtGallery", 60);
+    std::vector<double> update, render;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame % 120 == 0)
+            for (auto* view : World::FindObjectsOfType<ui::ScrollRect>())
+                view->SetVelocity({frame % 240 == 0 ? 2500.0f : -2500.0f, 0});
+        auto [u, r] = p.Frame();
+        update.push_back(u);
+        render.push_back(r);
+        ++frame;
+    }
+    Report(state, update, render);
+}
+BENCHMARK(BM_ParentsArtGalleryFrame)->Iterations(480)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -60,13 +60,14 @@ Canvas* CreatePixelCanvas(const std::string& name, int sortingOrder) {
     return canvas;
 }
 
-SceneObject* CreatePanel(const std::string& name, SceneObject* canvas) {
+SceneObject* CreatePanel(const std::string& name, SceneObject* canvas, float minWidth) {
     SceneObject* panel = ui::CreateUIObject(name, canvas);
     auto* rt = panel->GetComponent<RectTransform>();
     rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
     // Filled out to the screen's shape; the screen factor scales it back.
     const float factor = ScreenFactor();
-    rt->sizeDelta = {float(std::max(1, Screen::width())) / factor, float(std::max(1, Screen::height())) / factor};
+    rt->sizeDelta = {std::max(minWidth, float(std::max(1, Screen::width())) / factor),
+                   float(std::max(1, Screen::height())) / factor};
     rt->SetAnchoredPosition({0, 0});
     return panel;
 }
@@ -166,7 +167,7 @@ std::vector<FrameImageData> FrameLooks(bool flipped) {
     return out;
 }
 
-FrameParts BuildFrame(SceneObject* row, bool flipped) {
+FrameParts BuildFrame(SceneObject* row, bool flipped, float scale) {
     FrameParts parts;
     SceneObject* frame = ui::CreateUIObject("Frame", row);
     {
@@ -174,17 +175,22 @@ FrameParts BuildFrame(SceneObject* row, bool flipped) {
         rt->anchorMin = rt->anchorMax = {0, 0.5f};
         rt->sizeDelta = {480, 420};
         rt->SetAnchoredPosition({0, 30});
-        frame->localScale = Vec3::One() * FRAME_SCALE;
+        frame->localScale = Vec3::One() * scale;
     }
     SceneObject* board = Place(ui::CreateUIObject("Board", frame), {0.5f, 0.5f}, {0, 0}, {480, 420});
     if (flipped) board->localScale.x = -1;
     parts.board = AddImage(board, {});
     parts.board->raycastTarget = false;
     // The frame's window: 360 × 254 at (60, 96) from the frame's top-left.
-    SceneObject* icon = Place(ui::CreateUIObject("OnImageClick", frame), {0.5f, 0.5f}, {0, -13}, {360, 254});
+    // The picture object's name is the name a saved copy gets.
+    SceneObject* icon = Place(ui::CreateUIObject("KivvoDrawing", frame), {0.5f, 0.5f}, {0, -13}, {360, 254});
     parts.icon = AddImage(icon, {});
     parts.icon->preserveAspect = true;
-    parts.picture = icon->AddComponent<ui::Button>();
+    parts.icon->raycastTarget = false;
+    SceneObject* button = ui::CreateUIObject("OnImageClick", icon);
+    button->GetComponent<RectTransform>()->Stretch();
+    AddImage(button, {})->color = {1, 1, 1, 0};
+    parts.picture = button->AddComponent<ui::Button>();
     parts.picture->targetGraphic = parts.icon;
     parts.frame = frame;
     return parts;

@@ -35,8 +35,8 @@ float ScreenFactor();
 // A canvas whose units are screen pixels (its own scale 1).
 Canvas* CreatePixelCanvas(const std::string& name, int sortingOrder);
 // A panel of the screen's size in reference units, centred on the canvas;
-// the caller scales it by the screen factor.
-SceneObject* CreatePanel(const std::string& name, SceneObject* canvas);
+// the caller scales it by the screen factor. At least `minWidth` wide.
+SceneObject* CreatePanel(const std::string& name, SceneObject* canvas, float minWidth = 0);
 
 ui::Image* AddImage(SceneObject* o, const Sprite& sprite);
 // A round button named `name` at `position` from its anchor (reference units).
@@ -60,7 +60,7 @@ struct FrameParts {
     ui::Button* picture = nullptr;  // the picture's button, "OnImageClick"
 };
 // One frame object under `row` (not yet named or placed; LayoutRow places it).
-FrameParts BuildFrame(SceneObject* row, bool flipped);
+FrameParts BuildFrame(SceneObject* row, bool flipped, float scale = FRAME_SCALE);
 // The frame looks of a template: the flipped one is the mirror image, so
 // its pictures tilt the other way.
 std::vector<FrameImageData> FrameLooks(bool flipped);

@@ -36,6 +36,9 @@ const FrameImageData* GalleryFrame::HangIcon(std::shared_ptr<GalleryIcon> icon, 
     Extension::Shuffle(m_FrameDatas);
     m_Look = m_FrameDatas.front();
     m_HasLook = true;
+    // Shown by LateUpdate once the frame is known to be near the view.
+    m_PartsShown = false;
+    for (const auto& child : gameObject()->children()) child->SetActive(false);
     if (ui::Image* image = m_IconImage.Get()) {
         SceneObject* o = image->gameObject();
         o->localRotation = m_Look.RotationZ;
@@ -57,6 +60,13 @@ void GalleryFrame::LateUpdate() {
         const float distance = std::max({0.0f, vMin - fMax, fMin - vMax}) / width;
         if (distance <= LOAD_DISTANCE) m_Loader->Request(m_Icon);
         else if (distance > RELEASE_DISTANCE && (m_Icon->IsLoaded() || m_Icon->Pending)) m_Loader->Release(*m_Icon);
+        // Far frames are neither laid out nor drawn: a row of hundreds costs
+        // only what is near its view.
+        const bool shown = distance <= LOAD_DISTANCE;
+        if (shown != m_PartsShown) {
+            m_PartsShown = shown;
+            for (const auto& child : gameObject()->children()) child->SetActive(shown);
+        }
     }
     Texture* now = m_Icon->Thumbnail.get();
     if (now != m_Shown) {

@@ -50,6 +50,7 @@ protected:
     FrameImageData m_Look;
     bool m_HasLook = false;
     Texture* m_Shown = nullptr;
+    bool m_PartsShown = true;
 };
 
 class GalleryWall : public Component {

@@ -43,10 +43,14 @@ protected:
                                 panel->position().z});
         }
         if (SceneObject* wall = m_Wall.Get()) {
-            const float wallWidth = galleryX;  // the wall is as wide as its distance from the room's centre
-            const float visible = Screen::width() * camera->UnitsPerPixel();
+            // The wall is one room (2048 × 1152 pixels before scaling) as the
+            // gallery's distance from the room's centre is its width.
+            const float wallWidth = galleryX, wallHeight = galleryX * 1152.0f / 2048.0f;
+            const float visibleW = Screen::width() * camera->UnitsPerPixel();
+            const float visibleH = Screen::height() * camera->UnitsPerPixel();
             const bool nearGallery = camX > galleryX / 2;
-            wall->localScale.x = nearGallery && wallWidth > 0 ? std::max(1.0f, visible / wallWidth) : 1.0f;
+            const float cover = wallWidth > 0 ? std::max({1.0f, visibleW / wallWidth, visibleH / wallHeight}) : 1.0f;
+            wall->localScale = Vec3::One() * (nearGallery ? cover : 1.0f);
         }
     }
 };
@@ -62,7 +66,8 @@ ArtGalleryManager* AddKidArtGallery(const KidArtGallerySetup& setup) {
     wallSprite->sortingOrder = -5;
 
     Canvas* canvas = GalleryLayout::CreatePixelCanvas("ArtGallery", GALLERY_CANVAS_ORDER);
-    SceneObject* panel = GalleryLayout::CreatePanel("ArtGalleryCanvas", canvas->gameObject());
+    // As wide as the wall at least, so the belts run from one edge of it to the other.
+    SceneObject* panel = GalleryLayout::CreatePanel("ArtGalleryCanvas", canvas->gameObject(), 2048);
     const GalleryLayout::Row one =
         GalleryLayout::BuildRow(panel, "ScrollViewOne", "RowOneScrollview", "ScrollbarOne", 150, true, 1);
     const GalleryLayout::Row two =

@@ -1,0 +1,207 @@
+// The parents' art gallery: frames with save, share and delete.
+#include "gallery/ParentArtGalleryManager.h"
+
+#include <system_error>
+
+#include "core/Extension.h"
+#include "core/FadeInFadeOut.h"
+#include "core/GameDataContainer.h"
+#include "core/Loading.h"
+#include "core/MultiResolution.h"
+#include "core/PageIndexFile.h"
+#include "core/SceneLoadManager.h"
+#include "core/SoundManager.h"
+#include "engine/log/Log.h"
+#include "engine/object/SceneObject.h"
+#include "engine/platform/PhotoGallery.h"
+#include "engine/storage/FileWriter.h"
+#include "gallery/KidFrame.h"
+#include "services/AnalyticsHelper.h"
+#include "services/AnalyticsManager.h"
+
+namespace kivvo {
+
+namespace {
+namespace fs = std::filesystem;
+
+void PlayEffect(std::string_view clip) {
+    if (SoundManager* s = SoundManager::Instance()) s->PlaySFX(clip, false, 1);
+}
+void Progress(ProgressionStatus status, std::string_view text) {
+    if (AnalyticsManager* a = AnalyticsManager::Instance()) a->TriggerProgressEvent(status, text);
+}
+}  // namespace
+
+const std::string ParentFrame::SHARE_DRAWING_MESSAGE =
+    "My baby is having a lot of fun with Kivvo as they draw and color! I'm sure your baby will love it too! Come "
+    "develop their inner creativity with Kivvo Drawing and Coloring! \n"
+    "Kivvo Drawing and Coloring is full of fun, enjoyment and would help improve your kid's creativity! Download now!";
+
+// ---------------------------------------------------------------- frame
+
+void ParentFrame::Awake() {
+    m_AndroidAppLink = ANDROID_URL() + AndroidAppIdentifier;
+    m_IOSAppLink = IOS_URL() + std::to_string(iOSAppID);
+    m_ShareMsg = SHARE_DRAWING_MESSAGE + "\nAndroid Link : " + m_AndroidAppLink + "\nIOS link : " + m_IOSAppLink;
+}
+
+void ParentFrame::SetupIcon(std::shared_ptr<GalleryIcon> record, IconLoader* loader) {
+    if (!record) return;
+    const BoardImageData& data = record->Data;
+    m_BlankPage = data.BlankPage;
+    m_DrawingType = data.DrawingType;
+    m_ImagePath = data.IconPath.string();
+    if (ui::Button* del = m_DeleteBtn.Get()) del->gameObject()->SetActive(data.ShouldDelete);
+    const FrameImageData* look = HangIcon(std::move(record), loader);
+    if (look)
+        if (SceneObject* buttons = m_BtnParent.Get()) buttons->localPosition.x += 2 * look->RotationZ;
+    if (ui::Button* share = m_ShareButton.Get()) {
+        std::error_code ec;
+        const bool exists = !m_ImagePath.empty() && fs::exists(m_ImagePath, ec);
+        if (ec) Log::Errorf("Parents' gallery: cannot test {}: {}", m_ImagePath, ec.message());
+        else share->SetInteractable(exists);
+    }
+}
+
+void ParentFrame::OnImageClick() {
+    PlayEffect("OpenPopup");
+    DrawingImageFullScreen* viewer = DrawingImageFullScreen::Instance();
+    if (!viewer) return;
+    viewer->Show();
+    const ui::Image* image = m_IconImage.Get();
+    if (m_Icon) viewer->ShowPicture(m_Icon->Data, image ? image->sprite : Sprite{});
+}
+
+void ParentFrame::OnDownloadImage() {
+    PlayEffect("AnyButton");
+    if (Loading* l = Loading::Instance()) l->Show();
+    const ui::Image* icon = m_IconImage.Get();
+    const std::string fileName = (icon ? icon->gameObject()->name() : std::string("KivvoDrawing")) + ".png";
+    // The whole picture is saved, read again from its file (the frame keeps a small copy).
+    std::optional<Image> picture = m_Icon ? IconLoader::LoadFull(m_Icon->Data) : std::nullopt;
+    if (!picture) {
+        Log::Error("Parents' gallery: the picture to save cannot be read");
+        Log::Info("False ");
+        Progress(ProgressionStatus::Start, AnalyticsHelper::PICTURE_DOWNLOADED_BY_PARENT);
+    } else {
+        PhotoGallery::Get().SaveImageToGallery(*picture, FOLDER_NAME, fileName, [](bool success, const std::string& path) {
+            Log::Info(std::string(success ? "True" : "False") + " " + path);
+            Progress(ProgressionStatus::Start, AnalyticsHelper::PICTURE_DOWNLOADED_BY_PARENT);
+        });
+    }
+    if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY);
+}
+
+void ParentFrame::OnShareImage() {
+    PlayEffect("AnyButton");
+    Log::Info("image path " + m_ImagePath);
+    if (AppShareManager* share = AppShareManager::Instance())
+        share->ShareImage(m_ImagePath, GameDataContainer::PreviousShareImagepath, SHARE_DRAWING_SUBJECT, m_ShareMsg);
+    GameDataContainer::PreviousShareImagepath = m_ImagePath;
+    Progress(ProgressionStatus::Complete, AnalyticsHelper::PICTURE_SHARED_BY_PARENT);
+}
+
+void ParentFrame::OnDelete() {
+    Progress(ProgressionStatus::Complete, AnalyticsHelper::PICTURE_DELETED_BY_PARENT);
+    if (m_DrawingType == DrawingType::NeonColor) DeleteNeonPage();
+    else if (m_DrawingType == DrawingType::NormalColor) DeleteNormalDrawing();
+}
+
+void ParentFrame::DeleteNormalDrawing() { DeletePage(false); }
+void ParentFrame::DeleteNeonPage() { DeletePage(true); }
+
+void ParentFrame::DeletePage(bool neon) {
+    if (!m_BlankPage) return;
+    const PageIndexFile index(neon ? PageIndexFile::NeonPages() : PageIndexFile::BlankPages());
+    std::shared_ptr<BlankPageRootData>& root =
+        neon ? GameDataContainer::NeonPageRootData : GameDataContainer::BlankPageRootData;
+    // Without an index in memory (the scene opened on its own) the file's is
+    // taken, so writing it back cannot wipe the other pages.
+    if (!root) {
+        PageIndexLoad loaded = index.Load();
+        root = loaded.root ? loaded.root : std::make_shared<BlankPageRootData>();
+    }
+    auto& list = root->BlankPageDatas;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (*it && (*it)->ID == m_BlankPage->ID) {
+            list.erase(it);
+            break;
+        }
+    // Writes of this page still queued would bring its files back.
+    FileWriter::Shared().Drain();
+    for (const PersistentPath& p : {m_BlankPage->UserIconPath(), m_BlankPage->UserSavePath()}) {
+        if (!p.IsSafe()) continue;
+        std::error_code ec;
+        fs::remove(p.FullPath(), ec);
+        if (ec) Log::Warningf("Parents' gallery: cannot delete {}: {}", p.FullPath().string(), ec.message());
+    }
+    if (!index.Save(*root)) Log::Errorf("Parents' gallery: cannot write {}", index.Path().string());
+    RectTransform* row = gameObject()->parent() ? gameObject()->parent()->GetComponent<RectTransform>() : nullptr;
+    SceneObject::Destroy(gameObject());
+    GalleryWall::LayoutRow(row);
+}
+
+// ---------------------------------------------------------------- gallery
+
+void ParentArtGalleryManager::Awake() {
+    GalleryWall::Awake();
+    if (!m_ColoringPageList) m_ColoringPageList = [] { return GalleryPictures::ColoringPageList(); };
+}
+
+void ParentArtGalleryManager::OnEnable() { EventRegister::EventStartListening<FadeInCompleted>(this); }
+
+void ParentArtGalleryManager::OnDisable() {
+    EventRegister::EventStopListening<FadeInCompleted>(this);
+    GalleryWall::OnDisable();
+}
+
+void ParentArtGalleryManager::Start() {
+    if (SceneObject* canvas = m_ArtGalleryCanvas.Get()) canvas->localScale = canvas->localScale * MultiResolution::ScaleFactor;
+    if (FadeInFadeOut* f = FadeInFadeOut::Instance()) f->FadeOutScreen();
+    if (SoundManager* s = SoundManager::Instance()) s->PlayBackGroundMusic("ArtGalleryBG", 1);
+    Setup();
+}
+
+void ParentArtGalleryManager::Setup() {
+    const auto coloring = m_ColoringPageList ? m_ColoringPageList() : std::vector<std::shared_ptr<IPageConfig>>{};
+    for (auto& data : GalleryPictures::CollectAll(coloring)) {
+        auto icon = std::make_shared<GalleryIcon>();
+        icon->Data = std::move(data);
+        m_BoardImageDatas.push_back(std::move(icon));
+    }
+    Extension::Shuffle(m_BoardImageDatas);
+    RectTransform* rowOne = m_RowOneScrollview.Get();
+    RectTransform* rowTwo = m_RowTwoScrollview.Get();
+    for (size_t i = 0; i < m_BoardImageDatas.size(); ++i) {
+        const bool odd = i % 2 == 1;
+        RectTransform* row = odd ? rowOne : rowTwo;
+        auto& make = odd ? m_ParentFrame : m_FlipParentFrame;
+        ParentFrame* frame = row && make ? make(row->gameObject()) : nullptr;
+        if (!frame) continue;
+        frame->gameObject()->SetName("ParentFrame/" + std::to_string(i));
+        frame->m_Manager = this;
+        frame->SetupIcon(m_BoardImageDatas[i], m_Loader.get());
+        m_Frames.emplace_back(frame);
+    }
+    LayoutRow(rowOne);
+    LayoutRow(rowTwo);
+    SetupScrollBar();
+}
+
+void ParentArtGalleryManager::HideLoadingAfter(float seconds) {
+    StartRoutine([](float s) -> Routine {
+        co_await WaitSeconds{s};
+        if (Loading* l = Loading::Instance()) l->Hide();
+    }(seconds));
+}
+
+void ParentArtGalleryManager::OnBack() {
+    PlayEffect("Home");
+    if (FadeInFadeOut* f = FadeInFadeOut::Instance()) f->FadeInScreen(SceneName::MainMenuScene);
+}
+
+void ParentArtGalleryManager::OnEvent(FadeInCompleted e) {
+    if (SceneLoadManager* loader = SceneLoadManager::Instance()) loader->LoadScene(e.SceneName, true);
+}
+
+}  // namespace kivvo
