@@ -4,6 +4,7 @@
 #include "app/scenes/AdsPlayground.h"
 #include "app/scenes/Playground.h"
 #include "app/scenes/ShellScenes.h"
+#include "drawing/coloring/ColoringImageScene.h"
 #include "drawing/free/NormalColorDrawingScene.h"
 #include "drawing/neon/NeonColorDrawingScene.h"
 #include "engine/object/Scene.h"
@@ -21,6 +22,7 @@ void RegisterScenes() {
     World::RegisterScene(std::string(MAIN_MENU_SCENE), BuildMainMenuScene);
     World::RegisterScene("NormalColorDrawing", BuildNormalColorDrawing);
     World::RegisterScene("NeonColorDrawing", BuildNeonColorDrawing);
+    World::RegisterScene("ColoringImage", BuildColoringImage);
     World::RegisterScene("ParentsArtGallery", BuildParentsArtGallery);
 }
 

@@ -2,6 +2,7 @@
 #include "app/Services.h"
 
 #include "core/FadeInFadeOut.h"
+#include "drawing/coloring/ColoringImageSelectionPopup.h"
 #include "core/Loading.h"
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
@@ -33,6 +34,8 @@ void CreateProcessServices() {
     if (!ScreenshotTaker::HasInstance()) ScreenshotTaker::CreateDefault();
     NormalDrawingSelection::CreateDefault();
     NeonDrawingSelection::CreateDefault();
+    // The home screen's colouring board opens it.
+    ColoringImageSelectionPopup::CreateDefault();
 }
 
 }  // namespace kivvo

@@ -735,6 +735,13 @@ def brush_buttons():
                        sh("rect", SKY, 7, x=52, y=170, width=96, height=80, rx=22),
                        sh("rect", SKY, 0, x=56, y=170, width=88, height=30),
                        line("M52,170 L148,170", 7), glint(72, 110, 8, 22, 0)], transform="rotate(8 100 160)")])
+    # paint bucket pouring a blob of paint: the flood fill
+    tool("fill", [shadow("path", 6, d="M56,110 L144,110 L132,240 Q100,256 68,240 Z"),
+                  sh("path", SKY, 7, d="M56,110 L144,110 L132,240 Q100,256 68,240 Z"),
+                  sh("ellipse", lighter(SKY, 0.5), 7, cx=100, cy=110, rx=44, ry=14),
+                  sh("path", "none", 7, d="M62,112 C60,50 140,50 138,112"),
+                  sh("path", CORAL, 6, d="M128,104 C150,96 164,120 158,150 C154,176 168,190 156,206 C146,218 132,206 138,186 C144,166 126,150 128,104 Z"),
+                  glint(74, 140, 7, 40, 0)])
     tool("neon", [sh("rect", "#2E2566", 7, x=72, y=96, width=56, height=166, rx=16),
                   sh("rect", "#4FF0FF", 7, x=72, y=96, width=56, height=24, rx=6),
                   '<path d="M80,98 L100,34 L120,98 Z" fill="#4FF0FF" filter="url(#glowS)"/>',
