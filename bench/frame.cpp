@@ -138,10 +138,12 @@ void BM_PlaygroundFrameWhileDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaygroundFrameWhileDrawing)->Iterations(600)->Unit(benchmark::kMillisecond);
 
-// The free drawing scene while a finger draws across the page with the
-// standard brush (lifted and put down every two seconds, as above).
-void BM_NormalColorDrawingFrameWhileDrawing(benchmark::State& state) {
-    Playground p("NormalColorDrawing");
+// A drawing scene while a finger draws across the page with the scene's
+// first brush (lifted and put down every two seconds, as above). On the neon
+// board the glow is recomputed over the changed part of the page every frame;
+// on the colouring page the stroke stays inside the area it started in.
+void DrawingSceneWhileDrawing(benchmark::State& state, const char* scene) {
+    Playground p(scene);
     std::vector<double> update, render;
     int frame = 0;
     for (auto _ : state) {
@@ -154,27 +156,15 @@ void BM_NormalColorDrawingFrameWhileDrawing(benchmark::State& state) {
         ++frame;
     }
     Report(state, update, render);
+}
+void BM_NormalColorDrawingFrameWhileDrawing(benchmark::State& state) {
+    DrawingSceneWhileDrawing(state, "NormalColorDrawing");
 }
 BENCHMARK(BM_NormalColorDrawingFrameWhileDrawing)->Iterations(600)->Unit(benchmark::kMillisecond);
-
-// The neon drawing scene while a finger draws a neon line (as above): the
-// glow is recomputed over the changed part of the page every frame.
-void BM_NeonColorDrawingFrameWhileDrawing(benchmark::State& state) {
-    Playground p("NeonColorDrawing");
-    std::vector<double> update, render;
-    int frame = 0;
-    for (auto _ : state) {
-        int phase = frame % 120;
-        float x = 480 + phase * 7.5f, y = 560 + 150 * std::sin(phase * 0.1f);
-        PushFinger(phase == 0 ? SDL_FINGERDOWN : phase == 119 ? SDL_FINGERUP : SDL_FINGERMOTION, x, y);
-        auto [u, r] = p.Frame();
-        update.push_back(u);
-        render.push_back(r);
-        ++frame;
-    }
-    Report(state, update, render);
-}
+void BM_NeonColorDrawingFrameWhileDrawing(benchmark::State& state) { DrawingSceneWhileDrawing(state, "NeonColorDrawing"); }
 BENCHMARK(BM_NeonColorDrawingFrameWhileDrawing)->Iterations(600)->Unit(benchmark::kMillisecond);
+void BM_ColoringImageFrameWhileDrawing(benchmark::State& state) { DrawingSceneWhileDrawing(state, "ColoringImage"); }
+BENCHMARK(BM_ColoringImageFrameWhileDrawing)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 // The same scene with nobody touching it.
 void BM_PlaygroundFrameIdle(benchmark::State& state) {
