@@ -6,6 +6,7 @@
 #include "app/scenes/ShellScenes.h"
 #include "drawing/coloring/ColoringImageScene.h"
 #include "drawing/free/NormalColorDrawingScene.h"
+#include "drawing/neon/NeonColorDrawingScene.h"
 #include "engine/object/Scene.h"
 #include "gallery/ParentArtGalleryManager.h"
 
@@ -20,6 +21,7 @@ void RegisterScenes() {
     World::RegisterScene(std::string(LOADING_SCENE), BuildLoadingScene);
     World::RegisterScene(std::string(MAIN_MENU_SCENE), BuildMainMenuScene);
     World::RegisterScene("NormalColorDrawing", BuildNormalColorDrawing);
+    World::RegisterScene("NeonColorDrawing", BuildNeonColorDrawing);
     World::RegisterScene("ColoringImage", BuildColoringImage);
     World::RegisterScene("ParentsArtGallery", BuildParentsArtGallery);
 }

@@ -7,6 +7,7 @@
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
 #include "drawing/free/NormalDrawingSelection.h"
+#include "drawing/neon/NeonDrawingSelection.h"
 #include "gallery/AppShareManager.h"
 #include "gallery/ScreenshotTaker.h"
 #include "parent/CommonMessageBoxManager.h"
@@ -32,6 +33,7 @@ void CreateProcessServices() {
     if (!AppShareManager::HasInstance()) AppShareManager::CreateDefault();
     if (!ScreenshotTaker::HasInstance()) ScreenshotTaker::CreateDefault();
     NormalDrawingSelection::CreateDefault();
+    NeonDrawingSelection::CreateDefault();
     // The home screen's colouring board opens it.
     ColoringImageSelectionPopup::CreateDefault();
 }

@@ -157,6 +157,25 @@ void BM_NormalColorDrawingFrameWhileDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_NormalColorDrawingFrameWhileDrawing)->Iterations(600)->Unit(benchmark::kMillisecond);
 
+// The neon drawing scene while a finger draws a neon line (as above): the
+// glow is recomputed over the changed part of the page every frame.
+void BM_NeonColorDrawingFrameWhileDrawing(benchmark::State& state) {
+    Playground p("NeonColorDrawing");
+    std::vector<double> update, render;
+    int frame = 0;
+    for (auto _ : state) {
+        int phase = frame % 120;
+        float x = 480 + phase * 7.5f, y = 560 + 150 * std::sin(phase * 0.1f);
+        PushFinger(phase == 0 ? SDL_FINGERDOWN : phase == 119 ? SDL_FINGERUP : SDL_FINGERMOTION, x, y);
+        auto [u, r] = p.Frame();
+        update.push_back(u);
+        render.push_back(r);
+        ++frame;
+    }
+    Report(state, update, render);
+}
+BENCHMARK(BM_NeonColorDrawingFrameWhileDrawing)->Iterations(600)->Unit(benchmark::kMillisecond);
+
 // The same scene with nobody touching it.
 void BM_PlaygroundFrameIdle(benchmark::State& state) {
     Playground p;

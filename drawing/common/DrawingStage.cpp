@@ -191,6 +191,7 @@ DrawingStage BuildDrawingStage(const DrawingStageArt& art) {
     Handle<CanvasController> canvasHandle(s.Canvas);
     if (BackLayerController* layer = s.Canvas->BackLayerController()) {
         auto* display = layer->gameObject()->AddComponent<ImageRenderer>();
+        s.Display = display;
         display->source = [canvasHandle]() -> Image* {
             CanvasController* c = canvasHandle.Get();
             BackLayerController* back = c ? c->BackLayerController() : nullptr;

@@ -27,6 +27,7 @@ class Canvas;
 class CanvasController;
 class CanvasGroup;
 class IPageConfig;
+class ImageRenderer;
 class LineConfig;
 class ParticleEmitter;
 class SceneObject;
@@ -72,6 +73,8 @@ struct DrawingStage {
     DrawingStageLayout Layout;
     LineConfig* Line = nullptr;
     CanvasController* Canvas = nullptr;
+    // Shows the page picture (the back layer) on the board.
+    ImageRenderer* Display = nullptr;
     ScreenCameraController* ScreenInput = nullptr;
     Camera* DrawingCamera = nullptr;
     Camera* BGCamera = nullptr;     // the background, whole screen

@@ -686,6 +686,13 @@ def boards():
                                       stroke=c, stroke_width=w_, stroke_opacity=o,
                                       filter="url(#glow)" if w_ > 20 else None))
     out("drawing/neon_board.png", fw, fh, neon)
+    # The same board with the page's window cut out: it stands over the page's edge.
+    x0, y0, x1, y1, r = 5, 5, fw - 5, fh - 5, 44
+    outer = ("M%d,%d L%d,%d Q%d,%d %d,%d L%d,%d Q%d,%d %d,%d L%d,%d Q%d,%d %d,%d L%d,%d Q%d,%d %d,%d Z " %
+             (x0 + r, y0, x1 - r, y0, x1, y0, x1, y0 + r, x1, y1 - r, x1, y1, x1 - r, y1, x0 + r, y1, x0, y1, x0,
+              y1 - r, x0, y0 + r, x0, y0, x0 + r, y0))
+    window = "M%d,%d L%d,%d L%d,%d L%d,%d Z" % (p, p, p + BOARD_W, p, p + BOARD_W, p + BOARD_H, p, p + BOARD_H)
+    out("drawing/neon_frame.png", fw, fh, [sh("path", "#0E0A26", 10, d=outer + window, fill_rule="evenodd")] + neon[1:])
     out("drawing/neon_board_mask.png", BOARD_W, BOARD_H,
         [sh("rect", WHITE, 0, x=0, y=0, width=BOARD_W, height=BOARD_H, rx=24)])
 
