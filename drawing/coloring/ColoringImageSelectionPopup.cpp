@@ -14,6 +14,7 @@
 #include "engine/app/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Texture.h"
+#include "engine/storage/FileWriter.h"
 #include "engine/ui/Canvas.h"
 #include "input/InputManager.h"
 #include "mascot/InactiveDetection.h"
@@ -111,14 +112,20 @@ Routine IconButtonController::SetupIcon(bool isCalledFromStart) {
     _pageConfig = pageScriptableObject;
     if (isCalledFromStart) co_await NextFrame{};
     else co_await WaitSeconds{1.0f};
+    // A save of this page may still be on its way to the disk: read after it, so the copy
+    // below can never put the default icon over the child's colouring.
+    if (isCalledFromStart) FileWriter::Shared().Drain();
     std::optional<Image> icon;
     if (!Extensions::HasUserOrDefaultIcon(_pageConfig.get(), icon) || !icon) co_return;
+    std::optional<Image> userIcon;
+    if (auto* saved = dynamic_cast<ISaveUserIcon*>(_pageConfig.get())) userIcon = saved->LoadUserIcon();
+    const bool hasUserIcon = userIcon.has_value();
     if (ui::Image* image = m_RawImage.Get()) {
         image->sprite = Sprite::Whole(Texture::FromImage(*icon));
         image->color = Color::White();
     }
     // From the first start on, the page has a user icon: a copy of its default icon until it is coloured.
-    if (isCalledFromStart)
+    if (isCalledFromStart && !hasUserIcon)
         Extensions::SaveUserIcon(_pageConfig.get(), SavePicture(std::make_shared<const Image>(std::move(*icon))));
 }
 
