@@ -218,35 +218,10 @@ void ColoringImageSelectionPopup::OnClose() {
 }
 
 Routine ColoringImageSelectionPopup::ScrollReset() {
-    ui::Scrollbar* bar = m_Scrollbar.Get();
-    if (!bar) co_return;
-    bar->SetValue(0);
-    m_LastScrollValue = 0;
-    for (float t = 0;; t += Time::deltaTime()) {
-        bar = m_Scrollbar.Get();
-        if (!bar) co_return;
-        const float v = 2 * t;
-        if (v >= 1) {
-            bar->SetValue(1);
-            m_LastScrollValue = 1;
-            co_return;
-        }
-        bar->SetValue(v);
-        m_LastScrollValue = v;
-        co_await EndOfFrame{};
-    }
+    co_await SweepScrollbar(m_Scrollbar, m_LastScrollValue);
 }
 
-void ColoringImageSelectionPopup::OnScroll(float value) {
-    const float previous = m_LastScrollValue;
-    m_LastScrollValue = value;
-    if (std::fabs(value - previous) < SCROLL_SOUND_STEP) return;
-    ui::ScrollRect* view = m_ScrollView.Get();
-    ui::Scrollbar* vertical = view ? view->verticalScrollbar.Get() : nullptr;
-    if (!vertical || !vertical->gameObject()->activeInHierarchy()) return;
-    SoundManager* s = SoundManager::Instance();
-    if (s && !s->IsSFXPlaying(AudioClipName::ScrollUI)) s->PlaySFX(AudioClipName::ScrollUI, false, 1.0f);
-}
+void ColoringImageSelectionPopup::OnScroll(float value) { PlayScrollSound(value, m_LastScrollValue, SCROLL_SOUND_STEP, m_ScrollView.Get()); }
 
 void ColoringImageSelectionPopup::OnScroll() {
     ui::ScrollRect* view = m_ScrollView.Get();

@@ -1,12 +1,16 @@
 // Interface controls of the drawing scenes.
 #include "drawing/common/DrawingControls.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "core/AudioClipName.h"
+#include "core/SoundManager.h"
 #include "drawing/free/BrushSizeHandler.h"
+#include "engine/app/Time.h"
 #include "drawing/free/ScrollColorPallete.h"
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
@@ -234,6 +238,36 @@ SceneObject* MakeHistoryRow(SceneObject* parent, CanvasController* canvas, Vec2 
         if (CanvasController* c = canvasHandle.Get()) c->ClearCanvas();
     });
     return row;
+}
+
+Routine SweepScrollbar(Handle<ui::Scrollbar> handle, float& lastValue) {
+    ui::Scrollbar* bar = handle.Get();
+    if (!bar) co_return;
+    bar->SetValue(0);
+    lastValue = 0;
+    for (float t = 0;; t += Time::deltaTime()) {
+        bar = handle.Get();
+        if (!bar) co_return;
+        const float v = 2 * t;
+        if (v >= 1) {
+            bar->SetValue(1);
+            lastValue = 1;
+            co_return;
+        }
+        bar->SetValue(v);
+        lastValue = v;
+        co_await EndOfFrame{};
+    }
+}
+
+void PlayScrollSound(float value, float& lastValue, float step, ui::ScrollRect* view) {
+    const float previous = lastValue;
+    lastValue = value;
+    if (std::fabs(value - previous) < step) return;
+    ui::Scrollbar* vertical = view ? view->verticalScrollbar.Get() : nullptr;
+    if (!vertical || !vertical->gameObject()->activeInHierarchy()) return;
+    SoundManager* s = SoundManager::Instance();
+    if (s && !s->IsSFXPlaying(AudioClipName::ScrollUI)) s->PlaySFX(AudioClipName::ScrollUI, false, 1.0f);
 }
 
 }  // namespace kivvo

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/GameTypes.h"
+#include "engine/object/Handle.h"
+#include "engine/routine/Routine.h"
 #include "engine/math/Vec.h"
 
 namespace kivvo {
@@ -24,6 +26,8 @@ class RectTransform;
 class SceneObject;
 namespace ui {
 class Button;
+class ScrollRect;
+class Scrollbar;
 class Toggle;
 }
 
@@ -72,5 +76,12 @@ RectTransform* MakePanel(const std::string& name, SceneObject* parent, const std
 
 // Undo, redo and clear buttons in a row centred at `position`.
 SceneObject* MakeHistoryRow(SceneObject* parent, CanvasController* canvas, Vec2 anchor, Vec2 position);
+
+// The page popups' sweep: the scroll bar from 0 to 1 over half a second of
+// game time, `lastValue` following it (so the sweep itself makes no sound).
+Routine SweepScrollbar(Handle<ui::Scrollbar> bar, float& lastValue);
+// The page popups' scroll sound: "ScrollUI", not restarted, when the value
+// moved by at least `step` and the view's vertical bar is shown.
+void PlayScrollSound(float value, float& lastValue, float step, ui::ScrollRect* view);
 
 }  // namespace kivvo
