@@ -151,6 +151,21 @@ inline void SumPremultipliedPairs(const Rgba8* a, const Rgba8* b, int n, uint16_
         bl[i] = static_cast<uint16_t>(Div255(a[i].b * a[i].a) + Div255(b[i].b * b[i].a));
     }
 }
+// Sums of 2 × 2 pixels, premultiplied: r[m] = the red of pixels 2m and 2m + 1
+// of rows a and b (reads 2n pixels of each), each Div255(r × a).
+inline void SumPremultipliedQuads(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
+    for (int m = 0; m < n; ++m) {
+        uint16_t pr[2], pg[2], pb[2];
+        SumPremultipliedPairs(a + 2 * m, b + 2 * m, 2, pr, pg, pb);
+        r[m] = static_cast<uint16_t>(pr[0] + pr[1]);
+        g[m] = static_cast<uint16_t>(pg[0] + pg[1]);
+        bl[m] = static_cast<uint16_t>(pb[0] + pb[1]);
+    }
+}
+// out[j] = a[j] + a[j + 1] + b[j] + b[j + 1] (reads n + 1 of each); the sums must fit 16 bits.
+inline void BoxPairsLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
+    for (int j = 0; j < n; ++j) out[j] = static_cast<uint16_t>(a[j] + a[j + 1] + b[j] + b[j + 1]);
+}
 // out[i] = a[i] + b[i]; the sums must fit 16 bits.
 inline void AddLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
     for (int i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(a[i] + b[i]);
@@ -222,6 +237,14 @@ inline void AddGlow(const uint8_t* base, const uint16_t* a, const uint16_t* b, c
         const uint32_t v = (w0 * a[k] + 4 * b[k] + w2 * c[k] + 128) >> 8;
         out[k] = static_cast<uint8_t>(std::min<uint32_t>(base[k] + v, 255));
     }
+}
+
+// Two picture rows from the same glow rows: the even one (weights 3, 4, 1)
+// and the odd one below it (1, 4, 3).
+inline void AddGlowPair(const uint8_t* base0, const uint8_t* base1, const uint16_t* a, const uint16_t* b,
+                        const uint16_t* c, int n, uint8_t* out0, uint8_t* out1) {
+    AddGlow(base0, a, b, c, n, false, out0);
+    AddGlow(base1, a, b, c, n, true, out1);
 }
 
 }  // namespace plain

@@ -9,6 +9,7 @@
 #include "engine/simd/PixelKernels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -52,6 +53,10 @@ void EraseRect(Rgba8* d, ptrdiff_t ds, const uint8_t* cov, ptrdiff_t cs, int w, 
 void SumPremultipliedPairsRow(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
     plain::SumPremultipliedPairs(a, b, n, r, g, bl);
 }
+void SumPremultipliedQuadsRow(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
+    plain::SumPremultipliedQuads(a, b, n, r, g, bl);
+}
+void BoxPairsLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) { plain::BoxPairsLight(a, b, out, n); }
 void AddLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) { plain::AddLight(a, b, out, n); }
 void BoxDownLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, int shift) {
     plain::BoxDownLight(a, b, out, n, shift);
@@ -70,6 +75,10 @@ void UpAcrossGlowRow(const uint16_t* v, uint16_t* f, int n) { plain::UpAcrossGlo
 void AddGlowRow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow,
                 uint8_t* out) {
     plain::AddGlow(base, a, b, c, n, oddRow, out);
+}
+void AddGlowPairRow(const uint8_t* base0, const uint8_t* base1, const uint16_t* a, const uint16_t* b, const uint16_t* c,
+                    int n, uint8_t* out0, uint8_t* out1) {
+    plain::AddGlowPair(base0, base1, a, b, c, n, out0, out1);
 }
 
 #else
@@ -312,6 +321,73 @@ void SumPremultipliedPairsRow(const Rgba8* a, const Rgba8* b, int n, uint16_t* r
     plain::SumPremultipliedPairs(a + i, b + i, n - i, r + i, g + i, bl + i);
 }
 
+void SumPremultipliedQuadsRow(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
+    const hn::ScalableTag<uint16_t> d;
+    const hn::Repartition<uint32_t, decltype(d)> d32;  // a pixel a lane
+    const int lanes = static_cast<int>(hn::Lanes(d)), pixels = static_cast<int>(hn::Lanes(d32));
+    const auto low = hn::Set(d, 0x00FF);
+    const auto opaque = hn::Set(d32, 0xFF000000u);
+    // Pixels as (r, b) and (g, a) lanes, premultiplied unless all are opaque;
+    // the rows and then the two pixels of each pair are added.
+    auto split = [&](auto px, bool all_opaque, auto& rb, auto& ga) {
+        const auto v = hn::BitCast(d, px);
+        rb = hn::And(v, low);
+        ga = hn::ShiftRight<8>(v);
+        if (!all_opaque) {
+            const auto alpha = hn::ShiftRight<24>(px);
+            const auto aa = hn::BitCast(d, hn::Or(alpha, hn::ShiftLeft<16>(alpha)));
+            rb = Div255(d, hn::Mul(rb, aa));
+            ga = Div255(d, hn::Mul(ga, aa));
+        }
+    };
+    using V16 = decltype(hn::Zero(d));
+    // Quads m .. m + pixels − 1 as (r, b) and (g, a) lane pairs.
+    auto half = [&](int m, V16& rb, V16& ga) {
+        const auto a0 = hn::LoadU(d32, reinterpret_cast<const uint32_t*>(a + 2 * m));
+        const auto a1 = hn::LoadU(d32, reinterpret_cast<const uint32_t*>(a + 2 * m + pixels));
+        const auto b0 = hn::LoadU(d32, reinterpret_cast<const uint32_t*>(b + 2 * m));
+        const auto b1 = hn::LoadU(d32, reinterpret_cast<const uint32_t*>(b + 2 * m + pixels));
+        const auto all = hn::And(hn::And(a0, a1), hn::And(b0, b1));
+        const bool allOpaque = hn::AllTrue(d32, hn::Eq(hn::And(all, opaque), opaque));
+        V16 rb0, ga0, rb1, ga1, t0, t1;
+        split(a0, allOpaque, rb0, ga0);
+        split(b0, allOpaque, t0, t1);
+        rb0 = hn::Add(rb0, t0), ga0 = hn::Add(ga0, t1);
+        split(a1, allOpaque, rb1, ga1);
+        split(b1, allOpaque, t0, t1);
+        rb1 = hn::Add(rb1, t0), ga1 = hn::Add(ga1, t1);
+        // Pixel pairs: even and odd pixels (32-bit lanes) added.
+        auto pairs = [&](V16 lo, V16 hi) {
+            const auto l = hn::BitCast(d32, lo), u = hn::BitCast(d32, hi);
+            return hn::Add(hn::BitCast(d, hn::ConcatEven(d32, u, l)), hn::BitCast(d, hn::ConcatOdd(d32, u, l)));
+        };
+        rb = pairs(rb0, rb1);
+        ga = pairs(ga0, ga1);
+    };
+    int m = 0;
+    for (; m + lanes <= n; m += lanes) {
+        V16 rbLo, gaLo, rbHi, gaHi;
+        half(m, rbLo, gaLo);
+        half(m + pixels, rbHi, gaHi);
+        hn::StoreU(hn::ConcatEven(d, rbHi, rbLo), d, r + m);
+        hn::StoreU(hn::ConcatEven(d, gaHi, gaLo), d, g + m);
+        hn::StoreU(hn::ConcatOdd(d, rbHi, rbLo), d, bl + m);
+    }
+    plain::SumPremultipliedQuads(a + 2 * m, b + 2 * m, n - m, r + m, g + m, bl + m);
+}
+
+void BoxPairsLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
+    const hn::ScalableTag<uint16_t> d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    int j = 0;
+    for (; j + lanes <= n; j += lanes) {
+        const auto s = hn::Add(hn::Add(hn::LoadU(d, a + j), hn::LoadU(d, a + j + 1)),
+                               hn::Add(hn::LoadU(d, b + j), hn::LoadU(d, b + j + 1)));
+        hn::StoreU(s, d, out + j);
+    }
+    plain::BoxPairsLight(a + j, b + j, out + j, n - j);
+}
+
 void AddLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
     const hn::ScalableTag<uint16_t> d;
     const int lanes = static_cast<int>(hn::Lanes(d));
@@ -346,11 +422,23 @@ void SoftThresholdLightRow(uint16_t* r, uint16_t* g, uint16_t* b, int n, const L
     const int lanes = static_cast<int>(hn::Lanes(d32));
     const auto threshold = hn::Set(df, k.threshold), kneeStart = hn::Set(df, k.kneeStart);
     const auto kneeWidth = hn::Set(df, k.kneeWidth), kneeScale = hn::Set(df, k.kneeScale);
+    // At or below both the knee's start and the threshold nothing passes:
+    // such pixels need no division.
+    const float darkest = std::floor(std::min(k.kneeStart, k.threshold));
+    const bool skipDark = darkest >= 0;
+    const auto dark = hn::Set(d16, static_cast<uint16_t>(skipDark ? std::min(darkest, 65535.0f) : 0));
     int i = 0;
     for (; i + lanes <= n; i += lanes) {
         const auto vr = hn::LoadU(d16, r + i), vg = hn::LoadU(d16, g + i), vb = hn::LoadU(d16, b + i);
+        const auto bright = hn::Max(vr, hn::Max(vg, vb));
+        if (skipDark && hn::AllFalse(d16, hn::Gt(bright, dark))) {
+            hn::StoreU(hn::Zero(d16), d16, r + i);
+            hn::StoreU(hn::Zero(d16), d16, g + i);
+            hn::StoreU(hn::Zero(d16), d16, b + i);
+            continue;
+        }
         // The same operations in the same order as KneeFactor: the same floats.
-        const auto v = hn::ConvertTo(df, hn::PromoteTo(d32, hn::Max(vr, hn::Max(vg, vb))));
+        const auto v = hn::ConvertTo(df, hn::PromoteTo(d32, bright));
         const auto x = hn::Min(hn::Max(hn::Sub(v, kneeStart), hn::Zero(df)), kneeWidth);
         const auto soft = hn::Mul(hn::Mul(x, x), kneeScale);
         const auto contribution = hn::Div(hn::Max(soft, hn::Sub(v, threshold)), hn::Max(v, hn::Set(df, 1.0f)));
@@ -455,6 +543,29 @@ void AddGlowRow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const
     plain::AddGlow(base + k, a + k, b + k, c + k, n - k, false, out + k);
 }
 
+void AddGlowPairRow(const uint8_t* base0, const uint8_t* base1, const uint16_t* a, const uint16_t* b, const uint16_t* c,
+                    int n, uint8_t* out0, uint8_t* out1) {
+    const hn::ScalableTag<uint16_t> d;
+    const hn::Repartition<uint8_t, decltype(d)> d8;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const auto round = hn::Set(d, 128);
+    int k = 0;
+    // Lanes at i: the mid taps, then the even and the odd row's light.
+    auto mid = [&](int i) {
+        return hn::Add(hn::Add(hn::ShiftLeft<2>(hn::LoadU(d, b + i)), round), hn::Add(hn::LoadU(d, a + i), hn::LoadU(d, c + i)));
+    };
+    auto light = [&](decltype(hn::Zero(d)) m, const uint16_t* side) { return hn::ShiftRight<8>(hn::Add(m, hn::ShiftLeft<1>(hn::LoadU(d, side)))); };
+    for (; k + 2 * lanes <= n; k += 2 * lanes) {
+        const auto m0 = mid(k), m1 = mid(k + lanes);
+        // The glow is at most 255 a lane: its low bytes, in order, are the light.
+        const auto e8 = hn::ConcatEven(d8, hn::BitCast(d8, light(m1, a + k + lanes)), hn::BitCast(d8, light(m0, a + k)));
+        const auto o8 = hn::ConcatEven(d8, hn::BitCast(d8, light(m1, c + k + lanes)), hn::BitCast(d8, light(m0, c + k)));
+        hn::StoreU(hn::SaturatedAdd(hn::LoadU(d8, base0 + k), e8), d8, out0 + k);
+        hn::StoreU(hn::SaturatedAdd(hn::LoadU(d8, base1 + k), o8), d8, out1 + k);
+    }
+    plain::AddGlowPair(base0 + k, base1 + k, a + k, b + k, c + k, n - k, out0 + k, out1 + k);
+}
+
 #endif
 
 const char* TargetNameRow() { return hwy::TargetName(HWY_TARGET); }
@@ -480,6 +591,8 @@ HWY_EXPORT(OverConstRect);
 HWY_EXPORT(AddConstRect);
 HWY_EXPORT(EraseRect);
 HWY_EXPORT(SumPremultipliedPairsRow);
+HWY_EXPORT(SumPremultipliedQuadsRow);
+HWY_EXPORT(BoxPairsLightRow);
 HWY_EXPORT(AddLightRow);
 HWY_EXPORT(BoxDownLightRow);
 HWY_EXPORT(SoftThresholdLightRow);
@@ -488,6 +601,7 @@ HWY_EXPORT(UpAddLightRow);
 HWY_EXPORT(GlowPixelsRow);
 HWY_EXPORT(UpAcrossGlowRow);
 HWY_EXPORT(AddGlowRow);
+HWY_EXPORT(AddGlowPairRow);
 
 void BlendOverConst(Rgba8* d, const uint8_t* cov, int n, Rgba8 src, uint32_t ta) {
     if (n > 0) HWY_DYNAMIC_DISPATCH(OverConstRow)(d, cov, n, src, ta);
@@ -531,6 +645,12 @@ void BlendEraseRect(Rgba8* d, ptrdiff_t dStride, const uint8_t* cov, ptrdiff_t c
 void SumPremultipliedPairs(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
     if (n > 0) HWY_DYNAMIC_DISPATCH(SumPremultipliedPairsRow)(a, b, n, r, g, bl);
 }
+void SumPremultipliedQuads(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(SumPremultipliedQuadsRow)(a, b, n, r, g, bl);
+}
+void BoxPairsLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(BoxPairsLightRow)(a, b, out, n);
+}
 void AddLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
     if (n > 0) HWY_DYNAMIC_DISPATCH(AddLightRow)(a, b, out, n);
 }
@@ -555,6 +675,10 @@ void UpAcrossGlow(const uint16_t* v, uint16_t* f, int n) {
 void AddGlow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow,
              uint8_t* out) {
     if (n > 0) HWY_DYNAMIC_DISPATCH(AddGlowRow)(base, a, b, c, n, oddRow, out);
+}
+void AddGlowPair(const uint8_t* base0, const uint8_t* base1, const uint16_t* a, const uint16_t* b, const uint16_t* c,
+                 int n, uint8_t* out0, uint8_t* out1) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(AddGlowPairRow)(base0, base1, a, b, c, n, out0, out1);
 }
 
 std::vector<Target> AvailableTargets() {

@@ -183,6 +183,12 @@ std::vector<LightKernel> LightKernels() {
         {"SumPremultipliedPairs", 0, [](bool v, LightRows& r, int at, int n) {
              (v ? SumPremultipliedPairs : plain::SumPremultipliedPairs)(&r.pa[at], &r.pb[at], n, &r.a[at], &r.b[at], &r.c[at]);
          }},
+        {"SumPremultipliedQuads", 0, [](bool v, LightRows& r, int at, int n) {
+             (v ? SumPremultipliedQuads : plain::SumPremultipliedQuads)(&r.pa[at], &r.pb[at], n, &r.a[at], &r.b[at], &r.c[at]);
+         }},
+        {"BoxPairsLight", 1020, [](bool v, LightRows& r, int at, int n) {
+             (v ? BoxPairsLight : plain::BoxPairsLight)(&r.a[at], &r.b[at], &r.f[at], n);
+         }},
         {"AddLight", 8160, [](bool v, LightRows& r, int at, int n) {
              (v ? AddLight : plain::AddLight)(&r.a[at], &r.b[at], &r.f[at], n);
          }},
@@ -193,6 +199,17 @@ std::vector<LightKernel> LightKernels() {
              (v ? UpAcrossGlow : plain::UpAcrossGlow)(&r.a[at], &r.f[at], n);
          }},
     };
+    // The same on opaque pixels (the usual board), where premultiplying changes nothing.
+    for (bool quads : {false, true})
+        k.push_back({std::string(quads ? "SumPremultipliedQuads" : "SumPremultipliedPairs") + " opaque", 0,
+                     [=](bool v, LightRows& r, int at, int n) {
+                         for (Rgba8& p : r.pa) p.a = 255;
+                         for (Rgba8& p : r.pb) p.a = 255;
+                         if (quads)
+                             (v ? SumPremultipliedQuads : plain::SumPremultipliedQuads)(&r.pa[at], &r.pb[at], n, &r.a[at], &r.b[at], &r.c[at]);
+                         else
+                             (v ? SumPremultipliedPairs : plain::SumPremultipliedPairs)(&r.pa[at], &r.pb[at], n, &r.a[at], &r.b[at], &r.c[at]);
+                     }});
     for (int shift : {0, 4})
         k.push_back({"BoxDownLight shift " + std::to_string(shift), shift ? 8160u : 510u, [=](bool v, LightRows& r, int at, int n) {
                          (v ? BoxDownLight : plain::BoxDownLight)(&r.a[at], &r.b[at], &r.f[at], n, shift);
@@ -201,11 +218,16 @@ std::vector<LightKernel> LightKernels() {
         k.push_back({std::string("UpAddLight odd ") + (odd ? "1" : "0"), 65535, [=](bool v, LightRows& r, int at, int n) {
                          (v ? UpAddLight : plain::UpAddLight)(&r.f[at], &r.a[at], &r.b[at], &r.c[at], n, odd);
                      }});
-        // Lanes of whole pixels, as the picture rows take them, and odd counts.
         k.push_back({std::string("AddGlow odd ") + (odd ? "1" : "0"), 8160, [=](bool v, LightRows& r, int at, int n) {
                          (v ? AddGlow : plain::AddGlow)(&r.base[at], &r.a[at], &r.b[at], &r.c[at], n, odd, &r.out[at]);
                      }});
     }
+    // Two rows: the second base and output are the second halves of the buffers.
+    k.push_back({"AddGlowPair", 8160, [](bool v, LightRows& r, int at, int n) {
+                     const size_t half = r.out.size() / 2;
+                     (v ? AddGlowPair : plain::AddGlowPair)(&r.base[at], &r.base[half + at], &r.a[at], &r.b[at], &r.c[at], n,
+                                                            &r.out[at], &r.out[half + at]);
+                 }});
     // Light scaled down, kept, up by 2.5 and by the largest intensity.
     for (uint32_t scale : {0u, 1u, 1000u, 4096u, 20480u, 524288u})
         k.push_back({"GlowPixels scale " + std::to_string(scale), 65535, [=](bool v, LightRows& r, int at, int n) {
@@ -221,6 +243,10 @@ std::vector<LightKernel> LightKernels() {
                          (v ? SoftThresholdLight : plain::SoftThresholdLight)(&r.a[at], &r.b[at], &r.c[at], n, curve);
                      },
                      curve.threshold == 0});
+    // Dark rows, below the knee of the first curve: nothing passes.
+    k.push_back({"SoftThresholdLight dark", 1020, [=](bool v, LightRows& r, int at, int n) {
+                     (v ? SoftThresholdLight : plain::SoftThresholdLight)(&r.a[at], &r.b[at], &r.c[at], n, curves[0]);
+                 }});
     return k;
 }
 
