@@ -479,8 +479,9 @@ void UpAddLightRow(uint16_t* fine, const uint16_t* a, const uint16_t* b, const u
     const int lanes = static_cast<int>(hn::Lanes(d));
     int i = 0;
     for (; i + lanes <= n; i += lanes) {
-        const auto t = Taps341Inverted(hn::Not(hn::LoadU(d, a + i)), hn::Not(hn::LoadU(d, b + i)),
-                                       hn::Not(hn::LoadU(d, c + i)));
+        const auto va = hn::LoadU(d, a + i), vb = hn::LoadU(d, b + i), vc = hn::LoadU(d, c + i);
+        if (hn::AllTrue(d, hn::Eq(hn::Or(hn::Or(va, vb), vc), hn::Zero(d)))) continue;  // nothing to add
+        const auto t = Taps341Inverted(hn::Not(va), hn::Not(vb), hn::Not(vc));
         hn::StoreU(hn::SaturatedAdd(hn::LoadU(d, fine + i), t), d, fine + i);
     }
     plain::UpAddLight(fine + i, a + i, b + i, c + i, n - i, false);
@@ -503,6 +504,13 @@ void GlowPixelsRow(const uint16_t* r, const uint16_t* g, const uint16_t* b, int 
     auto narrow = [&](auto v) { return hn::DemoteTo(d16, hn::BitCast(di32, v)); };
     int i = 0;
     for (; i + lanes <= n; i += lanes) {
+        const auto lit = hn::Or(hn::Or(hn::LoadU(d16, r + i), hn::LoadU(d16, g + i)), hn::LoadU(d16, b + i));
+        if (hn::AllTrue(d16, hn::Eq(lit, hn::Zero(d16)))) {
+            const hn::Repartition<uint16_t, decltype(d32)> dw;  // 4 × lanes glow lanes: two vectors
+            hn::StoreU(hn::Zero(dw), dw, out + 4 * i);
+            hn::StoreU(hn::Zero(dw), dw, out + 4 * i + hn::Lanes(dw));
+            continue;
+        }
         const auto lr = glow(r + i), lg = glow(g + i), lb = glow(b + i);
         hn::StoreInterleaved4(narrow(lr), narrow(lg), narrow(lb), narrow(hn::Max(lr, hn::Max(lg, lb))), d16, out + 4 * i);
     }
@@ -517,6 +525,11 @@ void UpAcrossGlowRow(const uint16_t* v, uint16_t* f, int n) {
     int m = 0;
     for (; m + pixels <= n; m += pixels) {
         const auto a = hn::LoadU(d, v + 4 * m), b = hn::LoadU(d, v + 4 * m + 4), c = hn::LoadU(d, v + 4 * m + 8);
+        if (hn::AllTrue(d, hn::Eq(hn::Or(hn::Or(a, b), c), hn::Zero(d)))) {
+            hn::StoreU(hn::Zero(d), d, f + 8 * m);
+            hn::StoreU(hn::Zero(d), d, f + 8 * m + hn::Lanes(d));
+            continue;
+        }
         const auto mid = hn::Add(hn::ShiftLeft<2>(b), four);
         const auto even = hn::ShiftRight<3>(hn::Add(hn::Add(mid, hn::Mul(a, three)), c));
         const auto odd = hn::ShiftRight<3>(hn::Add(hn::Add(mid, hn::Mul(c, three)), a));
@@ -556,6 +569,15 @@ void AddGlowPairRow(const uint8_t* base0, const uint8_t* base1, const uint16_t* 
     };
     auto light = [&](decltype(hn::Zero(d)) m, const uint16_t* side) { return hn::ShiftRight<8>(hn::Add(m, hn::ShiftLeft<1>(hn::LoadU(d, side)))); };
     for (; k + 2 * lanes <= n; k += 2 * lanes) {
+        const auto none = hn::Zero(d);
+        const auto lit = hn::Or(hn::Or(hn::Or(hn::LoadU(d, a + k), hn::LoadU(d, b + k)), hn::Or(hn::LoadU(d, c + k), hn::LoadU(d, a + k + lanes))),
+                                hn::Or(hn::LoadU(d, b + k + lanes), hn::LoadU(d, c + k + lanes)));
+        if (hn::AllTrue(d, hn::Eq(lit, none))) {
+            // No light here (most of a dark board): the picture as it is.
+            hn::StoreU(hn::LoadU(d8, base0 + k), d8, out0 + k);
+            hn::StoreU(hn::LoadU(d8, base1 + k), d8, out1 + k);
+            continue;
+        }
         const auto m0 = mid(k), m1 = mid(k + lanes);
         // The glow is at most 255 a lane: its low bytes, in order, are the light.
         const auto e8 = hn::ConcatEven(d8, hn::BitCast(d8, light(m1, a + k + lanes)), hn::BitCast(d8, light(m0, a + k)));

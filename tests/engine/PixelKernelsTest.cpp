@@ -146,8 +146,11 @@ TEST_F(PixelKernelsTest, UseTargetSwitchesTheLoopsAndZeroRestoresTheBest) {
     EXPECT_EQ(std::string(ActiveTarget()), targets.front().name);
 }
 
-// Rows for the bloom's light loops: 16-bit lanes up to `top` (with runs of 0
-// and of `top`, where sums and caps are tight) and pixels, opaque or not.
+// Rows for the bloom's light loops: 16-bit lanes up to `top` and pixels, opaque
+// or not. Each row has a run of 96 dark lanes (no light there: the loops'
+// shortcuts), from lane 32 on in all rows but c, where it starts 16 lanes later
+// (a shortcut must look at every input), then 32 lanes at `top` (sums and caps
+// are tight), random lanes elsewhere.
 struct LightRows {
     std::vector<uint16_t> a, b, c, f;
     std::vector<Rgba8> pa, pb;
@@ -155,11 +158,11 @@ struct LightRows {
     LightRows(std::mt19937& rng, int n, uint32_t top) {
         const size_t size = 8 * size_t(n + 4) + 16;  // the widest loop writes 8 lanes per coarse pixel
         auto lane = [&](size_t i) {
-            const int kind = int(i / 8 + rng() % 2) % 4;
-            return uint16_t(kind == 0 ? 0 : kind == 1 ? top : rng() % (top + 1));
+            const size_t kind = i / 32 % 6;
+            return uint16_t(kind >= 1 && kind <= 3 ? 0 : kind == 4 ? top : rng() % (top + 1));
         };
         for (size_t i = 0; i < size; ++i) {
-            a.push_back(lane(i)), b.push_back(lane(i)), c.push_back(lane(i)), f.push_back(lane(i));
+            a.push_back(lane(i)), b.push_back(lane(i)), c.push_back(i < 16 ? lane(i) : lane(i - 16)), f.push_back(lane(i));
             auto px = [&] { return Rgba8{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng() % 3 ? 255 : rng())}; };
             pa.push_back(px()), pb.push_back(px());
             base.push_back(uint8_t(rng())), out.push_back(uint8_t(rng()));
