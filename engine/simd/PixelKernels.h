@@ -56,12 +56,13 @@ void BoxDownLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, in
 void SoftThresholdLight(uint16_t* r, uint16_t* g, uint16_t* b, int n, const LightCurve& k);
 void UpAcrossLight(const uint16_t* v, uint16_t* f, int n);
 void UpAddLight(uint16_t* fine, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow);
-void GlowPixels(const uint16_t* r, const uint16_t* g, const uint16_t* b, int n, uint32_t scale, uint16_t* out);
+void GlowPixels(const uint16_t* r, const uint16_t* g, const uint16_t* b, int n, uint32_t scale, uint16_t* rb,
+                uint16_t* ga);
 void UpAcrossGlow(const uint16_t* v, uint16_t* f, int n);
-void AddGlow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow,
-             uint8_t* out);
+void AddGlow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, ptrdiff_t ga,
+             bool oddRow, uint8_t* out);
 void AddGlowPair(const uint8_t* base0, const uint8_t* base1, const uint16_t* a, const uint16_t* b, const uint16_t* c,
-                 int n, uint8_t* out0, uint8_t* out1);
+                 int n, ptrdiff_t ga, uint8_t* out0, uint8_t* out1);
 
 // The instruction sets built in that this processor runs, best first.
 struct Target {

@@ -115,10 +115,10 @@ private:
 };
 
 // Light ready to add to a picture: a coarse level up-sampled to finer columns
-// [x0, x1), times the intensity, capped at a byte, as 16-bit RGBA lanes in
-// 32nds of a byte (alpha: the brightest channel). Each coarse row is turned
-// into lanes and up-sampled across once (kept for the finer rows that read
-// it); the rows are then combined down and added to the picture's bytes.
+// [x0, x1), times the intensity, capped at a byte, in 32nds of a byte, as
+// 16-bit (r, b) and (g, a) lane pairs (a: the brightest channel). Each coarse
+// row is turned into lanes and up-sampled across once (kept for the finer rows
+// that read it); the rows are then combined down and added to the picture's bytes.
 class GlowRows {
 public:
     GlowRows(const BloomTexture& src, int x0, int x1, float intensity)
@@ -127,6 +127,7 @@ public:
         const size_t coarse = size_t(m_P1 - m_P0);
         m_Cache = Scratch<uint16_t>(2, 4 * size_t(SLOTS) * 2 * coarse);
         m_Coarse = Scratch<uint16_t>(3, 4 * (coarse + 2));
+        m_Ga = 4 * ptrdiff_t(coarse);  // a cached row: (r, b) pairs of its 2 × coarse pixels, then (g, a)
     }
 
     // Rows [y0, y1) of the picture: row y of out = row y of base + light,
@@ -142,10 +143,10 @@ public:
             Rgba8* o = out + (y - y0) * stride;
             if (!(y & 1) && y + 1 < y1) {
                 // An even row and the odd one below read the same glow rows.
-                simd::AddGlowPair(Bytes(in), Bytes(in + baseStride), a, b, d, 4 * m_N, Bytes(o), Bytes(o + stride));
+                simd::AddGlowPair(Bytes(in), Bytes(in + baseStride), a, b, d, m_N, m_Ga, Bytes(o), Bytes(o + stride));
                 y += 2;
             } else {
-                simd::AddGlow(Bytes(in), a, b, d, 4 * m_N, y & 1, Bytes(o));
+                simd::AddGlow(Bytes(in), a, b, d, m_N, m_Ga, y & 1, Bytes(o));
                 ++y;
             }
         }
@@ -158,22 +159,27 @@ private:
         const int slot = q & (SLOTS - 1), coarse = m_P1 - m_P0;
         uint16_t* row = m_Cache + size_t(slot) * 8 * size_t(coarse);
         const int first = m_X0 - 2 * m_P0;  // finer pixel x0 in the row
-        if (m_Rows[slot] == q) return row + 4 * first;
+        if (m_Rows[slot] == q) return row + 2 * first;
         m_Rows[slot] = q;
         const int start = m_P0 - 1, count = coarse + 2;
         const int lo = std::max(start, 0), hi = std::min(start + count, m_Src.width);
         assert(Holds(m_Src, lo, hi, q, q + 1));
         const int from = lo - m_Src.rect.x;
+        uint16_t* rb = m_Coarse;
+        uint16_t* ga = m_Coarse + 2 * size_t(count);
         simd::GlowPixels(m_Src.Row(0, q) + from, m_Src.Row(1, q) + from, m_Src.Row(2, q) + from, hi - lo, m_Scale,
-                         m_Coarse + 4 * size_t(lo - start));
-        PadEnds(m_Coarse, start, count, lo, hi, 4);
-        simd::UpAcrossGlow(m_Coarse, row, coarse);
-        return row + 4 * first;
+                         rb + 2 * size_t(lo - start), ga + 2 * size_t(lo - start));
+        PadEnds(rb, start, count, lo, hi, 2);
+        PadEnds(ga, start, count, lo, hi, 2);
+        simd::UpAcrossGlow(rb, row, coarse);
+        simd::UpAcrossGlow(ga, row + m_Ga, coarse);
+        return row + 2 * first;
     }
 
     const BloomTexture& m_Src;
     int m_X0, m_N, m_P0, m_P1;
     uint32_t m_Scale;
+    ptrdiff_t m_Ga;
     uint16_t* m_Cache;
     uint16_t* m_Coarse;
     int m_Rows[SLOTS] = {-1, -1, -1, -1};

@@ -221,20 +221,24 @@ std::vector<LightKernel> LightKernels() {
         k.push_back({std::string("UpAddLight odd ") + (odd ? "1" : "0"), 65535, [=](bool v, LightRows& r, int at, int n) {
                          (v ? UpAddLight : plain::UpAddLight)(&r.f[at], &r.a[at], &r.b[at], &r.c[at], n, odd);
                      }});
+        // Glow rows of n pixels: (r, b) pairs, then (g, a) pairs an odd number of lanes on.
         k.push_back({std::string("AddGlow odd ") + (odd ? "1" : "0"), 8160, [=](bool v, LightRows& r, int at, int n) {
-                         (v ? AddGlow : plain::AddGlow)(&r.base[at], &r.a[at], &r.b[at], &r.c[at], n, odd, &r.out[at]);
+                         (v ? AddGlow : plain::AddGlow)(&r.base[at], &r.a[at], &r.b[at], &r.c[at], n, 2 * n + 5, odd,
+                                                        &r.out[at]);
                      }});
     }
     // Two rows: the second base and output are the second halves of the buffers.
     k.push_back({"AddGlowPair", 8160, [](bool v, LightRows& r, int at, int n) {
                      const size_t half = r.out.size() / 2;
                      (v ? AddGlowPair : plain::AddGlowPair)(&r.base[at], &r.base[half + at], &r.a[at], &r.b[at], &r.c[at], n,
-                                                            &r.out[at], &r.out[half + at]);
+                                                            2 * n + 5, &r.out[at], &r.out[half + at]);
                  }});
-    // Light scaled down, kept, up by 2.5 and by the largest intensity.
-    for (uint32_t scale : {0u, 1u, 1000u, 4096u, 20480u, 524288u})
+    // Light scaled down, kept, up by 2.5 and by the largest intensity, and at
+    // both ends of the scales the 16-bit lanes take.
+    for (uint32_t scale : {0u, 1u, 1000u, 4096u, 8163u, 8164u, 20480u, 32767u, 32768u, 524288u})
         k.push_back({"GlowPixels scale " + std::to_string(scale), 65535, [=](bool v, LightRows& r, int at, int n) {
-                         (v ? GlowPixels : plain::GlowPixels)(&r.a[at], &r.b[at], &r.c[at], n, scale, &r.f[4 * at]);
+                         const size_t half = r.f.size() / 2;
+                         (v ? GlowPixels : plain::GlowPixels)(&r.a[at], &r.b[at], &r.c[at], n, scale, &r.f[at], &r.f[half + at]);
                      }});
     // Curves in 16ths of a byte: knee 0.5 at 0.5, no knee at 0, a sharp one,
     // and a knee wider than the threshold (light up to the pixel's own).
