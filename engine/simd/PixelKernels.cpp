@@ -457,12 +457,24 @@ void SoftThresholdLightRow(uint16_t* r, uint16_t* g, uint16_t* b, int n, const L
     plain::SoftThresholdLight(r + i, g + i, b + i, n - i, k);
 }
 
+// (a + b + 1) / 2 over the whole range of the lanes.
+template <class V>
+HWY_INLINE V HalfSumUp(V a, V b) {
+#if HWY_TARGET == HWY_SVE || HWY_TARGET == HWY_SVE_256
+    // Highway's AverageRound for SVE without SVE2 adds in the lane type and
+    // loses the carry; this identity needs none.
+    return hn::Sub(hn::Or(a, b), hn::ShiftRight<1>(hn::Xor(a, b)));
+#else
+    return hn::AverageRound(a, b);
+#endif
+}
+
 // Taps341 on inverted lanes: the rounding average of inverted values is the
 // inverted rounded-down average, so only the last step needs plain lanes.
 template <class V>
 HWY_INLINE V Taps341Inverted(V na, V nb, V nc) {
-    const V bac = hn::Not(hn::AverageRound(nb, hn::AverageRound(na, nc)));
-    return hn::AverageRound(hn::Not(hn::AverageRound(na, nb)), bac);
+    const V bac = hn::Not(HalfSumUp(nb, HalfSumUp(na, nc)));
+    return HalfSumUp(hn::Not(HalfSumUp(na, nb)), bac);
 }
 
 void UpAcrossLightRow(const uint16_t* v, uint16_t* f, int n) {
@@ -547,7 +559,7 @@ void UpAcrossGlowRow(const uint16_t* v, uint16_t* f, int n) {
     const hn::ScalableTag<uint16_t> d;
     const hn::Repartition<uint32_t, decltype(d)> d32;  // a lane pair
     const int pairs = static_cast<int>(hn::Lanes(d32));
-    const auto three = hn::Set(d, 3), four = hn::Set(d, 4);
+    const auto four = hn::Set(d, 4);
     int m = 0;
     for (; m + pairs <= n; m += pairs) {
         const auto a = hn::LoadU(d, v + 2 * m), b = hn::LoadU(d, v + 2 * m + 2), c = hn::LoadU(d, v + 2 * m + 4);
@@ -556,9 +568,10 @@ void UpAcrossGlowRow(const uint16_t* v, uint16_t* f, int n) {
             hn::StoreU(hn::Zero(d), d, f + 4 * m + hn::Lanes(d));
             continue;
         }
-        const auto mid = hn::Add(hn::ShiftLeft<2>(b), four);
-        const auto even = hn::ShiftRight<3>(hn::Add(hn::Add(mid, hn::Mul(a, three)), c));
-        const auto odd = hn::ShiftRight<3>(hn::Add(hn::Add(mid, hn::Mul(c, three)), a));
+        // 3a + 4b + c = (a + 4b + c + 4) + 2a, and the mirror image.
+        const auto mid = hn::Add(hn::Add(hn::ShiftLeft<2>(b), four), hn::Add(a, c));
+        const auto even = hn::ShiftRight<3>(hn::Add(mid, hn::ShiftLeft<1>(a)));
+        const auto odd = hn::ShiftRight<3>(hn::Add(mid, hn::ShiftLeft<1>(c)));
         hn::StoreInterleaved2(hn::BitCast(d32, even), hn::BitCast(d32, odd), d32, reinterpret_cast<uint32_t*>(f + 4 * m));
     }
     plain::UpAcrossGlow(v + 2 * m, f + 4 * m, n - m);

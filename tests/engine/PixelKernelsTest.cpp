@@ -269,7 +269,9 @@ TEST_F(PixelKernelsTest, EveryInstructionSetGivesThePlainLightLoops) {
                     k.run(false, want, at, n);
                     k.run(true, got, at, n);
                     ASSERT_TRUE(got == want) << t.name << " " << k.name << " n=" << n << " at=" << at;
-                    if (n >= 16 && !k.keeps) ASSERT_FALSE(want == before) << k.name << " n=" << n << ": the loop wrote nothing";
+                    if (n >= 16 && !k.keeps) {
+                        ASSERT_FALSE(want == before) << k.name << " n=" << n << ": the loop wrote nothing";
+                    }
                 }
             }
         }
