@@ -189,7 +189,15 @@ bool CrossAdvertiseManager::IsGameDataLoaded() const {
     return m_CrossGamesDatas.has_value() && m_CrossGamesDatas->IsCrossAdGameDataLoaded();
 }
 
+void CrossAdvertiseManager::Update() {
+    if (IsPopupOpned() && World::LoadCount() != m_ShownAtLoad) {
+        Log::Info("Scene changed: the more-games panel closes");
+        Hide();
+    }
+}
+
 void CrossAdvertiseManager::Show() {
+    m_ShownAtLoad = World::LoadCount();
     if (m_CrossAdPopup) m_CrossAdPopup->SetActive(true);
     if (m_PopupAnimator) m_PopupAnimator->SetTrigger(SHOW_POPUP);
     if (!IsGameDataLoaded()) ShowSpinner(true);

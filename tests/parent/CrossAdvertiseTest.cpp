@@ -386,19 +386,23 @@ TEST_F(CrossAdvertiseTest, ThePanelOutlivesSceneLoadsWithItsItems) {
     ServeList({Game(1, "Drumbly", false, Icon(1), "https://play.example/d")});
     manager->Show();
     ASSERT_TRUE(Settle());
+    recorder.calls.clear();
     World::RegisterScene("Elsewhere", [](Scene&) {});
     ASSERT_TRUE(World::LoadSceneNow("Elsewhere"));
     Step(2);
     EXPECT_EQ(BuildCrossAdvertisePanel(), manager);
     EXPECT_EQ(Items().size(), 1u);
     EXPECT_TRUE(manager->IsGameDataLoaded());
+    EXPECT_FALSE(manager->IsPopupOpned()) << "a panel left open does not follow onto the next screen";
+    EXPECT_EQ(recorder.calls, std::vector<std::string>{"OnCloseButtonCliked()"});
 }
 
 TEST_F(CrossAdvertiseTest, TheSpinnerTurnsWhileShown) {
     LoadingIndicator* spinner = LoadingIndicator::Instance();
     ASSERT_NE(spinner, nullptr);
-    manager->m_CrossAdPopup->SetActive(true);
-    spinner->Show();
+    interfaces = {};  // no list can come: the spinner stays on
+    manager->Show();
+    ASSERT_TRUE(spinner->IsShown());
     float start = spinner->m_Image->localRotation;
     StepSeconds(1.5f);
     EXPECT_NEAR(spinner->m_Image->localRotation - start, -150.0f, 0.01f);
