@@ -314,7 +314,7 @@ void BuildBlankPagePopupObjects(SceneObject* root, BlankPageSelectionPopup* popu
     SceneObject* title = ui::CreateUIObject("Title", header);
     title->GetComponent<RectTransform>()->Stretch();
     auto* titleText = title->AddComponent<ui::Text>();
-    titleText->text = "My Drawings";
+    titleText->text = popup->Config.Title;
     titleText->fontSize = 54;
     titleText->bold = true;
     titleText->color = Color::White();

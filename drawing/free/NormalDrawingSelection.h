@@ -62,6 +62,8 @@ struct BlankPageSelectionConfig {
     std::shared_ptr<BlankPageRootData>* RootData = nullptr;
     // Tiles are named "<TileName>/<ID>".
     std::string TileName = "IBlankPageSelection";
+    // The popup's heading.
+    std::string Title = "My Drawings";
 };
 
 class BlankPageSelectionPopup : public Component {

@@ -16,6 +16,7 @@ NeonDrawingSelection::NeonDrawingSelection() {
     Config.CurrentPage = &GameDataContainer::CurrentNeonPage;
     Config.RootData = &GameDataContainer::NeonPageRootData;
     Config.TileName = "INeonPageSelection";
+    Config.Title = "My Neon Drawings";
 }
 
 void NeonDrawingSelection::Awake() {

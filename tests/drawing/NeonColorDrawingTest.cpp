@@ -1,6 +1,8 @@
 // The neon drawing scene: colours and the eraser with their size lists, the
 // glow's knee, back from a drawn and a clear page, the popup after a save,
 // and the neon page numbering beside the free drawing one.
+#include <algorithm>
+
 #include "core/MultiResolution.h"
 #include "drawing/common/BlankPageIndex.h"
 #include "drawing/neon/NeonColorDrawingManager.h"
@@ -202,6 +204,11 @@ TEST_F(NeonColorDrawingTest, ASavedPageOpensTheNeonPopupTwoSecondsLaterAndCleari
     ASSERT_TRUE(popup->IsShown());
     EXPECT_FALSE(LoadingShown());
     EXPECT_EQ(Count("NeonColorDrawingtick-mark-used"), 1);
+    std::vector<ui::Text*> texts;
+    popup->gameObject()->GetComponentsInChildren(texts);
+    auto title = std::find_if(texts.begin(), texts.end(), [](ui::Text* t) { return t->gameObject()->name() == "Title"; });
+    ASSERT_NE(title, texts.end());
+    EXPECT_EQ((*title)->text, "My Neon Drawings");
     ASSERT_EQ(popup->m_BlankPageDataList.size(), 1u);
     EXPECT_EQ(popup->m_BlankPageDataList[0]->gameObject()->name(), "INeonPageSelection/1");
     if (NormalDrawingSelection* free = NormalDrawingSelection::Instance()) EXPECT_FALSE(free->IsShown());
