@@ -45,6 +45,17 @@ std::string Answer(int status, const std::string& reason, const std::string& bod
            "\r\nConnection: close\r\n" + extra + "\r\n" + body;
 }
 
+const char* Reason(int status) {
+    switch (status) {
+        case 200: return "OK";
+        case 302: return "Found";
+        case 400: return "Bad Request";
+        case 404: return "Not Found";
+        case 500: return "Internal Server Error";
+        default: return "Status";
+    }
+}
+
 }  // namespace
 
 TestHttpServer::TestHttpServer() {
@@ -77,6 +88,11 @@ int TestHttpServer::ClosedPort() {
 
 std::string TestHttpServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(m_Port) + path;
+}
+
+void TestHttpServer::SetHandler(Handler handler) {
+    std::lock_guard lock(m_Mutex);
+    m_Handler = std::move(handler);
 }
 
 std::vector<std::string> TestHttpServer::Requests() const {
@@ -117,12 +133,29 @@ void TestHttpServer::Serve(int fd) {
         close(fd);
         return;
     }
+    Handler handler;
     {
         std::lock_guard lock(m_Mutex);
         m_Requests.push_back(request);
+        handler = m_Handler;
     }
     size_t sp1 = request.find(' '), sp2 = request.find(' ', sp1 + 1);
     std::string path = request.substr(sp1 + 1, sp2 - sp1 - 1);
+    if (handler) {
+        HttpReply reply = handler({request.substr(0, sp1), path, request.substr(headEnd + 4)});
+        if (reply.status != 0) {
+            if (reply.delayMs > 0) {
+                pollfd wake{m_Wake[0], POLLIN, 0};
+                if (poll(&wake, 1, reply.delayMs) != 0) {
+                    close(fd);
+                    return;
+                }
+            }
+            SendAll(fd, Answer(reply.status, Reason(reply.status), reply.body, "Content-Type: " + reply.contentType + "\r\n"));
+            close(fd);
+            return;
+        }
+    }
     if (path == "/ok") SendAll(fd, Answer(200, "OK", "hello"));
     else if (path == "/big") SendAll(fd, Answer(200, "OK", std::string(bigBytes, 'x')));
     else if (path == "/to-file") SendAll(fd, Answer(302, "Found", "", "Location: file:///etc/passwd\r\n"));

@@ -834,6 +834,12 @@ def parent():
             [text(600, 560, title, 72, INK, 0), text(600, 630, sub, 44, "#6B5F8A", 0, weight="normal")])
     out("parent/about/page_dot.png", 40, 40, [sh("circle", WHITE, 5, cx=20, cy=20, r=14)])
     out("parent/about/page_dot_on.png", 40, 40, [sh("circle", SKY, 5, cx=20, cy=20, r=16)])
+    # The link buttons on the pages: video channels in coral, the maker's pages in sky and grass.
+    for name, label, colour, w in (("kivvo_videos", "Kivvo videos", CORAL, 400), ("drumbly", "Drumbly", CORAL, 290),
+                                   ("quillow", "Quillow", CORAL, 290), ("savendi", "Savendi", CORAL, 290),
+                                   ("tassivo", "Tassivo", CORAL, 290), ("website", "Our website", SKY, 400),
+                                   ("privacy_policy", "Privacy policy", GRASS, 440)):
+        pill("parent/about/link_%s.png" % name, label, colour, w)
 
     out("parent/crosspromo/crosspromo_panel.png", 1600, 1000, panel(1600, 1000, CREAM, "More games", CORAL), border=110)
     out("parent/crosspromo/game_tile.png", 420, 520, [

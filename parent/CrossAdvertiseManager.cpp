@@ -1,0 +1,431 @@
+// The more-games panel, its game items and the shared listener list.
+#include "parent/CrossAdvertiseManager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/log/Log.h"
+#include "engine/platform/LinkOpener.h"
+#include "engine/render/Texture.h"
+#include "engine/storage/Config.h"
+#include "engine/tween/Animator.h"
+#include "engine/ui/Widgets.h"
+#include "parent/APIRequests.h"
+#include "parent/LoadingIndicator.h"
+#include "services/NetworkManager.h"
+
+namespace kivvo {
+
+namespace {
+
+// Asks the connectivity check; no check in this build counts as no network.
+void CheckInternet(std::function<void(bool)> answer) {
+    if (NetworkManager* network = NetworkManager::Instance()) {
+        network->CheckInternetConnection(std::move(answer));
+        return;
+    }
+    Log::Warning("No connectivity check: the more-games panel counts the network as unreachable");
+    answer(false);
+}
+
+void ShowSpinner(bool shown) {
+    if (LoadingIndicator* spinner = LoadingIndicator::Instance()) shown ? spinner->Show() : spinner->Hide();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ listeners
+
+bool CrossAdGameEventList::Add(ICrossAdGameEvents* listener) {
+    if (!listener || Contains(listener)) return false;
+    Entry entry{listener, {}, false};
+    if (auto* object = dynamic_cast<Object*>(listener)) {
+        entry.lifetime = object->LifetimeToken();
+        entry.tracked = true;
+    }
+    m_Listeners.push_back(std::move(entry));
+    return true;
+}
+
+bool CrossAdGameEventList::Remove(ICrossAdGameEvents* listener) {
+    auto it = std::find_if(m_Listeners.begin(), m_Listeners.end(), [&](const Entry& e) { return e.events == listener; });
+    if (it == m_Listeners.end()) return false;
+    m_Listeners.erase(it);
+    return true;
+}
+
+bool CrossAdGameEventList::Contains(const ICrossAdGameEvents* listener) const {
+    return std::any_of(m_Listeners.begin(), m_Listeners.end(), [&](const Entry& e) { return e.events == listener; });
+}
+
+void CrossAdGameEventList::ForEach(const std::function<void(ICrossAdGameEvents&)>& tell) {
+    // A listener may hide the panel or leave while it hears: walk a copy.
+    std::vector<Entry> snapshot = m_Listeners;
+    for (const Entry& e : snapshot) {
+        if (!Contains(e.events) || (e.tracked && e.lifetime.expired())) continue;
+        tell(*e.events);
+    }
+}
+
+// ------------------------------------------------------------ game item
+
+Vec2 CrossAdvertiseGameItem::LogoSize() const {
+    if (ui::Image* logo = m_Logo.Get())
+        if (auto* rt = logo->rectTransform()) return rt->size();
+    return {};
+}
+
+void CrossAdvertiseGameItem::Setup(const CrossAdGameData& data, std::shared_ptr<CrossAdGameEventList> listeners) {
+    m_CrossAdGameEvents = std::move(listeners);
+    m_CrossAdGameData = data;
+    m_Id = data.id;
+    if (m_NameText) m_NameText->text = data.name;
+    if (m_Description) m_Description->text = data.description;
+    Handle<CrossAdvertiseGameItem> self(this);
+    CheckInternet([self](bool connected) {
+        CrossAdvertiseGameItem* item = self.Get();
+        if (!item) return;
+        if (connected) {
+            item->SendImageRequest(GAME_LOGO + std::to_string(item->m_Id));
+        } else if (item->m_CrossAdGameEvents) {
+            item->m_CrossAdGameEvents->ForEach(
+                [](ICrossAdGameEvents& l) { l.OnNetworkError(CrossAdvertiseManager::INTERNET_NOT_REACHABLE); });
+        }
+    });
+}
+
+void CrossAdvertiseGameItem::SendImageRequest(const std::string& name) {
+    const std::string& url = m_CrossAdGameData.icon;
+    if (!IsWebLink(url)) {
+        Log::Errorf("Icon of game {} refused: only http and https addresses are fetched", m_Id);
+        OnImageDownloaded(name, std::nullopt);
+        return;
+    }
+    Handle<CrossAdvertiseGameItem> self(this);
+    MonoExtention::GetSprite(
+        this, name, url,
+        [self](const std::string& n, const std::optional<Sprite>& sprite) {
+            if (CrossAdvertiseGameItem* item = self.Get()) item->OnImageDownloaded(n, sprite);
+        },
+        LogoSize());
+}
+
+void CrossAdvertiseGameItem::OnImageDownloaded(const std::string& name, const std::optional<Sprite>& sprite) {
+    if (!name.empty() && sprite && sprite->IsValid()) {
+        if (ui::Image* logo = m_Logo.Get()) {
+            logo->sprite = *sprite;
+            logo->color = Color::White();
+        }
+        return;
+    }
+    if (m_CrossAdGameEvents)
+        m_CrossAdGameEvents->ForEach([&](ICrossAdGameEvents& l) { l.OnImageDownloadFailed(IMAGE_DOWNLOAD_ERROR + name); });
+}
+
+void CrossAdvertiseGameItem::OnTryNowClicked() {
+    const std::string& link = m_CrossAdGameData.play_store_link;
+    if (link.empty()) {
+        Log::Error("Game link is Empty");
+        return;
+    }
+    if (!IsWebLink(link)) {
+        Log::Errorf("Store link of game {} refused: only http and https addresses are opened", m_Id);
+        return;
+    }
+    std::string gameName = m_CrossAdGameData.name;
+    if (m_CrossAdGameEvents) m_CrossAdGameEvents->ForEach([&](ICrossAdGameEvents& l) { l.OnGameButtonClicked(gameName); });
+    LinkOpener::Open(link);
+}
+
+// ------------------------------------------------------------ manager
+
+std::string CrossAdvertiseManager::AppPackageIdentifier() {
+    std::string id = Config::GetString("store.androidAppIdentifier");
+    if (id.empty()) id = Config::GetString("share.androidAppIdentifier");
+    return id.empty() ? "com.Tarnwick.fennibarn" : id;
+}
+
+void CrossAdvertiseManager::Awake() {
+    if (!ClaimInstance(this, DuplicatePolicy::DestroyObject)) return;
+    if (m_HostURL.empty()) m_HostURL = Config::GetString("crosspromo.hostURL", "https://www.corvane.com/api");
+    if (m_APIName.empty()) m_APIName = Config::GetString("crosspromo.apiName", "get-promotion-games.php");
+    if (m_LernMoreLink.empty())
+        m_LernMoreLink = Config::GetString("crosspromo.learnMoreLink", "https://www.corvane.com/games.php");
+}
+
+void CrossAdvertiseManager::OnDestroy() { ReleaseInstance(this); }
+
+void CrossAdvertiseManager::OnEnable() {
+    Handle<CrossAdvertiseManager> self(this);
+    m_ReceivedListener = APIRequests::OnAPIResponseReceived.AddListener([self](const CrossAdsGamesData& data) {
+        if (CrossAdvertiseManager* m = self.Get()) m->APIResponseReceived(data);
+    });
+    m_FailedListener = APIRequests::OnAPIResponseFailed.AddListener([self](const std::string& message) {
+        if (CrossAdvertiseManager* m = self.Get()) m->APIResponseFailed(message);
+    });
+    m_NetworkListener = APIRequests::OnNetworkError.AddListener([self](const std::string& message) {
+        if (CrossAdvertiseManager* m = self.Get()) m->NetworkError(message);
+    });
+}
+
+void CrossAdvertiseManager::OnDisable() {
+    APIRequests::OnAPIResponseReceived.RemoveListener(m_ReceivedListener);
+    APIRequests::OnAPIResponseFailed.RemoveListener(m_FailedListener);
+    APIRequests::OnNetworkError.RemoveListener(m_NetworkListener);
+    m_ReceivedListener = m_FailedListener = m_NetworkListener = 0;
+}
+
+void CrossAdvertiseManager::AddCrossAdGameEvent(ICrossAdGameEvents* listener) {
+    if (!m_CrossAdGameEvents->Add(listener)) Log::Warning("Already added");
+}
+
+void CrossAdvertiseManager::RemoveCrossAdGameEvent(ICrossAdGameEvents* listener) {
+    if (!m_CrossAdGameEvents->Remove(listener)) Log::Warning("Already removed");
+}
+
+bool CrossAdvertiseManager::IsPopupOpned() const { return m_CrossAdPopup && m_CrossAdPopup->activeSelf(); }
+
+bool CrossAdvertiseManager::IsGameDataLoaded() const {
+    return m_CrossGamesDatas.has_value() && m_CrossGamesDatas->IsCrossAdGameDataLoaded();
+}
+
+void CrossAdvertiseManager::Show() {
+    if (m_CrossAdPopup) m_CrossAdPopup->SetActive(true);
+    if (m_PopupAnimator) m_PopupAnimator->SetTrigger(SHOW_POPUP);
+    if (!IsGameDataLoaded()) ShowSpinner(true);
+    Handle<CrossAdvertiseManager> self(this);
+    CheckInternet([self](bool connected) {
+        CrossAdvertiseManager* m = self.Get();
+        if (!m || m->IsGameDataLoaded()) return;
+        if (connected) m->SendAPIRequest();
+        else m->NetworkError(INTERNET_NOT_REACHABLE);
+    });
+}
+
+void CrossAdvertiseManager::Hide() {
+    m_CrossAdGameEvents->ForEach([](ICrossAdGameEvents& l) { l.OnCloseButtonCliked(); });
+    ShowSpinner(false);
+    if (m_PopupAnimator) m_PopupAnimator->SetTrigger(HIDE_POPUP);
+    if (m_CrossAdPopup) m_CrossAdPopup->SetActive(false);
+}
+
+void CrossAdvertiseManager::OnLearnMoreButtonClicked() {
+    m_CrossAdGameEvents->ForEach([](ICrossAdGameEvents& l) { l.OnLearnMoreButtonClicked(); });
+    LinkOpener::Open(m_LernMoreLink);
+}
+
+void CrossAdvertiseManager::SendAPIRequest() {
+    APIRequests* requests = APIRequests::Instance();
+    if (!requests) requests = APIRequests::CreateDefault();
+    net::FormFields data = {{SEND_REQUEST_KEY, AppPackageIdentifier()}};
+    requests->SendRequest(m_HostURL, data, m_APIName);
+}
+
+void CrossAdvertiseManager::APIResponseReceived(const CrossAdsGamesData& data) {
+    ShowSpinner(false);
+    m_CrossGamesDatas = data;
+    Log::Infof("Cross promotion games received: {}", data.CrossAdGameDataList.size());
+    ShowGames();
+    m_CrossAdGameEvents->ForEach([](ICrossAdGameEvents& l) { l.OnResponseReceived(); });
+}
+
+void CrossAdvertiseManager::APIResponseFailed(const std::string& message) {
+    Log::Error(message);
+    ShowSpinner(false);
+    m_CrossAdGameEvents->ForEach([&](ICrossAdGameEvents& l) { l.OnAPIResponseFailed(message); });
+}
+
+void CrossAdvertiseManager::NetworkError(const std::string& message) {
+    Log::Error(message);
+    m_CrossAdGameEvents->ForEach([&](ICrossAdGameEvents& l) { l.OnNetworkError(message); });
+}
+
+bool CrossAdvertiseManager::CrossAdvertiseGameItemExist(int id) const {
+    return std::any_of(m_CrossAdvertisementItems.begin(), m_CrossAdvertisementItems.end(),
+                       [id](const Handle<CrossAdvertiseGameItem>& item) { return item && item->GetId() == id; });
+}
+
+void CrossAdvertiseManager::ShowGames() {
+    if (!m_CrossGamesDatas) return;
+    // A copy: a listener told during Setup may bring a new answer in.
+    const std::vector<CrossAdGameData> games = m_CrossGamesDatas->CrossAdGameDataList;
+    for (const CrossAdGameData& game : games) {
+        Log::Info(game.name);
+        if (CrossAdvertiseGameItemExist(game.id) || game.coming_soon) continue;
+        if (!m_CrossAdPrefab || !m_PrefabParent) {
+            Log::Error("The more-games panel has no item template");
+            return;
+        }
+        CrossAdvertiseGameItem* item = m_CrossAdPrefab(m_PrefabParent.Get(), game.id);
+        if (!item) continue;
+        m_CrossAdvertisementItems.emplace_back(item);
+        item->Setup(game, m_CrossAdGameEvents);
+    }
+}
+
+// ------------------------------------------------------------ the panel
+
+namespace {
+
+constexpr Color kInk{0x2B / 255.0f, 0x23 / 255.0f, 0x40 / 255.0f, 1};
+
+// The panel art is 1600 × 1000; shown at 90 % it fits the shortest canvas
+// (a 2340 × 1080 phone leaves 978 units of height).
+constexpr Vec2 PANEL_SIZE{1440, 900};
+constexpr Vec2 VIEW_SIZE{1320, 560};
+constexpr Vec2 TILE_SIZE{340, 420};
+constexpr float TILE_GAP = 60;
+constexpr float VIEW_PAD = 30;
+
+SceneObject* Place(const std::string& name, SceneObject* parent, Vec2 anchor, Vec2 position, Vec2 size) {
+    SceneObject* o = ui::CreateUIObject(name, parent);
+    auto* rt = o->GetComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->sizeDelta = size;
+    rt->SetAnchoredPosition(position);
+    return o;
+}
+
+ui::Image* Picture(SceneObject* o, const std::string& asset) {
+    auto* image = o->AddComponent<ui::Image>();
+    image->sprite = Sprite::Whole(Texture::LoadAsset(asset));
+    image->preserveAspect = true;
+    return image;
+}
+
+ui::Button* MakeButton(const std::string& name, SceneObject* parent, const std::string& asset, Vec2 anchor,
+                       Vec2 position, Vec2 size, std::function<void()> onClick) {
+    SceneObject* o = Place(name, parent, anchor, position, size);
+    auto* button = o->AddComponent<ui::Button>();
+    button->targetGraphic = Picture(o, asset);
+    button->onClick.AddListener(std::move(onClick));
+    return button;
+}
+
+ui::Text* Label(const std::string& name, SceneObject* parent, Vec2 position, Vec2 size, int fontSize, bool bold) {
+    SceneObject* o = Place(name, parent, {0.5f, 0.5f}, position, size);
+    auto* text = o->AddComponent<ui::Text>();
+    text->fontSize = fontSize;
+    text->bold = bold;
+    text->color = kInk;
+    text->richText = false;  // outside text: shown as it came
+    return text;
+}
+
+// Lays the tiles out in one row: centred while they fit, else from the left
+// with the content as wide as the row (the view scrolls sideways).
+void LayOutTiles(SceneObject* content) {
+    std::vector<SceneObject*> tiles;
+    for (auto& child : content->children())
+        if (!child->IsDestroyed()) tiles.push_back(child.get());
+    float step = TILE_SIZE.x + TILE_GAP;
+    float row = tiles.empty() ? 0 : tiles.size() * step - TILE_GAP;
+    float width = std::max(VIEW_SIZE.x, row + 2 * VIEW_PAD);
+    auto* rt = content->GetComponent<RectTransform>();
+    rt->sizeDelta = {width, 0};
+    float left = (width - row) / 2;
+    for (size_t i = 0; i < tiles.size(); ++i)
+        tiles[i]->GetComponent<RectTransform>()->SetAnchoredPosition({left + i * step + TILE_SIZE.x / 2, 25});
+}
+
+CrossAdvertiseGameItem* MakeItem(SceneObject* content, int id) {
+    SceneObject* tile = Place("CrossAdvertiseGameItem/" + std::to_string(id), content, {0, 0.5f}, {0, 0}, TILE_SIZE);
+    Picture(tile, "parent/crosspromo/game_tile.png");
+    // Empty until the icon arrives; the tile's own art shows through meanwhile.
+    SceneObject* logo = Place("m_Logo", tile, {0.5f, 0.5f}, {0, 49}, {212, 212});
+    auto* logoImage = logo->AddComponent<ui::Image>();
+    logoImage->color = {1, 1, 1, 0};
+    logoImage->preserveAspect = true;
+    logoImage->raycastTarget = false;
+    ui::Text* name = Label("m_NameText", tile, {0, -104}, {300, 52}, 36, true);
+    ui::Text* description = Label("m_Description", tile, {0, -158}, {300, 64}, 24, false);
+    auto* item = tile->AddComponent<CrossAdvertiseGameItem>();
+    item->m_NameText = name;
+    item->m_Description = description;
+    item->m_Logo = logoImage;
+    Handle<CrossAdvertiseGameItem> self(item);
+    MakeButton("OnTryNowClicked", tile, "parent/crosspromo/button_try_now.png", {0.5f, 0}, {0, -12}, {256, 88}, [self] {
+        if (CrossAdvertiseGameItem* i = self.Get()) i->OnTryNowClicked();
+    });
+    LayOutTiles(content);
+    return item;
+}
+
+}  // namespace
+
+CrossAdvertiseManager* BuildCrossAdvertisePanel() {
+    if (CrossAdvertiseManager* existing = CrossAdvertiseManager::Instance()) return existing;
+    APIRequests::CreateDefault();
+    Canvas* canvas = ui::CreateCanvas("CrossAdvertisePanel", CrossAdvertiseManager::CROSS_PROMO_CANVAS_ORDER);
+    SceneObject* root = canvas->gameObject();
+
+    // The backdrop dims the parent screen and takes every touch meant for it.
+    SceneObject* popup = ui::CreateUIObject("CrossAdPopup", root);
+    popup->GetComponent<RectTransform>()->Stretch();
+    popup->AddComponent<ui::Image>()->color = {kInk.r, kInk.g, kInk.b, 0.55f};
+
+    SceneObject* panel = Place("Panel", popup, {0.5f, 0.5f}, {0, 0}, PANEL_SIZE);
+    Picture(panel, "parent/crosspromo/crosspromo_panel.png");
+    auto* animator = panel->AddComponent<Animator>();
+    Handle<SceneObject> panelHandle(panel);
+    auto scale = [panelHandle](float s) {
+        if (panelHandle) panelHandle->localScale = {s, s, 1};
+    };
+    animator->AddState({"Appear", 0.3f, TweenType::EaseOutBack, [scale](float t) { scale(0.7f + 0.3f * t); }, "Shown"});
+    animator->AddState({"Shown", 0, TweenType::Linear, [scale](float) { scale(1); }, ""});
+    animator->AddState({"Hidden", 0, TweenType::Linear, [scale](float) { scale(1); }, ""});
+    animator->AddTrigger(CrossAdvertiseManager::SHOW_POPUP, "Appear");
+    animator->AddTrigger(CrossAdvertiseManager::HIDE_POPUP, "Hidden");
+
+    SceneObject* view = Place("Games", panel, {0.5f, 0.5f}, {0, 10}, VIEW_SIZE);
+    SceneObject* viewport = ui::CreateUIObject("Viewport", view);
+    viewport->GetComponent<RectTransform>()->Stretch();
+    viewport->AddComponent<RectMask2D>();
+    SceneObject* content = ui::CreateUIObject("Content", viewport);
+    {
+        auto* rt = content->GetComponent<RectTransform>();
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {0, 1};
+        rt->pivot = {0, 0.5f};
+        rt->sizeDelta = {VIEW_SIZE.x, 0};
+        rt->SetAnchoredPosition({0, 0});
+    }
+    auto* scroll = view->AddComponent<ui::ScrollRect>();
+    scroll->content = content->GetComponent<RectTransform>();
+    scroll->viewport = viewport->GetComponent<RectTransform>();
+    scroll->vertical = false;
+    scroll->movementType = ui::MovementType::Clamped;
+    // Drags anywhere in the view scroll it, also between the tiles.
+    view->AddComponent<ui::Image>()->color = {1, 1, 1, 0};
+
+    SceneObject* spinnerBack = Place("SpinnerBackground", panel, {0.5f, 0.5f}, {0, 10}, VIEW_SIZE);
+    auto* spinnerBackImage = spinnerBack->AddComponent<ui::Image>();
+    spinnerBackImage->color = {kInk.r, kInk.g, kInk.b, 0.06f};
+    spinnerBackImage->raycastTarget = false;
+    SceneObject* spinner = Place("Spinner", panel, {0.5f, 0.5f}, {0, 10}, {180, 180});
+    Picture(spinner, "ui/loading/spinner.png")->raycastTarget = false;
+    popup->AddConfigured<LoadingIndicator>([&](LoadingIndicator& l) {
+        l.m_Image = spinner;
+        l.m_Background = spinnerBack;
+    });
+
+    auto* manager = root->AddConfigured<CrossAdvertiseManager>([&](CrossAdvertiseManager& m) {
+        m.m_CrossAdPopup = popup;
+        m.m_PopupAnimator = animator;
+        m.m_PrefabParent = content;
+        m.m_CrossAdPrefab = MakeItem;
+    });
+    Handle<CrossAdvertiseManager> self(manager);
+    MakeButton("Hide", panel, "ui/buttons/close.png", {1, 1}, {-78, -78}, {120, 120}, [self] {
+        if (CrossAdvertiseManager* m = self.Get()) m->Hide();
+    });
+    MakeButton("OnLearnMoreButtonClicked", panel, "parent/crosspromo/button_learn_more.png", {0.5f, 0}, {0, 92},
+               {324, 99}, [self] {
+                   if (CrossAdvertiseManager* m = self.Get()) m->OnLearnMoreButtonClicked();
+               });
+    if (LoadingIndicator* l = popup->GetComponent<LoadingIndicator>()) l->Hide();
+    popup->SetActive(false);
+    return CrossAdvertiseManager::Instance() == manager ? manager : nullptr;
+}
+
+}  // namespace kivvo
