@@ -255,3 +255,28 @@ void BM_ParentsArtGalleryFrame(benchmark::State& state) {
 BENCHMARK(BM_ParentsArtGalleryFrame)->Iterations(480)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The parent screen while a parent flips the music and sound switches in
+// turn every half second (each flip stores and flushes the preferences).
+void BM_ParentalSceneFrame(benchmark::State& state) {
+    Playground p("ParentalScene", 60);
+    std::vector<ui::Toggle*> switches = World::FindObjectsOfType<ui::Toggle>();
+    std::vector<double> update, render;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame % 30 == 0 && !switches.empty()) {
+            ui::Toggle* t = switches[size_t(frame / 30) % switches.size()];
+            t->SetIsOn(!t->isOn());
+        }
+        auto [u, r] = p.Frame();
+        update.push_back(u);
+        render.push_back(r);
+        ++frame;
+    }
+    Report(state, update, render);
+}
+BENCHMARK(BM_ParentalSceneFrame)->Iterations(480)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -58,6 +58,38 @@ inline void AddPixel(Rgba8& d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
 // Takes alpha a out of the pixel; its colour stays.
 inline void ErasePixel(Rgba8& d, uint32_t a) { d.a = static_cast<uint8_t>(Div255(d.a * (255 - a))); }
 
+// --- light: the bloom's levels, in 16-bit lanes --------------------------------
+// Light is kept per channel in 16ths of a byte (a 4 × 4 box of bytes sums to
+// exactly that); glow ready to add to a picture in 32nds of a byte.
+
+// The soft threshold's curve, in 16ths of a byte: a quadratic knee from
+// kneeStart over kneeWidth, linear above the threshold. Finite values only.
+struct LightCurve {
+    float threshold = 0, kneeStart = 0, kneeWidth = 0, kneeScale = 0;
+};
+// How much of a pixel of brightness `bright` passes the curve, in 1 / 32768.
+inline uint16_t KneeFactor(uint32_t bright, const LightCurve& k) {
+    const float v = static_cast<float>(bright);
+    const float x = std::min(std::max(v - k.kneeStart, 0.0f), k.kneeWidth);
+    const float soft = x * x * k.kneeScale;
+    const float contribution = std::max(soft, v - k.threshold) / std::max(v, 1.0f);
+    return static_cast<uint16_t>(std::min(contribution * 32768.0f, 32767.0f) + 0.5f);
+}
+
+// (3a + 4b + c) / 8 over the whole 16-bit range, as halving steps: the inner
+// ones round down and the last one to nearest, so a lone faint texel fades
+// out instead of spreading.
+constexpr uint16_t Taps341(uint32_t a, uint32_t b, uint32_t c) {
+    const uint32_t ab = (a + b) >> 1, bac = (b + ((a + c) >> 1)) >> 1;
+    return static_cast<uint16_t>((ab + bac + 1) >> 1);
+}
+
+// Glow in 32nds of a byte of light in 16ths times `scale` (4096ths), capped at a byte.
+constexpr uint16_t GlowOf(uint32_t light, uint32_t scale) {
+    const uint64_t v = (uint64_t{light} * scale + 2048) >> 12;
+    return static_cast<uint16_t>(v < 8160 ? v : 8160);
+}
+
 // The row loops of PixelKernels.h one pixel at a time: the reference the
 // vector loops are checked against, and their tails.
 namespace plain {
@@ -108,6 +140,88 @@ inline void TintOpaque(Rgba8* col, int n, Rgba8 tint) {
     for (int x = 0; x < n; ++x)
         col[x] = {static_cast<uint8_t>(Div255(col[x].r * tint.r)), static_cast<uint8_t>(Div255(col[x].g * tint.g)),
                   static_cast<uint8_t>(Div255(col[x].b * tint.b)), 255};
+}
+
+// Sums of two rows of pixels per column, each pixel's colour premultiplied by
+// its alpha: r[i] = Div255(a[i].r × a[i].a) + Div255(b[i].r × b[i].a), ...
+inline void SumPremultipliedPairs(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
+    for (int i = 0; i < n; ++i) {
+        r[i] = static_cast<uint16_t>(Div255(a[i].r * a[i].a) + Div255(b[i].r * b[i].a));
+        g[i] = static_cast<uint16_t>(Div255(a[i].g * a[i].a) + Div255(b[i].g * b[i].a));
+        bl[i] = static_cast<uint16_t>(Div255(a[i].b * a[i].a) + Div255(b[i].b * b[i].a));
+    }
+}
+// out[i] = a[i] + b[i]; the sums must fit 16 bits.
+inline void AddLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
+    for (int i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(a[i] + b[i]);
+}
+// The 4-box across two rows: out[j] = (sum of a[i] + b[i] over i = 2j .. 2j + 3,
+// rounded) >> shift, for j < n (reads 2n + 2 columns). The sums must fit 16 bits.
+inline void BoxDownLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, int shift) {
+    const uint32_t round = (1u << shift) >> 1;
+    for (int j = 0; j < n; ++j) {
+        uint32_t sum = round;
+        for (int i = 2 * j; i < 2 * j + 4; ++i) sum += a[i] + b[i];
+        out[j] = static_cast<uint16_t>(sum >> shift);
+    }
+}
+
+// Each pixel scaled by the factor of its brightest channel (the hue stays).
+inline void SoftThresholdLight(uint16_t* r, uint16_t* g, uint16_t* b, int n, const LightCurve& k) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t f = KneeFactor(std::max(r[i], std::max(g[i], b[i])), k);
+        r[i] = static_cast<uint16_t>((r[i] * f + 16384) >> 15);
+        g[i] = static_cast<uint16_t>((g[i] * f + 16384) >> 15);
+        b[i] = static_cast<uint16_t>((b[i] * f + 16384) >> 15);
+    }
+}
+
+// Up-sampling across: coarse row v (v[0] is the column left of the first one)
+// to the even and odd finer pixel of each of n coarse ones.
+inline void UpAcrossLight(const uint16_t* v, uint16_t* f, int n) {
+    for (int m = 0; m < n; ++m) {
+        f[2 * m] = Taps341(v[m], v[m + 1], v[m + 2]);
+        f[2 * m + 1] = Taps341(v[m + 2], v[m + 1], v[m]);
+    }
+}
+// Up-sampling down, added: fine[i] += taps of the coarse rows above, at and
+// below (weights 3, 4, 1 on an even finer row, 1, 4, 3 on an odd one), saturating.
+inline void UpAddLight(uint16_t* fine, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t t = oddRow ? Taps341(c[i], b[i], a[i]) : Taps341(a[i], b[i], c[i]);
+        fine[i] = static_cast<uint16_t>(std::min<uint32_t>(fine[i] + t, 65535));
+    }
+}
+
+// out[4i .. 4i + 3] = the glow of (r, g, b) and of the brightest of them.
+inline void GlowPixels(const uint16_t* r, const uint16_t* g, const uint16_t* b, int n, uint32_t scale, uint16_t* out) {
+    for (int i = 0; i < n; ++i) {
+        const uint16_t lr = GlowOf(r[i], scale), lg = GlowOf(g[i], scale), lb = GlowOf(b[i], scale);
+        out[4 * i] = lr;
+        out[4 * i + 1] = lg;
+        out[4 * i + 2] = lb;
+        out[4 * i + 3] = std::max(lr, std::max(lg, lb));
+    }
+}
+// Up-sampling a row of glow pixels across (four lanes a pixel; v[0 .. 3] is the
+// pixel left of the first one): pixels 2m and 2m + 1 of f from v's m .. m + 2.
+inline void UpAcrossGlow(const uint16_t* v, uint16_t* f, int n) {
+    for (int m = 0; m < n; ++m)
+        for (int l = 0; l < 4; ++l) {
+            const uint32_t a = v[4 * m + l], b = v[4 * m + 4 + l], c = v[4 * m + 8 + l];
+            f[8 * m + l] = static_cast<uint16_t>((3 * a + 4 * b + c + 4) >> 3);
+            f[8 * m + 4 + l] = static_cast<uint16_t>((a + 4 * b + 3 * c + 4) >> 3);
+        }
+}
+// Glow rows above, at and below combined down (3, 4, 1 or 1, 4, 3) and added to
+// n bytes of base, saturating: the light on a picture.
+inline void AddGlow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow,
+                    uint8_t* out) {
+    const uint32_t w0 = oddRow ? 1 : 3, w2 = oddRow ? 3 : 1;
+    for (int k = 0; k < n; ++k) {
+        const uint32_t v = (w0 * a[k] + 4 * b[k] + w2 * c[k] + 128) >> 8;
+        out[k] = static_cast<uint8_t>(std::min<uint32_t>(base[k] + v, 255));
+    }
 }
 
 }  // namespace plain

@@ -8,7 +8,9 @@
 // shuffles, and every product of two bytes fits a 16-bit lane.
 #include "engine/simd/PixelKernels.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/simd/PixelFormulas.h"
 
@@ -46,6 +48,28 @@ void AddConstRect(Rgba8* d, ptrdiff_t ds, const uint8_t* cov, ptrdiff_t cs, int 
 }
 void EraseRect(Rgba8* d, ptrdiff_t ds, const uint8_t* cov, ptrdiff_t cs, int w, int h, uint32_t ta) {
     for (int y = 0; y < h; ++y) plain::BlendErase(d + y * ds, cov + y * cs, w, ta);
+}
+void SumPremultipliedPairsRow(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
+    plain::SumPremultipliedPairs(a, b, n, r, g, bl);
+}
+void AddLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) { plain::AddLight(a, b, out, n); }
+void BoxDownLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, int shift) {
+    plain::BoxDownLight(a, b, out, n, shift);
+}
+void SoftThresholdLightRow(uint16_t* r, uint16_t* g, uint16_t* b, int n, const LightCurve& k) {
+    plain::SoftThresholdLight(r, g, b, n, k);
+}
+void UpAcrossLightRow(const uint16_t* v, uint16_t* f, int n) { plain::UpAcrossLight(v, f, n); }
+void UpAddLightRow(uint16_t* fine, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow) {
+    plain::UpAddLight(fine, a, b, c, n, oddRow);
+}
+void GlowPixelsRow(const uint16_t* r, const uint16_t* g, const uint16_t* b, int n, uint32_t scale, uint16_t* out) {
+    plain::GlowPixels(r, g, b, n, scale, out);
+}
+void UpAcrossGlowRow(const uint16_t* v, uint16_t* f, int n) { plain::UpAcrossGlow(v, f, n); }
+void AddGlowRow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow,
+                uint8_t* out) {
+    plain::AddGlow(base, a, b, c, n, oddRow, out);
 }
 
 #else
@@ -255,6 +279,182 @@ void TintOpaqueRow(Rgba8* col, int n, Rgba8 tint) {
     plain::TintOpaque(col + x, n - x, tint);
 }
 
+// --- light: planes of 16-bit lanes ------------------------------------------------
+
+void SumPremultipliedPairsRow(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
+    const hn::ScalableTag<uint16_t> d;
+    const hn::Rebind<uint8_t, decltype(d)> d8;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    int i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        decltype(hn::Zero(d8)) ar, ag, ab, aa, br, bg, bb, ba;
+        hn::LoadInterleaved4(d8, reinterpret_cast<const uint8_t*>(a + i), ar, ag, ab, aa);
+        hn::LoadInterleaved4(d8, reinterpret_cast<const uint8_t*>(b + i), br, bg, bb, ba);
+        decltype(hn::Zero(d)) sr, sg, sb;
+        if (hn::AllTrue(d8, hn::Eq(hn::And(aa, ba), hn::Set(d8, 255)))) {
+            // Opaque: premultiplying changes nothing.
+            sr = hn::Add(hn::PromoteTo(d, ar), hn::PromoteTo(d, br));
+            sg = hn::Add(hn::PromoteTo(d, ag), hn::PromoteTo(d, bg));
+            sb = hn::Add(hn::PromoteTo(d, ab), hn::PromoteTo(d, bb));
+        } else {
+            const auto wa = hn::PromoteTo(d, aa), wb = hn::PromoteTo(d, ba);
+            auto sum = [&](auto ca, auto cb) {
+                return hn::Add(Div255(d, hn::Mul(hn::PromoteTo(d, ca), wa)), Div255(d, hn::Mul(hn::PromoteTo(d, cb), wb)));
+            };
+            sr = sum(ar, br);
+            sg = sum(ag, bg);
+            sb = sum(ab, bb);
+        }
+        hn::StoreU(sr, d, r + i);
+        hn::StoreU(sg, d, g + i);
+        hn::StoreU(sb, d, bl + i);
+    }
+    plain::SumPremultipliedPairs(a + i, b + i, n - i, r + i, g + i, bl + i);
+}
+
+void AddLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
+    const hn::ScalableTag<uint16_t> d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    int i = 0;
+    for (; i + lanes <= n; i += lanes) hn::StoreU(hn::Add(hn::LoadU(d, a + i), hn::LoadU(d, b + i)), d, out + i);
+    plain::AddLight(a + i, b + i, out + i, n - i);
+}
+
+void BoxDownLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, int shift) {
+    const hn::ScalableTag<uint16_t> d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const auto round = hn::Set(d, static_cast<uint16_t>((1u << shift) >> 1));
+    // Pairs of columns from `at` on: x[at + 2m] + x[at + 2m + 1] with x = a + b.
+    auto pairs = [&](int at) {
+        const auto lo = hn::Add(hn::LoadU(d, a + at), hn::LoadU(d, b + at));
+        const auto hi = hn::Add(hn::LoadU(d, a + at + lanes), hn::LoadU(d, b + at + lanes));
+        return hn::Add(hn::ConcatEven(d, hi, lo), hn::ConcatOdd(d, hi, lo));
+    };
+    int j = 0;
+    for (; j + lanes <= n; j += lanes) {
+        const auto sum = hn::Add(hn::Add(pairs(2 * j), pairs(2 * j + 2)), round);
+        hn::StoreU(hn::ShiftRightSame(sum, shift), d, out + j);
+    }
+    plain::BoxDownLight(a + 2 * j, b + 2 * j, out + j, n - j, shift);
+}
+
+void SoftThresholdLightRow(uint16_t* r, uint16_t* g, uint16_t* b, int n, const LightCurve& k) {
+    const hn::ScalableTag<int32_t> d32;
+    const hn::Rebind<float, decltype(d32)> df;
+    const hn::Rebind<uint16_t, decltype(d32)> d16;
+    const hn::Rebind<int16_t, decltype(d32)> di16;
+    const int lanes = static_cast<int>(hn::Lanes(d32));
+    const auto threshold = hn::Set(df, k.threshold), kneeStart = hn::Set(df, k.kneeStart);
+    const auto kneeWidth = hn::Set(df, k.kneeWidth), kneeScale = hn::Set(df, k.kneeScale);
+    int i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        const auto vr = hn::LoadU(d16, r + i), vg = hn::LoadU(d16, g + i), vb = hn::LoadU(d16, b + i);
+        // The same operations in the same order as KneeFactor: the same floats.
+        const auto v = hn::ConvertTo(df, hn::PromoteTo(d32, hn::Max(vr, hn::Max(vg, vb))));
+        const auto x = hn::Min(hn::Max(hn::Sub(v, kneeStart), hn::Zero(df)), kneeWidth);
+        const auto soft = hn::Mul(hn::Mul(x, x), kneeScale);
+        const auto contribution = hn::Div(hn::Max(soft, hn::Sub(v, threshold)), hn::Max(v, hn::Set(df, 1.0f)));
+        const auto q15 = hn::Add(hn::Min(hn::Mul(contribution, hn::Set(df, 32768.0f)), hn::Set(df, 32767.0f)),
+                                 hn::Set(df, 0.5f));
+        const auto f = hn::DemoteTo(di16, hn::ConvertTo(d32, q15));
+        auto scale = [&](auto c) { return hn::BitCast(d16, hn::MulFixedPoint15(hn::BitCast(di16, c), f)); };
+        hn::StoreU(scale(vr), d16, r + i);
+        hn::StoreU(scale(vg), d16, g + i);
+        hn::StoreU(scale(vb), d16, b + i);
+    }
+    plain::SoftThresholdLight(r + i, g + i, b + i, n - i, k);
+}
+
+// Taps341 on inverted lanes: the rounding average of inverted values is the
+// inverted rounded-down average, so only the last step needs plain lanes.
+template <class V>
+HWY_INLINE V Taps341Inverted(V na, V nb, V nc) {
+    const V bac = hn::Not(hn::AverageRound(nb, hn::AverageRound(na, nc)));
+    return hn::AverageRound(hn::Not(hn::AverageRound(na, nb)), bac);
+}
+
+void UpAcrossLightRow(const uint16_t* v, uint16_t* f, int n) {
+    const hn::ScalableTag<uint16_t> d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    int m = 0;
+    for (; m + lanes <= n; m += lanes) {
+        const auto na = hn::Not(hn::LoadU(d, v + m)), nb = hn::Not(hn::LoadU(d, v + m + 1));
+        const auto nc = hn::Not(hn::LoadU(d, v + m + 2));
+        hn::StoreInterleaved2(Taps341Inverted(na, nb, nc), Taps341Inverted(nc, nb, na), d, f + 2 * m);
+    }
+    plain::UpAcrossLight(v + m, f + 2 * m, n - m);
+}
+
+void UpAddLightRow(uint16_t* fine, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow) {
+    if (oddRow) std::swap(a, c);  // weights 3, 4, 1 from a to c
+    const hn::ScalableTag<uint16_t> d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    int i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        const auto t = Taps341Inverted(hn::Not(hn::LoadU(d, a + i)), hn::Not(hn::LoadU(d, b + i)),
+                                       hn::Not(hn::LoadU(d, c + i)));
+        hn::StoreU(hn::SaturatedAdd(hn::LoadU(d, fine + i), t), d, fine + i);
+    }
+    plain::UpAddLight(fine + i, a + i, b + i, c + i, n - i, false);
+}
+
+void GlowPixelsRow(const uint16_t* r, const uint16_t* g, const uint16_t* b, int n, uint32_t scale, uint16_t* out) {
+    const hn::ScalableTag<uint32_t> d32;
+    const hn::RebindToSigned<decltype(d32)> di32;
+    const hn::Rebind<uint16_t, decltype(d32)> d16;
+    const int lanes = static_cast<int>(hn::Lanes(d32));
+    // Light above `cap` is a full byte of glow anyway; capping it first keeps
+    // the product within 32 bits.
+    const uint32_t cap = scale ? std::min<uint32_t>(65535, (8161u * 4096 + scale - 1) / scale) : 65535;
+    const auto vcap = hn::Set(d32, cap), vscale = hn::Set(d32, scale);
+    const auto round = hn::Set(d32, 2048u), top = hn::Set(d32, 8160u);
+    auto glow = [&](const uint16_t* p) {
+        const auto light = hn::Min(hn::PromoteTo(d32, hn::LoadU(d16, p)), vcap);
+        return hn::Min(hn::ShiftRight<12>(hn::Add(hn::Mul(light, vscale), round)), top);
+    };
+    auto narrow = [&](auto v) { return hn::DemoteTo(d16, hn::BitCast(di32, v)); };
+    int i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        const auto lr = glow(r + i), lg = glow(g + i), lb = glow(b + i);
+        hn::StoreInterleaved4(narrow(lr), narrow(lg), narrow(lb), narrow(hn::Max(lr, hn::Max(lg, lb))), d16, out + 4 * i);
+    }
+    plain::GlowPixels(r + i, g + i, b + i, n - i, scale, out + 4 * i);
+}
+
+void UpAcrossGlowRow(const uint16_t* v, uint16_t* f, int n) {
+    const hn::ScalableTag<uint16_t> d;
+    const hn::Repartition<uint64_t, decltype(d)> d64;  // a pixel's four lanes
+    const int pixels = static_cast<int>(hn::Lanes(d64));
+    const auto three = hn::Set(d, 3), four = hn::Set(d, 4);
+    int m = 0;
+    for (; m + pixels <= n; m += pixels) {
+        const auto a = hn::LoadU(d, v + 4 * m), b = hn::LoadU(d, v + 4 * m + 4), c = hn::LoadU(d, v + 4 * m + 8);
+        const auto mid = hn::Add(hn::ShiftLeft<2>(b), four);
+        const auto even = hn::ShiftRight<3>(hn::Add(hn::Add(mid, hn::Mul(a, three)), c));
+        const auto odd = hn::ShiftRight<3>(hn::Add(hn::Add(mid, hn::Mul(c, three)), a));
+        hn::StoreInterleaved2(hn::BitCast(d64, even), hn::BitCast(d64, odd), d64, reinterpret_cast<uint64_t*>(f + 8 * m));
+    }
+    plain::UpAcrossGlow(v + 4 * m, f + 8 * m, n - m);
+}
+
+void AddGlowRow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow,
+                uint8_t* out) {
+    if (oddRow) std::swap(a, c);  // weights 3, 4, 1 from a to c
+    const hn::ScalableTag<uint16_t> d;
+    const hn::RebindToSigned<decltype(d)> di;
+    const hn::Rebind<uint8_t, decltype(d)> d8;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const auto three = hn::Set(d, 3), round = hn::Set(d, 128);
+    int k = 0;
+    for (; k + lanes <= n; k += lanes) {
+        const auto taps = hn::Add(hn::Add(hn::Mul(hn::LoadU(d, a + k), three), hn::ShiftLeft<2>(hn::LoadU(d, b + k))),
+                                  hn::Add(hn::LoadU(d, c + k), round));
+        const auto sum = hn::Add(hn::PromoteTo(d, hn::LoadU(d8, base + k)), hn::ShiftRight<8>(taps));
+        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, sum)), d8, out + k);  // saturates at 255
+    }
+    plain::AddGlow(base + k, a + k, b + k, c + k, n - k, false, out + k);
+}
+
 #endif
 
 const char* TargetNameRow() { return hwy::TargetName(HWY_TARGET); }
@@ -279,6 +479,15 @@ HWY_EXPORT(TargetNameRow);
 HWY_EXPORT(OverConstRect);
 HWY_EXPORT(AddConstRect);
 HWY_EXPORT(EraseRect);
+HWY_EXPORT(SumPremultipliedPairsRow);
+HWY_EXPORT(AddLightRow);
+HWY_EXPORT(BoxDownLightRow);
+HWY_EXPORT(SoftThresholdLightRow);
+HWY_EXPORT(UpAcrossLightRow);
+HWY_EXPORT(UpAddLightRow);
+HWY_EXPORT(GlowPixelsRow);
+HWY_EXPORT(UpAcrossGlowRow);
+HWY_EXPORT(AddGlowRow);
 
 void BlendOverConst(Rgba8* d, const uint8_t* cov, int n, Rgba8 src, uint32_t ta) {
     if (n > 0) HWY_DYNAMIC_DISPATCH(OverConstRow)(d, cov, n, src, ta);
@@ -319,6 +528,34 @@ void BlendEraseRect(Rgba8* d, ptrdiff_t dStride, const uint8_t* cov, ptrdiff_t c
     if (w > 0 && h > 0) HWY_DYNAMIC_DISPATCH(EraseRect)(d, dStride, cov, covStride, w, h, ta);
 }
 
+void SumPremultipliedPairs(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(SumPremultipliedPairsRow)(a, b, n, r, g, bl);
+}
+void AddLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(AddLightRow)(a, b, out, n);
+}
+void BoxDownLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, int shift) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(BoxDownLightRow)(a, b, out, n, shift);
+}
+void SoftThresholdLight(uint16_t* r, uint16_t* g, uint16_t* b, int n, const LightCurve& k) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(SoftThresholdLightRow)(r, g, b, n, k);
+}
+void UpAcrossLight(const uint16_t* v, uint16_t* f, int n) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(UpAcrossLightRow)(v, f, n);
+}
+void UpAddLight(uint16_t* fine, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(UpAddLightRow)(fine, a, b, c, n, oddRow);
+}
+void GlowPixels(const uint16_t* r, const uint16_t* g, const uint16_t* b, int n, uint32_t scale, uint16_t* out) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(GlowPixelsRow)(r, g, b, n, scale, out);
+}
+void UpAcrossGlow(const uint16_t* v, uint16_t* f, int n) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(UpAcrossGlowRow)(v, f, n);
+}
+void AddGlow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow,
+             uint8_t* out) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(AddGlowRow)(base, a, b, c, n, oddRow, out);
+}
 
 std::vector<Target> AvailableTargets() {
     // Read once, before any UseTarget narrows what Highway reports.

@@ -6,7 +6,9 @@
 //   box up:    fine j from coarse q = j / 2: (3, 4, 1) / 8 over q − 1, q, q + 1
 //              for even j, (1, 4, 3) / 8 for odd j (four bilinear taps half a
 //              coarse texel off the centre).
-// Reads past an edge take the edge pixel (a clamped texture).
+// Reads past an edge take the edge pixel (a clamped texture). The up taps are
+// halving steps in 16 bits (see simd::Taps341); the last one, onto the
+// picture, is exact in 32nds of a byte.
 #include "painting/bloom/BloomPasses.h"
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+
+#include "engine/simd/PixelKernels.h"
 
 namespace kivvo {
 
@@ -25,18 +29,12 @@ namespace {
 constexpr int FloorDiv2(int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
 
 // Row scratch space: the passes run on the main thread only and reuse it.
-float* Scratch(int which, size_t n) {
-    static std::vector<float> buffers[8];
-    std::vector<float>& b = buffers[which];
+template <typename T>
+T* Scratch(int which, size_t n) {
+    static std::vector<T> buffers[8];
+    std::vector<T>& b = buffers[which];
     if (b.size() < n) b.resize(n);
     return b.data();
-}
-
-template <typename T>
-T* ScratchOf(size_t n) {
-    static std::vector<T> buffer;
-    if (buffer.size() < n) buffer.resize(n);
-    return buffer.data();
 }
 
 [[maybe_unused]] bool Holds(const BloomTexture& t, int x0, int x1, int y0, int y1) {
@@ -45,86 +43,43 @@ T* ScratchOf(size_t n) {
 
 // buf[i] holds column start + i for i in [0, count); the columns in [lo, hi)
 // are filled: those outside take the nearest edge column (a clamped texture).
-void PadEnds(float* buf, int start, int count, int lo, int hi) {
-    for (int i = 0; i < count && start + i < lo; ++i) buf[i] = buf[lo - start];
-    for (int i = std::max(hi - start, 0); i < count; ++i) buf[i] = buf[hi - 1 - start];
+template <typename T>
+void PadEnds(T* buf, int start, int count, int lo, int hi, int lanes = 1) {
+    for (int i = 0; i < count && start + i < lo; ++i) std::copy_n(buf + (lo - start) * lanes, lanes, buf + i * lanes);
+    for (int i = std::max(hi - start, 0); i < count; ++i) std::copy_n(buf + (hi - 1 - start) * lanes, lanes, buf + i * lanes);
 }
 
-// The 4-box across a padded row: out[j] = (c[2j] + ... + c[2j + 3]) × scale.
-void BoxRow(const float* __restrict c, float* __restrict out, int n, float scale) {
-    for (int j = 0; j < n; ++j) out[j] = (c[2 * j] + c[2 * j + 1] + c[2 * j + 2] + c[2 * j + 3]) * scale;
+// Light in 16ths of a byte: the curve of "_Filter" (which is in 0..1 of a
+// byte), kept finite and in a range where its products stay finite.
+simd::LightCurve CurveOf(const Vector4& f) {
+    auto finite = [](float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; };
+    constexpr float kUnit = 255 * 16, kFar = 1e6f;
+    return {finite(f.x * kUnit, -kFar, kFar), finite(f.y * kUnit, -kFar, kFar), finite(f.z * kUnit, 0, kFar),
+            finite(f.w / kUnit, 0, kFar)};
 }
 
-// The up-sampling taps across a padded coarse row v (v[0] is coarse column
-// p0 − 1): fine columns 2p0 .. 2(p0 + n) − 1 into f.
-void UpAcross(const float* __restrict v, float* __restrict f, int n) {
-    for (int m = 0; m < n; ++m) {
-        f[2 * m] = (3 * v[m] + 4 * v[m + 1] + v[m + 2]) * 0.125f;
-        f[2 * m + 1] = (v[m] + 4 * v[m + 1] + 3 * v[m + 2]) * 0.125f;
-    }
-}
-
-// Sums of four rows of pixels per column, as three planes; answers the AND of
-// their alphas (255: all opaque).
-unsigned ColumnSums(const Rgba8* const rows[4], int n, float* __restrict r, float* __restrict g, float* __restrict b) {
-    const Rgba8* __restrict s0 = rows[0];
-    const Rgba8* __restrict s1 = rows[1];
-    const Rgba8* __restrict s2 = rows[2];
-    const Rgba8* __restrict s3 = rows[3];
-    unsigned opaque = 255;
-    for (int i = 0; i < n; ++i) {
-        r[i] = float(s0[i].r + s1[i].r + s2[i].r + s3[i].r);
-        g[i] = float(s0[i].g + s1[i].g + s2[i].g + s3[i].g);
-        b[i] = float(s0[i].b + s1[i].b + s2[i].b + s3[i].b);
-        opaque &= unsigned(s0[i].a & s1[i].a & s2[i].a & s3[i].a);
-    }
-    return opaque;
-}
-
-// The soft threshold in byte units: a quadratic knee around the threshold,
-// linear above; the colour keeps its hue.
-struct Curve {
-    float threshold, kneeStart, kneeWidth, kneeScale;
-};
-void SoftThreshold(const float* __restrict r, const float* __restrict g, const float* __restrict b, float* __restrict outR,
-                   float* __restrict outG, float* __restrict outB, int n, Curve k) {
-    for (int j = 0; j < n; ++j) {
-        const float brightness = std::max(r[j], std::max(g[j], b[j]));
-        float soft = std::min(std::max(brightness - k.kneeStart, 0.0f), k.kneeWidth);
-        soft = soft * soft * k.kneeScale;
-        const float contribution = std::max(soft, brightness - k.threshold) / std::max(brightness, 0.00001f);
-        outR[j] = r[j] * contribution;
-        outG[j] = g[j] * contribution;
-        outB[j] = b[j] * contribution;
-    }
-}
-
-// The rows of a coarse level up-sampled to the finer grid, finer columns
-// [x0, x1). Each coarse row is up-sampled across once and kept while the
-// finer rows that read it (three row pairs) are made.
+// Rows of a coarse level up-sampled to the finer grid, finer columns [x0, x1),
+// added to the finer level. Each coarse row is up-sampled across once and kept
+// while the finer rows that read it (three row pairs) are made.
 class UpSampler {
 public:
     UpSampler(const BloomTexture& src, int x0, int x1)
         : m_Src(src), m_X0(x0), m_X1(x1), m_P0(FloorDiv2(x0)), m_P1(FloorDiv2(x1 - 1) + 1) {
         m_Width = 2 * (m_P1 - m_P0);
-        m_Cache = Scratch(0, size_t(SLOTS) * 3 * size_t(m_Width));
-        m_Padded = Scratch(1, size_t(m_P1 - m_P0 + 2));
+        m_Cache = Scratch<uint16_t>(0, size_t(SLOTS) * 3 * size_t(m_Width));
+        m_Padded = Scratch<uint16_t>(1, size_t(m_P1 - m_P0 + 2));
     }
 
-    // out[c][i]: light of plane c at finer pixel (x0 + i, y).
-    void Row(int y, float* const out[3]) {
+    // fine[c][i] += light of plane c at finer pixel (x0 + i, y).
+    void AddTo(int y, uint16_t* const fine[3]) {
         const int q = FloorDiv2(y), last = m_Src.height - 1;
-        const float* a = Across(std::clamp(q - 1, 0, last));
-        const float* b = Across(std::clamp(q, 0, last));
-        const float* d = Across(std::clamp(q + 1, 0, last));
-        const float w0 = ((y & 1) ? 1.0f : 3.0f) * 0.125f, w2 = ((y & 1) ? 3.0f : 1.0f) * 0.125f;
-        const int offset = m_X0 - 2 * m_P0, n = m_X1 - m_X0;
+        const uint16_t* a = Across(std::clamp(q - 1, 0, last));
+        const uint16_t* b = Across(std::clamp(q, 0, last));
+        const uint16_t* d = Across(std::clamp(q + 1, 0, last));
+        const size_t offset = size_t(m_X0 - 2 * m_P0);
         for (int c = 0; c < 3; ++c) {
-            const float* __restrict ra = a + size_t(c) * m_Width + offset;
-            const float* __restrict rb = b + size_t(c) * m_Width + offset;
-            const float* __restrict rd = d + size_t(c) * m_Width + offset;
-            float* __restrict o = out[c];
-            for (int i = 0; i < n; ++i) o[i] = w0 * ra[i] + 0.5f * rb[i] + w2 * rd[i];
+            const size_t at = size_t(c) * m_Width + offset;
+            simd::UpAddLight(fine[c], a + at, b + at, d + at, m_X1 - m_X0, y & 1);
         }
     }
 
@@ -132,9 +87,9 @@ private:
     static constexpr int SLOTS = 4;  // rows q − 1, q, q + 1 differ modulo 4
 
     // Coarse row q (inside the grid) up-sampled across: three planes of m_Width.
-    const float* Across(int q) {
+    const uint16_t* Across(int q) {
         const int slot = q & (SLOTS - 1);
-        float* out = m_Cache + size_t(slot) * 3 * m_Width;
+        uint16_t* out = m_Cache + size_t(slot) * 3 * m_Width;
         if (m_Rows[slot] == q) return out;
         m_Rows[slot] = q;
         const int start = m_P0 - 1, count = m_P1 - m_P0 + 2;
@@ -143,15 +98,15 @@ private:
         for (int c = 0; c < 3; ++c) {
             std::copy_n(m_Src.Row(c, q) + (lo - m_Src.rect.x), hi - lo, m_Padded + (lo - start));
             PadEnds(m_Padded, start, count, lo, hi);
-            UpAcross(m_Padded, out + size_t(c) * m_Width, m_P1 - m_P0);
+            simd::UpAcrossLight(m_Padded, out + size_t(c) * m_Width, m_P1 - m_P0);
         }
         return out;
     }
 
     const BloomTexture& m_Src;
     int m_X0, m_X1, m_P0, m_P1, m_Width;
-    float* m_Cache;
-    float* m_Padded;
+    uint16_t* m_Cache;
+    uint16_t* m_Padded;
     int m_Rows[SLOTS] = {-1, -1, -1, -1};
 };
 
@@ -159,39 +114,24 @@ private:
 // [x0, x1), times the intensity, capped at a byte, as 16-bit RGBA lanes in
 // 32nds of a byte (alpha: the brightest channel). Each coarse row is turned
 // into lanes and up-sampled across once (kept for the finer rows that read
-// it); the rows are then combined down in 16 bits.
+// it); the rows are then combined down and added to the picture's bytes.
 class GlowRows {
 public:
     GlowRows(const BloomTexture& src, int x0, int x1, float intensity)
         : m_Src(src), m_X0(x0), m_N(x1 - x0), m_P0(FloorDiv2(x0)), m_P1(FloorDiv2(x1 - 1) + 1),
-          m_Scale(intensity * 32) {
+          m_Scale(uint32_t(std::lround(intensity * 2 * 4096))) {  // 16ths to 32nds, in 4096ths
         const size_t coarse = size_t(m_P1 - m_P0);
-        uint16_t* lanes = ScratchOf<uint16_t>(4 * (size_t(SLOTS) * 2 * coarse + (coarse + 2) + 2 * coarse));
-        m_Cache = lanes;
-        m_Coarse = m_Cache + 4 * size_t(SLOTS) * 2 * coarse;
-        m_Even = m_Coarse + 4 * (coarse + 2);
-        m_Odd = m_Even + 4 * coarse;
+        m_Cache = Scratch<uint16_t>(2, 4 * size_t(SLOTS) * 2 * coarse);
+        m_Coarse = Scratch<uint16_t>(3, 4 * (coarse + 2));
     }
 
-    // Row y: out[k] = base[k] + light, saturated, over 4 (x1 − x0) bytes in
-    // the order of Rgba8; without a base, the light alone on opaque black.
-    void Add(int y, const uint8_t* __restrict base, uint8_t* __restrict out) {
+    // Row y: out[k] = base[k] + light, saturated, over 4 (x1 − x0) bytes in the order of Rgba8.
+    void Add(int y, const uint8_t* base, uint8_t* out) {
         const int q = FloorDiv2(y), last = m_Src.height - 1;
-        const uint16_t* __restrict a = Across(std::clamp(q - 1, 0, last));
-        const uint16_t* __restrict b = Across(std::clamp(q, 0, last));
-        const uint16_t* __restrict d = Across(std::clamp(q + 1, 0, last));
-        const uint16_t w0 = (y & 1) ? 1 : 3, w2 = (y & 1) ? 3 : 1;
-        const int n = 4 * m_N;
-        if (base) {
-            for (int k = 0; k < n; ++k) {
-                // Weights 8 in all: at most 8 × 8160 = 65280, in 256ths of a byte.
-                const uint16_t v = uint16_t(w0 * a[k] + 4 * b[k] + w2 * d[k] + 128);
-                out[k] = uint8_t(std::min<uint16_t>(uint16_t(base[k] + (v >> 8)), 255));
-            }
-        } else {
-            for (int k = 0; k < n; ++k) out[k] = uint8_t(std::min((uint16_t(w0 * a[k] + 4 * b[k] + w2 * d[k]) + 128) >> 8, 255));
-            for (int i = 0; i < m_N; ++i) out[4 * i + 3] = 255;
-        }
+        const uint16_t* a = Across(std::clamp(q - 1, 0, last));
+        const uint16_t* b = Across(std::clamp(q, 0, last));
+        const uint16_t* d = Across(std::clamp(q + 1, 0, last));
+        simd::AddGlow(base, a, b, d, 4 * m_N, y & 1, out);
     }
 
 private:
@@ -206,47 +146,19 @@ private:
         const int start = m_P0 - 1, count = coarse + 2;
         const int lo = std::max(start, 0), hi = std::min(start + count, m_Src.width);
         assert(Holds(m_Src, lo, hi, q, q + 1));
-        const float* __restrict fr = m_Src.Row(0, q) + (lo - m_Src.rect.x);
-        const float* __restrict fg = m_Src.Row(1, q) + (lo - m_Src.rect.x);
-        const float* __restrict fb = m_Src.Row(2, q) + (lo - m_Src.rect.x);
-        uint16_t* __restrict v = m_Coarse + 4 * size_t(lo - start);
-        const float scale = m_Scale, cap = 255 * 32;
-        for (int i = 0; i < hi - lo; ++i) {
-            const int32_t r = int32_t(std::min(fr[i] * scale, cap) + 0.5f);
-            const int32_t g = int32_t(std::min(fg[i] * scale, cap) + 0.5f);
-            const int32_t b = int32_t(std::min(fb[i] * scale, cap) + 0.5f);
-            const int32_t a = std::max(r, std::max(g, b));
-            // Two 32-bit stores a pixel, red first (little-endian).
-            const uint32_t rg = uint32_t(r | g << 16), ba = uint32_t(b | a << 16);
-            std::memcpy(v + 4 * i, &rg, 4);
-            std::memcpy(v + 4 * i + 2, &ba, 4);
-        }
-        for (int i = 0; i < lo - start; ++i) std::copy_n(m_Coarse + 4 * (lo - start), 4, m_Coarse + 4 * i);
-        for (int i = hi - start; i < count; ++i) std::copy_n(m_Coarse + 4 * (hi - 1 - start), 4, m_Coarse + 4 * i);
-        // Across: the even and the odd finer pixel of each coarse one (8 × 8160 fits 16 bits).
-        const uint16_t* __restrict c = m_Coarse;
-        uint16_t* __restrict even = m_Even;
-        uint16_t* __restrict odd = m_Odd;
-        for (int k = 0; k < 4 * coarse; ++k) {
-            // Sums wrap at 16 bits by type; the lanes are at most 8160, so they never do.
-            const uint16_t c0 = c[k], c1 = c[k + 4], c2 = c[k + 8];
-            even[k] = uint16_t(uint16_t(uint16_t(3 * c0) + uint16_t(4 * c1) + uint16_t(c2 + 4)) >> 3);
-            odd[k] = uint16_t(uint16_t(uint16_t(c0 + 4) + uint16_t(4 * c1) + uint16_t(3 * c2)) >> 3);
-        }
-        for (int m = 0; m < coarse; ++m) {
-            std::memcpy(row + 8 * m, even + 4 * m, 8);
-            std::memcpy(row + 8 * m + 4, odd + 4 * m, 8);
-        }
+        const int from = lo - m_Src.rect.x;
+        simd::GlowPixels(m_Src.Row(0, q) + from, m_Src.Row(1, q) + from, m_Src.Row(2, q) + from, hi - lo, m_Scale,
+                         m_Coarse + 4 * size_t(lo - start));
+        PadEnds(m_Coarse, start, count, lo, hi, 4);
+        simd::UpAcrossGlow(m_Coarse, row, coarse);
         return row + 4 * first;
     }
 
     const BloomTexture& m_Src;
     int m_X0, m_N, m_P0, m_P1;
-    float m_Scale;
+    uint32_t m_Scale;
     uint16_t* m_Cache;
     uint16_t* m_Coarse;
-    uint16_t* m_Even;
-    uint16_t* m_Odd;
     int m_Rows[SLOTS] = {-1, -1, -1, -1};
 };
 
@@ -283,32 +195,28 @@ void BloomShader::Prefilter(const BloomMaterial& m, const Image& source, BloomTe
     const int W = source.width(), H = source.height();
     const PixelRect r = dst.rect;
     if (r.IsEmpty() || W <= 0 || H <= 0) return;
-    const Vector4 f = m.GetVector("_Filter");
-    const Curve curve{f.x * 255, f.y * 255, std::max(f.z, 0.0f) * 255, f.w / 255};
+    const simd::LightCurve curve = CurveOf(m.GetVector("_Filter"));
     // Source columns 2 r.x − 1 .. 2 (r.x + r.w), padded at the picture's edges.
     const int start = 2 * r.x - 1, count = 2 * r.w + 2;
-    const int lo = std::max(start, 0), hi = std::min(start + count, W), n = hi - lo;
-    float* col[3] = {Scratch(2, count), Scratch(3, count), Scratch(4, count)};
-    float* box[3] = {Scratch(5, r.w), Scratch(6, r.w), Scratch(7, r.w)};
+    const int lo = std::max(start, 0), hi = std::min(start + count, W);
+    // Row pair p (source rows 2p − 1 and 2p) summed per column; level row y
+    // boxes pairs y and y + 1, so each pair is summed once.
+    uint16_t* pairs[2][3];
+    for (int k = 0; k < 6; ++k) pairs[k / 3][k % 3] = Scratch<uint16_t>(2 + k, count);
+    auto sumPair = [&](int p, uint16_t* const out[3]) {
+        const Rgba8* a = source.Row(std::clamp(2 * p - 1, 0, H - 1)) + lo;
+        const Rgba8* b = source.Row(std::min(2 * p, H - 1)) + lo;
+        simd::SumPremultipliedPairs(a, b, hi - lo, out[0] + (lo - start), out[1] + (lo - start), out[2] + (lo - start));
+        for (int c = 0; c < 3; ++c) PadEnds(out[c], start, count, lo, hi);
+    };
+    sumPair(r.y, pairs[0]);
     for (int y = r.y; y < r.y + r.h; ++y) {
-        const Rgba8* rows[4] = {source.Row(std::clamp(2 * y - 1, 0, H - 1)) + lo, source.Row(std::min(2 * y, H - 1)) + lo,
-                                source.Row(std::min(2 * y + 1, H - 1)) + lo, source.Row(std::min(2 * y + 2, H - 1)) + lo};
-        if (ColumnSums(rows, n, col[0] + (lo - start), col[1] + (lo - start), col[2] + (lo - start)) != 255) {
-            // See-through pixels give light by their colour times their alpha.
-            for (int i = 0; i < n; ++i) {
-                float sum[3] = {0, 0, 0};
-                for (const Rgba8* row : rows) {
-                    const Rgba8 p = row[i];
-                    sum[0] += p.r * p.a, sum[1] += p.g * p.a, sum[2] += p.b * p.a;
-                }
-                for (int c = 0; c < 3; ++c) col[c][lo - start + i] = sum[c] * (1.0f / 255);
-            }
-        }
-        for (int c = 0; c < 3; ++c) {
-            PadEnds(col[c], start, count, lo, hi);
-            BoxRow(col[c], box[c], r.w, 1.0f / 16);
-        }
-        SoftThreshold(box[0], box[1], box[2], dst.Row(0, y), dst.Row(1, y), dst.Row(2, y), r.w, curve);
+        uint16_t* const* above = pairs[(y - r.y) & 1];
+        uint16_t* const* below = pairs[(y - r.y + 1) & 1];
+        sumPair(y + 1, below);
+        // Sixteen bytes summed: the box's mean in 16ths, exactly.
+        for (int c = 0; c < 3; ++c) simd::BoxDownLight(above[c], below[c], dst.Row(c, y), r.w, 0);
+        simd::SoftThresholdLight(dst.Row(0, y), dst.Row(1, y), dst.Row(2, y), r.w, curve);
     }
 }
 
@@ -317,37 +225,35 @@ void BloomShader::Down(const BloomTexture& src, BloomTexture& dst) const {
     const PixelRect r = dst.rect;
     if (r.IsEmpty()) return;
     const int start = 2 * r.x - 1, count = 2 * r.w + 2;
-    const int lo = std::max(start, 0), hi = std::min(start + count, ws), n = hi - lo;
-    float* col = Scratch(2, count);
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        const int y0 = std::clamp(2 * y - 1, 0, hs - 1), y1 = std::min(2 * y, hs - 1);
-        const int y2 = std::min(2 * y + 1, hs - 1), y3 = std::min(2 * y + 2, hs - 1);
-        assert(Holds(src, lo, hi, y0, y3 + 1));
+    const int lo = std::max(start, 0), hi = std::min(start + count, ws);
+    uint16_t* pairs[2][3];
+    for (int k = 0; k < 6; ++k) pairs[k / 3][k % 3] = Scratch<uint16_t>(2 + k, count);
+    auto sumPair = [&](int p, uint16_t* const out[3]) {
+        const int y0 = std::clamp(2 * p - 1, 0, hs - 1), y1 = std::min(2 * p, hs - 1);
+        assert(Holds(src, lo, hi, y0, y1 + 1));
         for (int c = 0; c < 3; ++c) {
-            const float* __restrict a = src.Row(c, y0) + (lo - src.rect.x);
-            const float* __restrict b = src.Row(c, y1) + (lo - src.rect.x);
-            const float* __restrict d = src.Row(c, y2) + (lo - src.rect.x);
-            const float* __restrict e = src.Row(c, y3) + (lo - src.rect.x);
-            float* __restrict cc = col + (lo - start);
-            for (int i = 0; i < n; ++i) cc[i] = a[i] + b[i] + d[i] + e[i];
-            PadEnds(col, start, count, lo, hi);
-            BoxRow(col, dst.Row(c, y), r.w, 1.0f / 16);
+            simd::AddLight(src.Row(c, y0) + (lo - src.rect.x), src.Row(c, y1) + (lo - src.rect.x), out[c] + (lo - start),
+                           hi - lo);
+            PadEnds(out[c], start, count, lo, hi);
         }
+    };
+    sumPair(r.y, pairs[0]);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        uint16_t* const* above = pairs[(y - r.y) & 1];
+        uint16_t* const* below = pairs[(y - r.y + 1) & 1];
+        sumPair(y + 1, below);
+        for (int c = 0; c < 3; ++c) simd::BoxDownLight(above[c], below[c], dst.Row(c, y), r.w, 4);
     }
 }
 
 void BloomShader::Up(const BloomTexture& src, BloomTexture& dst, const PixelRect& rect) const {
     const PixelRect r = rect.Intersect(dst.rect);
     if (r.IsEmpty()) return;
-    float* light[3] = {Scratch(5, r.w), Scratch(6, r.w), Scratch(7, r.w)};
     UpSampler up(src, r.x, r.x + r.w);
     for (int y = r.y; y < r.y + r.h; ++y) {
-        up.Row(y, light);
-        for (int c = 0; c < 3; ++c) {
-            float* __restrict o = dst.Row(c, y) + (r.x - dst.rect.x);
-            const float* __restrict l = light[c];
-            for (int i = 0; i < r.w; ++i) o[i] += l[i];
-        }
+        uint16_t* fine[3];
+        for (int c = 0; c < 3; ++c) fine[c] = dst.Row(c, y) + (r.x - dst.rect.x);
+        up.AddTo(y, fine);
     }
 }
 
@@ -377,7 +283,10 @@ void BloomShader::Debug(const BloomMaterial& m, const BloomTexture& src, Image& 
     const PixelRect r = rect.Intersect({0, 0, dst.width(), dst.height()});
     if (r.IsEmpty()) return;
     GlowRows glow(src, r.x, r.x + r.w, IntensityOf(m));
-    for (int y = r.y; y < r.y + r.h; ++y) glow.Add(y, nullptr, reinterpret_cast<uint8_t*>(dst.Row(y) + r.x));
+    // The light alone: added to opaque black.
+    std::vector<Rgba8> black(size_t(r.w), Rgba8{0, 0, 0, 255});
+    for (int y = r.y; y < r.y + r.h; ++y)
+        glow.Add(y, reinterpret_cast<const uint8_t*>(black.data()), reinterpret_cast<uint8_t*>(dst.Row(y) + r.x));
     dst.MarkDirty(r);
 }
 

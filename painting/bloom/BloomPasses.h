@@ -1,16 +1,15 @@
 // The bloom's five passes on the CPU, and the pictures they work on.
 //
 // A level is a picture of light at half, quarter, ... of the source's size,
-// kept as three float planes (red, green, blue) in byte units (255 is a full
-// byte; light adds up above it across levels). A level texture may hold only
-// part of its grid (the pixels a dirty-rectangle update needs); every pass
-// works in whole-grid coordinates, clamps at the grid's edges like a clamped
-// texture and must only read pixels its input holds.
+// kept as three 16-bit planes (red, green, blue) in 16ths of a byte: a
+// thresholded level holds at most 4080 a channel, and the up passes add the
+// levels together (up to 16 of them fit). A level texture may hold only part
+// of its grid (the pixels a dirty-rectangle update needs); every pass works in
+// whole-grid coordinates, clamps at the grid's edges like a clamped texture
+// and must only read pixels its input holds.
 //
-// The loops are plain code over planar rows, with the edge clamps done by
-// padding the rows, so the compiler's vectoriser can take them (the file is
-// built with -O3). They are the candidates for the SIMD dispatch layer of
-// painting/raster.
+// The row loops are those of engine/simd (one per instruction set); the edge
+// clamps are done by padding the rows they read.
 #pragma once
 
 #include <array>
@@ -27,15 +26,15 @@ namespace kivvo {
 struct BloomTexture {
     int width = 0, height = 0;
     PixelRect rect;
-    std::vector<float> texels;  // three planes of rect.w × rect.h
+    std::vector<uint16_t> texels;  // three planes of rect.w × rect.h
 
     // Row y of the grid (y inside rect) of plane c, pointing at grid column rect.x.
-    float* Row(int c, int y) { return texels.data() + (size_t(c) * rect.h + size_t(y - rect.y)) * size_t(rect.w); }
-    const float* Row(int c, int y) const {
+    uint16_t* Row(int c, int y) { return texels.data() + (size_t(c) * rect.h + size_t(y - rect.y)) * size_t(rect.w); }
+    const uint16_t* Row(int c, int y) const {
         return texels.data() + (size_t(c) * rect.h + size_t(y - rect.y)) * size_t(rect.w);
     }
-    // Light at grid pixel (x, y) of plane c; (x, y) must be inside rect.
-    float At(int x, int y, int c) const { return Row(c, y)[x - rect.x]; }
+    // Light at grid pixel (x, y) of plane c, in 16ths of a byte; (x, y) must be inside rect.
+    uint16_t At(int x, int y, int c) const { return Row(c, y)[x - rect.x]; }
 };
 
 struct Vector4 {

@@ -146,6 +146,130 @@ TEST_F(PixelKernelsTest, UseTargetSwitchesTheLoopsAndZeroRestoresTheBest) {
     EXPECT_EQ(std::string(ActiveTarget()), targets.front().name);
 }
 
+// Rows for the bloom's light loops: 16-bit lanes up to `top` (with runs of 0
+// and of `top`, where sums and caps are tight) and pixels, opaque or not.
+struct LightRows {
+    std::vector<uint16_t> a, b, c, f;
+    std::vector<Rgba8> pa, pb;
+    std::vector<uint8_t> base, out;
+    LightRows(std::mt19937& rng, int n, uint32_t top) {
+        const size_t size = 8 * size_t(n + 4) + 16;  // the widest loop writes 8 lanes per coarse pixel
+        auto lane = [&](size_t i) {
+            const int kind = int(i / 8 + rng() % 2) % 4;
+            return uint16_t(kind == 0 ? 0 : kind == 1 ? top : rng() % (top + 1));
+        };
+        for (size_t i = 0; i < size; ++i) {
+            a.push_back(lane(i)), b.push_back(lane(i)), c.push_back(lane(i)), f.push_back(lane(i));
+            auto px = [&] { return Rgba8{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng() % 3 ? 255 : rng())}; };
+            pa.push_back(px()), pb.push_back(px());
+            base.push_back(uint8_t(rng())), out.push_back(uint8_t(rng()));
+        }
+    }
+    bool operator==(const LightRows& o) const {
+        return a == o.a && b == o.b && c == o.c && f == o.f && SameBytes(pa, o.pa) && SameBytes(pb, o.pb) &&
+               base == o.base && out == o.out;
+    }
+};
+
+struct LightKernel {
+    std::string name;
+    uint32_t top;  // the largest lane value the loop is given
+    std::function<void(bool vector, LightRows& r, int at, int n)> run;
+    bool keeps = false;  // may leave its rows as they were (the curve without threshold)
+};
+
+std::vector<LightKernel> LightKernels() {
+    std::vector<LightKernel> k = {
+        {"SumPremultipliedPairs", 0, [](bool v, LightRows& r, int at, int n) {
+             (v ? SumPremultipliedPairs : plain::SumPremultipliedPairs)(&r.pa[at], &r.pb[at], n, &r.a[at], &r.b[at], &r.c[at]);
+         }},
+        {"AddLight", 8160, [](bool v, LightRows& r, int at, int n) {
+             (v ? AddLight : plain::AddLight)(&r.a[at], &r.b[at], &r.f[at], n);
+         }},
+        {"UpAcrossLight", 65535, [](bool v, LightRows& r, int at, int n) {
+             (v ? UpAcrossLight : plain::UpAcrossLight)(&r.a[at], &r.f[at], n);
+         }},
+        {"UpAcrossGlow", 8160, [](bool v, LightRows& r, int at, int n) {
+             (v ? UpAcrossGlow : plain::UpAcrossGlow)(&r.a[at], &r.f[at], n);
+         }},
+    };
+    for (int shift : {0, 4})
+        k.push_back({"BoxDownLight shift " + std::to_string(shift), shift ? 8160u : 510u, [=](bool v, LightRows& r, int at, int n) {
+                         (v ? BoxDownLight : plain::BoxDownLight)(&r.a[at], &r.b[at], &r.f[at], n, shift);
+                     }});
+    for (bool odd : {false, true}) {
+        k.push_back({std::string("UpAddLight odd ") + (odd ? "1" : "0"), 65535, [=](bool v, LightRows& r, int at, int n) {
+                         (v ? UpAddLight : plain::UpAddLight)(&r.f[at], &r.a[at], &r.b[at], &r.c[at], n, odd);
+                     }});
+        // Lanes of whole pixels, as the picture rows take them, and odd counts.
+        k.push_back({std::string("AddGlow odd ") + (odd ? "1" : "0"), 8160, [=](bool v, LightRows& r, int at, int n) {
+                         (v ? AddGlow : plain::AddGlow)(&r.base[at], &r.a[at], &r.b[at], &r.c[at], n, odd, &r.out[at]);
+                     }});
+    }
+    // Light scaled down, kept, up by 2.5 and by the largest intensity.
+    for (uint32_t scale : {0u, 1u, 1000u, 4096u, 20480u, 524288u})
+        k.push_back({"GlowPixels scale " + std::to_string(scale), 65535, [=](bool v, LightRows& r, int at, int n) {
+                         (v ? GlowPixels : plain::GlowPixels)(&r.a[at], &r.b[at], &r.c[at], n, scale, &r.f[4 * at]);
+                     }});
+    // Curves in 16ths of a byte: knee 0.5 at 0.5, no knee at 0, a sharp one,
+    // and a knee wider than the threshold (light up to the pixel's own).
+    const LightCurve curves[] = {{2040, 1020, 2040, 0.25f / 1020}, {0, 0, 0, 0.25f / 0.00001f / 4080},
+                                 {1020, 1019, 2, 0.25f / 1}, {400, -400, 1600, 0.25f / 800}};
+    for (const LightCurve& curve : curves)
+        k.push_back({"SoftThresholdLight threshold " + std::to_string(int(curve.threshold)), 4080,
+                     [=](bool v, LightRows& r, int at, int n) {
+                         (v ? SoftThresholdLight : plain::SoftThresholdLight)(&r.a[at], &r.b[at], &r.c[at], n, curve);
+                     },
+                     curve.threshold == 0});
+    return k;
+}
+
+TEST_F(PixelKernelsTest, EveryInstructionSetGivesThePlainLightLoops) {
+    std::mt19937 rng(11);
+    for (const Target& t : AvailableTargets()) {
+        UseTarget(t.id);
+        for (const LightKernel& k : LightKernels()) {
+            for (int n : {1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 64, 67, 130}) {
+                for (int at : {0, 1, 3}) {
+                    const LightRows before(rng, n + at, k.top);
+                    LightRows want = before, got = before;
+                    k.run(false, want, at, n);
+                    k.run(true, got, at, n);
+                    ASSERT_TRUE(got == want) << t.name << " " << k.name << " n=" << n << " at=" << at;
+                    if (n >= 16 && !k.keeps) ASSERT_FALSE(want == before) << k.name << " n=" << n << ": the loop wrote nothing";
+                }
+            }
+        }
+    }
+}
+
+TEST(PixelFormulasTest, LightFormulasGiveTheirWorkedValues) {
+    // The up-sampling taps: exact where 3a + 4b + c is a multiple of 8, within
+    // one everywhere, and a lone faint texel fades out.
+    EXPECT_EQ(Taps341(8, 8, 8), 8);
+    EXPECT_EQ(Taps341(65535, 65535, 65535), 65535);
+    EXPECT_EQ(Taps341(800, 0, 0), 300);
+    EXPECT_EQ(Taps341(0, 800, 0), 400);
+    EXPECT_EQ(Taps341(0, 0, 800), 100);
+    EXPECT_EQ(Taps341(1, 0, 0), 0);
+    std::mt19937 rng(5);
+    for (int i = 0; i < 10000; ++i) {
+        const uint32_t a = rng() & 0xFFFF, b = rng() & 0xFFFF, c = rng() & 0xFFFF;
+        ASSERT_LE(std::abs(int(Taps341(a, b, c)) - int((3 * a + 4 * b + c + 4) / 8)), 1) << a << " " << b << " " << c;
+    }
+    // Threshold 0.5 with knee 0.5 (in 16ths: 2040, knee from 1020 over 2040):
+    // nothing below the knee, a quarter of the knee at the threshold, linear above.
+    const LightCurve knee{2040, 1020, 2040, 0.25f / 1020};
+    EXPECT_EQ(KneeFactor(1000, knee), 0);
+    EXPECT_EQ(KneeFactor(2040, knee), 4096);  // soft = 255 of 2040: an eighth
+    EXPECT_EQ(KneeFactor(4080, knee), 16384);  // (4080 - 2040) / 4080
+    EXPECT_EQ(KneeFactor(0, knee), 0);
+    // Glow: light times the scale in 32nds of a byte, capped at a byte.
+    EXPECT_EQ(GlowOf(16, 8192), 32);  // a byte of light at intensity 1
+    EXPECT_EQ(GlowOf(65535, 524288), 8160);
+    EXPECT_EQ(GlowOf(3, 1000), 1);
+}
+
 TEST(PixelFormulasTest, Div255RoundsToNearestOverTheWholeRangeOfProducts) {
     for (uint32_t v = 0; v <= 255 * 255; ++v) ASSERT_EQ(Div255(v), (v + 127) / 255) << v;
 }

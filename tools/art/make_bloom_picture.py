@@ -16,7 +16,8 @@ from PIL import Image
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 BOARD = "0.055,0.039,0.149"  # the neon board's colour
-BLOOM = "0.5,0.5,1.5"        # threshold, soft threshold, intensity
+BLOOM = "0.25,0.5,1.3"       # the neon board's threshold, soft threshold, intensity
+SCALE = "0.12"               # the neon board's default line size
 CROP = (180, 330, 1250, 790)  # spiral and star, in PNG pixels (top-down)
 
 
@@ -41,7 +42,7 @@ def main():
     parser.add_argument("--paint", default=os.path.join(ROOT, "build", "kivvo-paint"))
     parser.add_argument("--out", default=os.path.join(ROOT, "docs", "bloom-neon.png"))
     args = parser.parse_args()
-    base = [args.paint, "--page", "blank", "--brush", "Neon", "--scale", "0.3", "--background", BOARD] + strokes()
+    base = [args.paint, "--page", "blank", "--brush", "Neon", "--scale", SCALE, "--background", BOARD] + strokes()
     with tempfile.TemporaryDirectory() as tmp:
         off, on = os.path.join(tmp, "off.png"), os.path.join(tmp, "on.png")
         subprocess.run(base + ["--out", off], check=True)

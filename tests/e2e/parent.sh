@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The parents' section end to end, fed line by line through standard input:
+# home → gate (answered from its printed challenge) → parent screen → music
+# and sound switched off (the preferences file holds both after quitting) →
+# back home. A second start of the section (the second visit invites rating)
+# runs at the phone and tablet shapes for the screenshots, which are checked for
+# pixels.
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+python3 - "$build/kivvo" "$out" "$here/parent" "$here/playground" <<'PY'
+import json, os, shutil, sys
+kivvo, out, lib, probe = sys.argv[1:5]
+sys.path.insert(0, lib)
+sys.path.insert(0, probe)
+from play import Run
+from png_probe import read_png, mean
+
+def red_marks(img, cx, cy, r=80):
+    """Pixels of the off mark's red bar in the box of side 2r around (cx, cy)."""
+    w, h, bpp, rows = img
+    n = 0
+    for y in range(cy - r, cy + r, 2):
+        for x in range(cx - r, cx + r, 2):
+            R, G, B = rows[y][x * bpp:x * bpp + 3]
+            n += R > 200 and G < 140 and B < 140
+    return n
+
+# The whole pass at 1920 × 1080 on a fresh data folder: the first visit.
+data = f"{out}/first"
+run = Run(kivvo, out, "1920x1080", data)
+run.enter_parent_screen()
+assert run.ask("MessageBox/RateUs") == "inactive", "the first visit never invites rating"
+for name in ("OnBack", "OnParentsArtGallery", "OnAboutUs", "OnRateUs", "OnMoreGamesClicked",
+             "OnShareButtonClicked", "OnMusicChanged", "OnSoundChanged"):
+    assert run.ask(name) == "active, interactable", f"{name}: {run.ask(name)}"
+assert run.ask("m_MusicOffImage") == "inactive" and run.ask("m_SoundOffImage") == "inactive"
+run.send("shot parent", "tap @OnMusicChanged", "tap @OnSoundChanged", "wait 0.3", "shot switches-off")
+assert run.ask("m_MusicOffImage").startswith("active") and run.ask("m_SoundOffImage").startswith("active")
+run.send("tap @OnBack", "wait-scene MainMenuScene 10", "wait 0.5", "shot home")
+log = run.finish()
+for line in ("Scene ParentalScene loaded",):
+    assert line in log, f"the log lacks {line!r}"
+assert log.index("Scene ParentalScene loaded") < log.rindex("Scene MainMenuScene loaded"), "back did not go home"
+
+prefs = json.load(open(f"{data}/preferences.json"))
+def stored(key):
+    entry = prefs.get(key)
+    return entry.get("int") if isinstance(entry, dict) else entry
+for key, value in (("MUSIC_ON_OFF", 0), ("SOUND_ON_OFF", 0), ("ShowRateUsCounter", 1),
+                   ("Music_Sound_State", 0), ("SFX_Sound_State", 0)):
+    assert stored(key) == value, f"preferences hold {key} = {stored(key)!r}, not {value}: {prefs}"
+assert "DontShowRateUsAgain" not in prefs, prefs
+
+shots = f"{out}/1920x1080"
+before, after = read_png(f"{shots}/parent.png"), read_png(f"{shots}/switches-off.png")
+# The switches sit 190 px either side of the centre, 250 px below it.
+for cx in (770, 1150):
+    assert red_marks(before, cx, 790) < 40, f"an off mark shows at {cx} before switching: {red_marks(before, cx, 790)}"
+    assert red_marks(after, cx, 790) > 400, f"no off mark at {cx} after switching: {red_marks(after, cx, 790)}"
+r, g, b = mean(before, 960, 1060)
+assert b > 240 and r > 220, f"the parent screen's background is not showing at the bottom: {(r, g, b)}"
+
+# The second visit, at the phone and tablet shapes, from a copy of the first run's folder:
+# the switches come back off, and rating is invited.
+for shape in ("2340x1080", "2048x1536"):
+    again = f"{out}/again-{shape}"
+    shutil.copytree(data, again)
+    run = Run(kivvo, out, shape, again)
+    run.enter_parent_screen()
+    assert run.ask("m_MusicOffImage").startswith("active"), "the music switch forgot it was off"
+    assert run.ask("MessageBox/RateUs").startswith("active"), "the second visit invites rating"
+    run.send("wait 0.4", "shot rate-us", "tap @MessageBox/RateUs/Cancel", "wait 0.5", "shot parent-again")
+    assert run.ask("MessageBox/RateUs") == "inactive"
+    run.finish()
+    w, h = map(int, shape.split("x"))
+    rate, parent = read_png(f"{out}/{shape}/rate-us.png"), read_png(f"{out}/{shape}/parent-again.png")
+    dim, lit = mean(rate, 60, h - 60), mean(parent, 60, h - 60)
+    assert sum(dim) < sum(lit) * 0.8, f"{shape}: the rate box does not dim the screen: {dim} vs {lit}"
+    prefs = json.load(open(f"{again}/preferences.json"))
+    assert stored("ShowRateUsCounter") == 2, prefs
+    assert "DontShowRateUsAgain" not in prefs, "cancelling stored something"
+print("parent: ok")
+PY
