@@ -101,9 +101,9 @@ protected:
 
     void TearDown() override {
         if (CrossAdvertiseManager* m = CrossAdvertiseManager::Instance()) m->RemoveCrossAdGameEvent(&recorder);
+        EngineTest::TearDown();
         MonoExtention::SetHttpClient(nullptr);
         LinkOpener::Set(nullptr);
-        EngineTest::TearDown();
         http.reset();
     }
 
