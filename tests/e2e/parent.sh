@@ -52,7 +52,7 @@ assert run.ask("m_MusicOffImage").startswith("active") and run.ask("m_SoundOffIm
 # tapped once it is in view; closing it (the first time ever) invites rating.
 run.send("tap @OnAboutUs", "wait 0.5", "shot about-1",
          "drag @HorizontalScrollSnap -700 0 0.25", "wait 0.6", "drag @HorizontalScrollSnap -700 0 0.25", "wait 0.6",
-         "shot about-3", "tap @OnYTButtonClicked/6", "wait 0.2", "tap @AboutUsManager/Close", "wait 0.5")
+         "shot about-3", "tap @OnYTButtonClicked/6", "wait 0.2", "tap @AboutUsManager/Panel/Close", "wait 0.5")
 assert run.ask("AboutUsManager") == "inactive", "about us did not close"
 assert run.ask("MessageBox/RateUs").startswith("active"), "the first about-us closing did not invite rating"
 run.send("tap @MessageBox/RateUs/Cancel", "wait 0.5")
@@ -61,7 +61,7 @@ run.send("tap @MessageBox/RateUs/Cancel", "wait 0.5")
 run.send("tap @OnMoreGamesClicked", "wait 3", "shot more-games")
 assert run.ask("CrossAdvertiseGameItem/1/m_NameText") == "Drumbly Band"
 assert run.ask("CrossAdvertiseGameItem/3/m_NameText") == "Savendi Stickers"
-run.send("tap @Hide", "wait 0.5")
+run.send("tap @CrossAdvertiseGameItem/1/OnTryNowClicked", "wait 0.2", "tap @Hide", "wait 0.5")
 assert run.ask("CrossAdPopup") == "inactive", "the more-games panel did not close"
 
 run.send("tap @OnBack", "wait-scene MainMenuScene 10", "wait 0.5", "shot home")
@@ -83,7 +83,7 @@ assert stored("AboutUsOpenCounter") == 1, prefs
 events = [json.loads(l) for l in open(f"{data}/analytics/events.jsonl")]
 names = [e["fields"].get("progression01") for e in events if e["kind"] == "progression"]
 expected = ["parents-section-opened-from-homescreen", "About_Us_Opened", "PrivacyPolicy_link_clicked",
-            "Rate_Us_cancelled_clicked", "More_Games_clicked"]
+            "Rate_Us_cancelled_clicked", "More_Games_clicked", "Drumbly Band_try_now_clicked"]
 assert names == expected, f"analytics: {names}"
 requests = open(f"{out}/promo.log").read()
 assert "bundle_id=com.Tarnwick.fennibarn" in requests, requests
@@ -98,22 +98,37 @@ for cx in (770, 1150):
     assert red_marks(after, cx, 790) > 400, f"no off mark at {cx} after switching: {red_marks(after, cx, 790)}"
 r, g, b = mean(before, 960, 1060)
 assert b > 240 and r > 220, f"the parent screen's background is not showing at the bottom: {(r, g, b)}"
+# The two items show their icons (the server's blue and yellow tiles).
+games = read_png(f"{shots}/more-games.png")
+r, g, b = mean(games, 686, 396)
+assert b > 200 and r < 120, f"the first item's icon is not showing: {(r, g, b)}"
+r, g, b = mean(games, 1081, 396)
+assert r > 200 and g > 150 and b < 100, f"the second item's icon is not showing: {(r, g, b)}"
+# The page dots: the lit (blue) one moves from the first to the third.
 first, last = read_png(f"{shots}/about-1.png"), read_png(f"{shots}/about-3.png")
-changed = sum(sum(abs(a - b) for a, b in zip(mean(first, x, 540, 2), mean(last, x, 540, 2))) > 60
-              for x in range(400, 1520, 8))
-assert changed > 20, f"the about-us page did not change after two swipes ({changed} pixels differ)"
+def lit(img, x):
+    r, g, b = mean(img, x, 927, 4)
+    return b > 200 and r < 150
+assert lit(first, 895) and not lit(first, 1023), "about us did not open on its first page"
+assert lit(last, 1023) and not lit(last, 895), "two swipes did not reach the third page"
 
 # The second visit, at the phone and tablet shapes, from a copy of the first run's folder:
 # the switches come back off, and rating is invited.
 for shape in ("2340x1080", "2048x1536"):
     again = f"{out}/again-{shape}"
     shutil.copytree(data, again)
-    run = Run(kivvo, out, shape, again)
+    run = Run(kivvo, out, shape, again, extra_args=("--config", config))
     run.enter_parent_screen()
     assert run.ask("m_MusicOffImage").startswith("active"), "the music switch forgot it was off"
     assert run.ask("MessageBox/RateUs").startswith("active"), "the second visit invites rating"
     run.send("wait 0.4", "shot rate-us", "tap @MessageBox/RateUs/Cancel", "wait 0.5", "shot parent-again")
     assert run.ask("MessageBox/RateUs") == "inactive"
+    # The panels at this shape (more games shows its items from the first run's list again).
+    run.send("tap @OnAboutUs", "wait 0.5", "shot about", "tap @AboutUsManager/Panel/Close", "wait 0.6")
+    if run.ask("MessageBox/RateUs").startswith("active"):  # the second visit is a Fibonacci one
+        run.send("tap @MessageBox/RateUs/Cancel", "wait 0.5")
+    run.send("tap @OnMoreGamesClicked", "wait 2", "shot more-games")
+    assert run.ask("CrossAdvertiseGameItem/3/OnTryNowClicked") == "active, interactable", shape
     run.finish()
     w, h = map(int, shape.split("x"))
     rate, parent = read_png(f"{out}/{shape}/rate-us.png"), read_png(f"{out}/{shape}/parent-again.png")

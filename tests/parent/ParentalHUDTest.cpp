@@ -110,6 +110,7 @@ protected:
     // Closes the rate box of this start, if it came.
     void DismissRateBox() {
         if (!RateUsBoxShown()) return;
+        StepSeconds(0.5f);  // a box takes a hide only once it has appeared
         Tap("MessageBox/RateUs/Cancel");
         StepSeconds(0.5f);
     }
@@ -302,8 +303,9 @@ TEST_F(ParentalHUDTest, TheFirstAboutUsClosingInvitesRatingOnAnyVisitUnlessRatin
     ASSERT_FALSE(RateUsBoxShown());
     Tap("OnAboutUs");
     ASSERT_TRUE(Shown("AboutUsManager"));
-    Tap("AboutUsManager/Close");
+    Tap("AboutUsManager/Panel/Close");
     EXPECT_FALSE(Shown("AboutUsManager"));
+    EXPECT_EQ(box->m_MessageBoxList.size(), 1u);
     EXPECT_EQ(Playing("Close"), 1);
     EXPECT_EQ(Preferences::GetInt("AboutUsOpenCounter", -1), 1);
     EXPECT_TRUE(RateUsBoxShown()) << "the first closing ever invites";
@@ -327,7 +329,7 @@ TEST_F(ParentalHUDTest, TheFirstAboutUsClosingInvitesRatingOnAnyVisitUnlessRatin
     ParentalHUDManager::SetDontShowRateUsAgain(true);
     Enter();
     Tap("OnAboutUs");
-    Tap("AboutUsManager/Close");
+    Tap("AboutUsManager/Panel/Close");
     EXPECT_EQ(ParentalHUDManager::AboutUsOpenCounter(), 1);
     EXPECT_FALSE(RateUsBoxShown());
 }
@@ -346,6 +348,7 @@ TEST_F(ParentalHUDTest, MoreGamesWithoutNetworkShowsTheNetworkBoxAndClosesThePan
     Enter();
     CrossAdvertiseManager* panel = CrossAdvertiseManager::Instance();
     ASSERT_TRUE(panel);
+    sound->StopSFX("OpenPopup");
     Tap("OnMoreGamesClicked");
     EXPECT_FALSE(panel->IsPopupOpned());
     EXPECT_EQ(box->m_CurrentMessageBox, MessageBoxTye::OK);
