@@ -189,7 +189,15 @@ bool CrossAdvertiseManager::IsGameDataLoaded() const {
     return m_CrossGamesDatas.has_value() && m_CrossGamesDatas->IsCrossAdGameDataLoaded();
 }
 
+void CrossAdvertiseManager::Update() {
+    if (IsPopupOpned() && World::LoadCount() != m_ShownAtLoad) {
+        Log::Info("Scene changed: the more-games panel closes");
+        Hide();
+    }
+}
+
 void CrossAdvertiseManager::Show() {
+    m_ShownAtLoad = World::LoadCount();
     if (m_CrossAdPopup) m_CrossAdPopup->SetActive(true);
     if (m_PopupAnimator) m_PopupAnimator->SetTrigger(SHOW_POPUP);
     if (!IsGameDataLoaded()) ShowSpinner(true);
@@ -272,8 +280,8 @@ constexpr Color kInk{0x2B / 255.0f, 0x23 / 255.0f, 0x40 / 255.0f, 1};
 // The panel art is 1600 × 1000; shown at 90 % it fits the shortest canvas
 // (a 2340 × 1080 phone leaves 978 units of height).
 constexpr Vec2 PANEL_SIZE{1440, 900};
-constexpr Vec2 VIEW_SIZE{1320, 560};
-constexpr Vec2 TILE_SIZE{340, 420};
+constexpr Vec2 VIEW_SIZE{1320, 600};
+constexpr Vec2 TILE_SIZE{380, 470};
 constexpr float TILE_GAP = 60;
 constexpr float VIEW_PAD = 30;
 
@@ -325,26 +333,26 @@ void LayOutTiles(SceneObject* content) {
     rt->sizeDelta = {width, 0};
     float left = (width - row) / 2;
     for (size_t i = 0; i < tiles.size(); ++i)
-        tiles[i]->GetComponent<RectTransform>()->SetAnchoredPosition({left + i * step + TILE_SIZE.x / 2, 25});
+        tiles[i]->GetComponent<RectTransform>()->SetAnchoredPosition({left + i * step + TILE_SIZE.x / 2, 20});
 }
 
 CrossAdvertiseGameItem* MakeItem(SceneObject* content, int id) {
     SceneObject* tile = Place("CrossAdvertiseGameItem/" + std::to_string(id), content, {0, 0.5f}, {0, 0}, TILE_SIZE);
     Picture(tile, "parent/crosspromo/game_tile.png");
     // Empty until the icon arrives; the tile's own art shows through meanwhile.
-    SceneObject* logo = Place("m_Logo", tile, {0.5f, 0.5f}, {0, 49}, {212, 212});
+    SceneObject* logo = Place("m_Logo", tile, {0.5f, 0.5f}, {0, 54}, {236, 236});
     auto* logoImage = logo->AddComponent<ui::Image>();
     logoImage->color = {1, 1, 1, 0};
     logoImage->preserveAspect = true;
     logoImage->raycastTarget = false;
-    ui::Text* name = Label("m_NameText", tile, {0, -104}, {300, 52}, 36, true);
-    ui::Text* description = Label("m_Description", tile, {0, -158}, {300, 64}, 24, false);
+    ui::Text* name = Label("m_NameText", tile, {0, -116}, {340, 56}, 38, true);
+    ui::Text* description = Label("m_Description", tile, {0, -170}, {340, 56}, 26, false);
     auto* item = tile->AddComponent<CrossAdvertiseGameItem>();
     item->m_NameText = name;
     item->m_Description = description;
     item->m_Logo = logoImage;
     Handle<CrossAdvertiseGameItem> self(item);
-    MakeButton("OnTryNowClicked", tile, "parent/crosspromo/button_try_now.png", {0.5f, 0}, {0, -12}, {256, 88}, [self] {
+    MakeButton("OnTryNowClicked", tile, "parent/crosspromo/button_try_now.png", {0.5f, 0}, {0, -12}, {276, 95}, [self] {
         if (CrossAdvertiseGameItem* i = self.Get()) i->OnTryNowClicked();
     });
     LayOutTiles(content);
@@ -377,7 +385,7 @@ CrossAdvertiseManager* BuildCrossAdvertisePanel() {
     animator->AddTrigger(CrossAdvertiseManager::SHOW_POPUP, "Appear");
     animator->AddTrigger(CrossAdvertiseManager::HIDE_POPUP, "Hidden");
 
-    SceneObject* view = Place("Games", panel, {0.5f, 0.5f}, {0, 10}, VIEW_SIZE);
+    SceneObject* view = Place("Games", panel, {0.5f, 0.5f}, {0, 25}, VIEW_SIZE);
     SceneObject* viewport = ui::CreateUIObject("Viewport", view);
     viewport->GetComponent<RectTransform>()->Stretch();
     viewport->AddComponent<RectMask2D>();
@@ -398,11 +406,11 @@ CrossAdvertiseManager* BuildCrossAdvertisePanel() {
     // Drags anywhere in the view scroll it, also between the tiles.
     view->AddComponent<ui::Image>()->color = {1, 1, 1, 0};
 
-    SceneObject* spinnerBack = Place("SpinnerBackground", panel, {0.5f, 0.5f}, {0, 10}, VIEW_SIZE);
+    SceneObject* spinnerBack = Place("SpinnerBackground", panel, {0.5f, 0.5f}, {0, 25}, VIEW_SIZE);
     auto* spinnerBackImage = spinnerBack->AddComponent<ui::Image>();
     spinnerBackImage->color = {kInk.r, kInk.g, kInk.b, 0.06f};
     spinnerBackImage->raycastTarget = false;
-    SceneObject* spinner = Place("Spinner", panel, {0.5f, 0.5f}, {0, 10}, {180, 180});
+    SceneObject* spinner = Place("Spinner", panel, {0.5f, 0.5f}, {0, 25}, {180, 180});
     Picture(spinner, "ui/loading/spinner.png")->raycastTarget = false;
     popup->AddConfigured<LoadingIndicator>([&](LoadingIndicator& l) {
         l.m_Image = spinner;
