@@ -15,6 +15,7 @@
 #include "engine/storage/Preferences.h"
 #include "gallery/AppShareManager.h"
 #include "input/InputManager.h"
+#include "parent/RateUsManager.h"
 #include "services/AnalyticsHelper.h"
 #include "services/AnalyticsManager.h"
 
@@ -56,6 +57,14 @@ void ShowBox(MessageBoxTye type, const std::string& text) {
 }
 void HideBox(MessageBoxTye type) {
     if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) box->HideMessageBox(type);
+}
+void OpenStorePage() {
+    if (RateUsManager* rate = RateUsManager::Instance()) rate->OnRateUs();
+    else Log::Warning("Rate us: no rate-us service in this run; the store page stays closed");
+}
+bool MoreGamesOpen() {
+    const CrossAdvertiseManager* panel = CrossAdvertiseManager::Instance();
+    return panel && panel->IsPopupOpned();
 }
 
 // Terms past this one exceed every 32-bit visit count (the 46th term is
@@ -153,11 +162,23 @@ void ParentalHUDManager::ShowRateUsPopup(bool ignoreCount) {
 void ParentalHUDManager::OnEnable() {
     EventRegister::EventStartListening<FadeInCompleted>(this);
     if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) box->AddIMessageEvent(this);
+    if (CrossAdvertiseManager* panel = CrossAdvertiseManager::Instance()) panel->AddCrossAdGameEvent(this);
+    Handle<ParentalHUDManager> self(this);
+    m_AboutUsClosedListener = AboutUsManager::OnAboutUsClosed.AddListener([self] {
+        if (ParentalHUDManager* hud = self.Get()) hud->AboutUsClosed();
+    });
+    m_LinkClickedListener = AboutUsManager::OnAnyLinkClicked.AddListener([self](URLName link) {
+        if (ParentalHUDManager* hud = self.Get()) hud->AnyLinkClickedInAboutUs(link);
+    });
 }
 
 void ParentalHUDManager::OnDisable() {
     EventRegister::EventStopListening<FadeInCompleted>(this);
     if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) box->RemoveIMessageEvent(this);
+    if (CrossAdvertiseManager* panel = CrossAdvertiseManager::Instance()) panel->RemoveCrossAdGameEvent(this);
+    AboutUsManager::OnAboutUsClosed.RemoveListener(m_AboutUsClosedListener);
+    AboutUsManager::OnAnyLinkClicked.RemoveListener(m_LinkClickedListener);
+    m_AboutUsClosedListener = m_LinkClickedListener = 0;
 }
 
 void ParentalHUDManager::Start() {
@@ -169,17 +190,26 @@ void ParentalHUDManager::Start() {
     SetOpenParentalSceneCounter(OpenParentalSceneCounter() + 1);
     ShowRateUsPopup(false);
     SetMusicSoundToggle();
+    if (AboutUsManager* about = m_AboutUsManager.Get()) about->Hide();
 }
 
 void ParentalHUDManager::Update() {
-    if (Input::GetKeyUp(SDLK_ESCAPE) && !SomethingOpenOverTheScreen()) OnBack();
+    if (Input::GetKeyUp(SDLK_ESCAPE)) OnBackKey();
 }
 
-bool ParentalHUDManager::SomethingOpenOverTheScreen() const {
+void ParentalHUDManager::OnBackKey() {
+    // The about-us panel takes the key itself; the frames' order is not fixed,
+    // so a panel closed by this very key counts as open.
+    if (const AboutUsManager* about = m_AboutUsManager.Get())
+        if (about->IsShown() || about->ClosedThisFrame()) return;
     // A box left on screen over the home room would have no listener to close it.
     if (const CommonMessageBoxManager* box = CommonMessageBoxManager::Instance())
-        if (box->m_CurrentMessageBox != MessageBoxTye::None) return true;
-    return false;
+        if (box->m_CurrentMessageBox != MessageBoxTye::None) return;
+    if (MoreGamesOpen()) {
+        CrossAdvertiseManager::Instance()->Hide();
+        return;
+    }
+    OnBack();
 }
 
 // ---------------------------------------------------------------- switches
@@ -230,17 +260,22 @@ void ParentalHUDManager::OnParentsArtGallery() {
 void ParentalHUDManager::OnAboutUs() {
     PlayEffect(AudioClipName::AnyButton);
     Progress(ProgressionStatus::Start, AnalyticsHelper::ABOUTUS_OPENED);
+    if (AboutUsManager* about = m_AboutUsManager.Get()) about->Show();
 }
 
 void ParentalHUDManager::OnRateUs() {
     PlayEffect(AudioClipName::AnyButton);
     Progress(ProgressionStatus::Complete, AnalyticsHelper::RATE_US_CLICKED);
-    ChooseRating();
+    SetDontShowRateUsAgain(true);
+    OpenStorePage();
+    HideRateUsButton();
 }
 
 void ParentalHUDManager::OnMoreGamesClicked() {
     PlayEffect(AudioClipName::AnyButton);
     Progress(ProgressionStatus::Complete, AnalyticsHelper::MORE_GAME_CLICKED);
+    if (CrossAdvertiseManager* panel = CrossAdvertiseManager::Instance()) panel->Show();
+    else Log::Warning("More games: no cross-promotion panel in this run");
 }
 
 void ParentalHUDManager::OnShareButtonClicked() {
@@ -248,11 +283,6 @@ void ParentalHUDManager::OnShareButtonClicked() {
     Progress(ProgressionStatus::Complete, AnalyticsHelper::SHARE_APP_CLICKED);
     if (AppShareManager* share = AppShareManager::Instance()) share->ShareAppWithMessage(SHARE_MESSAGE);
     else Log::Warning("Share the app: no share service in this run");
-}
-
-void ParentalHUDManager::ChooseRating() {
-    SetDontShowRateUsAgain(true);
-    HideRateUsButton();
 }
 
 void ParentalHUDManager::HideRateUsButton() {
@@ -266,7 +296,9 @@ void ParentalHUDManager::OnYesRateAllowOKTriggered(MessageBoxTye type, ButtonTyp
         PlayEffect(AudioClipName::RateusCancel);
         Progress(ProgressionStatus::Complete, AnalyticsHelper::RATE_US_CLICKED);
         HideBox(MessageBoxTye::RateUs);
-        ChooseRating();
+        OpenStorePage();
+        SetDontShowRateUsAgain(true);
+        HideRateUsButton();
     } else if (type == MessageBoxTye::OK) {
         PlayEffect(AudioClipName::AnyButton);
         HideBox(MessageBoxTye::OK);
@@ -282,6 +314,46 @@ void ParentalHUDManager::OnNoCancelDontAllowTriggered(MessageBoxTye type, Button
 
 void ParentalHUDManager::OnLaterTriggered(MessageBoxTye, ButtonType) {}
 void ParentalHUDManager::OnCloseTriggered(MessageBoxTye, ButtonType) {}
+
+// ---------------------------------------------------------------- about us
+
+void ParentalHUDManager::AboutUsClosed() {
+    PlayEffect(AudioClipName::Close);
+    SetAboutUsOpenCounter(AboutUsOpenCounter() + 1);
+    ShowRateUsPopup(AboutUsOpenCounter() == OPEN_ABOUT_US_COUNT_FOR_RATE_US);
+}
+
+void ParentalHUDManager::AnyLinkClickedInAboutUs(URLName link) {
+    PlayEffect(AudioClipName::AnyButton);
+    Progress(ProgressionStatus::Complete, std::string(URLNameName(link)) + std::string(AnalyticsHelper::ANY_LINK_CLICKED));
+}
+
+// ---------------------------------------------------------------- more games
+
+void ParentalHUDManager::OnNetworkError(const std::string&) {
+    if (!MoreGamesOpen()) return;
+    PlayEffect(AudioClipName::OpenPopup);
+    ShowBox(MessageBoxTye::OK, NETWORK_ERROR_MESSAGE);
+    CrossAdvertiseManager::Instance()->Hide();
+}
+
+void ParentalHUDManager::OnGameButtonClicked(const std::string& gameName) {
+    PlayEffect(AudioClipName::AnyButton);
+    Progress(ProgressionStatus::Complete, gameName + std::string(AnalyticsHelper::MORE_GAMES_TRY_NOW_CLICKED));
+}
+
+void ParentalHUDManager::OnCloseButtonCliked() { PlayEffect(AudioClipName::Close); }
+
+void ParentalHUDManager::OnLearnMoreButtonClicked() {
+    PlayEffect(AudioClipName::AnyButton);
+    Progress(ProgressionStatus::Complete, AnalyticsHelper::LEARN_MORE_CLICKED);
+}
+
+// A failed list request and an icon that did not show change nothing here; a
+// fetch that failed for want of network also reports OnNetworkError.
+void ParentalHUDManager::OnImageDownloadFailed(const std::string&) {}
+void ParentalHUDManager::OnAPIResponseFailed(const std::string&) {}
+void ParentalHUDManager::OnResponseReceived() {}
 
 // ---------------------------------------------------------------- scene change
 

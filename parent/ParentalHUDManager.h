@@ -16,7 +16,9 @@
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
 #include "engine/ui/Widgets.h"
+#include "parent/AboutUsManager.h"
 #include "parent/CommonMessageBoxManager.h"
+#include "parent/CrossAdvertiseManager.h"
 
 namespace kivvo {
 
@@ -24,7 +26,8 @@ class Scene;
 
 class ParentalHUDManager : public Component,
                            public EventListener<FadeInCompleted>,
-                           public ICommonMessageEvents {
+                           public ICommonMessageEvents,
+                           public ICrossAdGameEvents {
 public:
     static const std::string SHARE_MESSAGE;
     static constexpr const char* RATE_US_MESSAGE =
@@ -40,6 +43,7 @@ public:
 
     // --- scene set-up ---
     Handle<SceneObject> m_RateUsButton;
+    Handle<AboutUsManager> m_AboutUsManager;
     Handle<ui::Toggle> m_MusicToggle;
     Handle<ui::Toggle> m_SoundToggle;
     Handle<SceneObject> m_MusicOffImage;
@@ -88,6 +92,19 @@ public:
     void OnLaterTriggered(MessageBoxTye type, ButtonType button) override;
     void OnCloseTriggered(MessageBoxTye type, ButtonType button) override;
 
+    // --- about-us panel ---
+    void AboutUsClosed();
+    void AnyLinkClickedInAboutUs(URLName link);
+
+    // --- cross-promotion panel ---
+    void OnNetworkError(const std::string& message) override;
+    void OnImageDownloadFailed(const std::string& message) override;
+    void OnAPIResponseFailed(const std::string& message) override;
+    void OnGameButtonClicked(const std::string& gameName) override;
+    void OnResponseReceived() override;
+    void OnCloseButtonCliked() override;
+    void OnLearnMoreButtonClicked() override;
+
     void OnEvent(FadeInCompleted e) override;
 
 protected:
@@ -98,12 +115,16 @@ protected:
 
 private:
     void HideRateUsButton();
-    void ChooseRating();
-    // Escape leaves the screen only when nothing lies over it.
-    bool SomethingOpenOverTheScreen() const;
+    // The back key: closes the more-games panel when it is open, and leaves
+    // the screen only when nothing else lies over it.
+    void OnBackKey();
+
+    int m_AboutUsClosedListener = 0;
+    int m_LinkClickedListener = 0;
 };
 
-// The parent screen: background, buttons, toggles and the controller.
+// The parent screen: background, buttons, toggles, the about-us and
+// more-games panels and the controller.
 void BuildParentalScene(Scene& scene);
 
 }  // namespace kivvo

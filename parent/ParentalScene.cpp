@@ -1,7 +1,8 @@
 // The parent screen: the "For Grown-ups" background, the back button, a row
 // of five big buttons (parents' gallery, about us, rate us, more games,
 // share) and the music and sound switches with their off marks, each with
-// a label a parent can read, laid out for every screen shape.
+// a label a parent can read, laid out for every screen shape; over them the
+// about-us and more-games panels.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -184,8 +185,18 @@ void BuildParentalScene(Scene&) {
     const Switch sound =
         AddSwitch(switches, "OnSoundChanged", "parent/buttons/toggle_sound.png", "m_SoundOffImage", "Sounds");
 
+    // The about-us panel on a canvas over the screen; the more-games panel
+    // lives on its own canvas for the whole run. Both exist before the
+    // controller, which subscribes to them as it wakes.
+    Canvas* aboutCanvas = ui::CreateCanvas("AboutUsCanvas", 20);
+    SceneObject* aboutArea = ui::CreateUIObject("AboutUs", aboutCanvas->gameObject());
+    aboutArea->GetComponent<RectTransform>()->Stretch();
+    AboutUsManager* aboutUs = BuildAboutUsPanel(*aboutArea);
+    BuildCrossAdvertisePanel();
+
     auto* hud = SceneObject::Create("ParentalHUDManager")->AddConfigured<ParentalHUDManager>([&](ParentalHUDManager& h) {
         h.m_RateUsButton = rate->gameObject();
+        h.m_AboutUsManager = aboutUs;
         h.m_MusicToggle = music.toggle;
         h.m_SoundToggle = sound.toggle;
         h.m_MusicOffImage = music.offMark;

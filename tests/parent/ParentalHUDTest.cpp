@@ -17,13 +17,17 @@
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
 #include "engine/platform/AnalyticsSdk.h"
+#include "engine/platform/LinkOpener.h"
 #include "engine/platform/ShareSheet.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/RectTransform.h"
 #include "gallery/AppShareManager.h"
 #include "parent/CommonMessageBoxManager.h"
+#include "parent/CrossAdvertiseManager.h"
 #include "parent/ParentalHUDManager.h"
+#include "parent/RateUsManager.h"
 #include "services/AnalyticsManager.h"
+#include "services/NetworkManager.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/InputEvents.h"
 #include "tests/support/TestClips.h"
@@ -53,6 +57,13 @@ protected:
         SceneLoadManager::CreateDefault();
         FadeInFadeOut::CreateDefault();
         box = CommonMessageBoxManager::CreateDefault();
+        links = std::make_shared<RecordingLinkOpener>();
+        LinkOpener::Set(links);
+        rateUs = RateUsManager::CreateDefault();
+        // A device whose network is off: the connectivity check answers at once.
+        SceneObject::Create("NetworkManager")->AddConfigured<NetworkManager>([](NetworkManager& n) {
+            n.m_ListInterfaces = [] { return std::vector<net::NetworkInterface>{{"lo", true, true}}; };
+        });
         World::RegisterScene("ParentalScene", BuildParentalScene);
         World::RegisterScene("MainMenuScene", [](Scene&) {});
         World::RegisterScene("ParentsArtGallery", [](Scene&) {});
@@ -61,6 +72,7 @@ protected:
     void TearDown() override {
         hooks.reset();
         ShareSheet::Set(nullptr);
+        LinkOpener::Set(nullptr);
         EngineTest::TearDown();
     }
 
@@ -98,6 +110,7 @@ protected:
     // Closes the rate box of this start, if it came.
     void DismissRateBox() {
         if (!RateUsBoxShown()) return;
+        StepSeconds(0.5f);  // a box takes a hide only once it has appeared
         Tap("MessageBox/RateUs/Cancel");
         StepSeconds(0.5f);
     }
@@ -129,6 +142,8 @@ protected:
     }
 
     std::optional<test::InputHooks> hooks;
+    std::shared_ptr<RecordingLinkOpener> links;
+    RateUsManager* rateUs = nullptr;
     SoundManager* sound = nullptr;
     std::shared_ptr<analytics::RecordingAnalyticsSdk> analytics;
     CommonMessageBoxManager* box = nullptr;
@@ -198,6 +213,10 @@ TEST_F(ParentalHUDTest, AfterRatingFromTheButtonOrTheBoxNoInvitationComesAgainEv
         EXPECT_FALSE(RateUsBoxShown());
         EXPECT_FALSE(Shown("OnRateUs")) << "the rate button hides at once";
         EXPECT_EQ(Progressions().back(), "Rate_Us_clicked");
+        ASSERT_EQ(links->opened.size(), 1u) << "the store page opens once";
+        EXPECT_EQ(links->opened[0], rateUs->m_AppRatingLink);
+        EXPECT_TRUE(links->opened[0].ends_with("com.Tarnwick.fennibarn")) << links->opened[0];
+        links->opened.clear();
         for (int visit = 3; visit <= 5; ++visit) {
             Restart();
             sound->StopSFX("OpenPopup");
@@ -277,6 +296,78 @@ TEST_F(ParentalHUDTest, TheGalleryButtonFadesToTheParentsGalleryAndShareSendsThe
     Tap("OnParentsArtGallery");
     StepSeconds(1);
     EXPECT_EQ(ActiveScene(), "ParentsArtGallery");
+}
+
+TEST_F(ParentalHUDTest, TheFirstAboutUsClosingInvitesRatingOnAnyVisitUnlessRatingWasChosen) {
+    Enter();  // the first start: no invitation of its own
+    ASSERT_FALSE(RateUsBoxShown());
+    Tap("OnAboutUs");
+    ASSERT_TRUE(Shown("AboutUsManager"));
+    Tap("AboutUsManager/Panel/Close");
+    EXPECT_FALSE(Shown("AboutUsManager"));
+    EXPECT_EQ(box->m_MessageBoxList.size(), 1u);
+    EXPECT_EQ(Playing("Close"), 1);
+    EXPECT_EQ(Preferences::GetInt("AboutUsOpenCounter", -1), 1);
+    EXPECT_TRUE(RateUsBoxShown()) << "the first closing ever invites";
+    DismissRateBox();
+
+    // Later closings follow the visit count (1: no), and Escape closes only the panel.
+    Tap("OnAboutUs");
+    PressEscape();
+    StepSeconds(1);
+    EXPECT_FALSE(Shown("AboutUsManager"));
+    EXPECT_EQ(ActiveScene(), "ParentalScene") << "the key that closed the panel does not leave the screen";
+    EXPECT_EQ(ParentalHUDManager::AboutUsOpenCounter(), 2);
+    EXPECT_FALSE(RateUsBoxShown());
+    EXPECT_EQ(Progressions(), (std::vector<std::string>{"About_Us_Opened", "Rate_Us_cancelled_clicked",
+                                                         "About_Us_Opened"}));
+
+    // After rating, not even the first closing invites.
+    Preferences::DeleteAll();
+    Preferences::Save();
+    Restart();
+    ParentalHUDManager::SetDontShowRateUsAgain(true);
+    Enter();
+    Tap("OnAboutUs");
+    Tap("AboutUsManager/Panel/Close");
+    EXPECT_EQ(ParentalHUDManager::AboutUsOpenCounter(), 1);
+    EXPECT_FALSE(RateUsBoxShown());
+}
+
+TEST_F(ParentalHUDTest, AnAboutUsLinkOpensAndIsCountedByItsName) {
+    Enter();
+    Tap("OnAboutUs");
+    sound->StopSFX("AnyButton");
+    Tap("OnYTButtonClicked/5");
+    ASSERT_EQ(links->opened.size(), 1u);
+    EXPECT_EQ(Playing("AnyButton"), 1);
+    EXPECT_EQ(Progressions().back(), "KivvoYoutube_link_clicked");
+}
+
+TEST_F(ParentalHUDTest, MoreGamesWithoutNetworkShowsTheNetworkBoxAndClosesThePanel) {
+    Enter();
+    CrossAdvertiseManager* panel = CrossAdvertiseManager::Instance();
+    ASSERT_TRUE(panel);
+    sound->StopSFX("OpenPopup");
+    Tap("OnMoreGamesClicked");
+    EXPECT_FALSE(panel->IsPopupOpned());
+    EXPECT_EQ(box->m_CurrentMessageBox, MessageBoxTye::OK);
+    EXPECT_EQ(box->FindMessageBox(MessageBoxTye::OK)->MessageText->text,
+              "Please check your internet connection and try again.");
+    EXPECT_EQ(Playing("OpenPopup"), 1);
+    EXPECT_EQ(Playing("Close"), 1) << "hiding the panel reports its closing";
+    EXPECT_EQ(Progressions(), std::vector<std::string>{"More_Games_clicked"});
+
+    StepSeconds(0.5f);
+    sound->StopSFX("AnyButton");
+    Tap("MessageBox/OK/OK");
+    StepSeconds(0.5f);
+    EXPECT_EQ(box->m_CurrentMessageBox, MessageBoxTye::None);
+    EXPECT_EQ(Playing("AnyButton"), 1);
+
+    // A network error while the panel is closed (an icon fetched late) shows nothing.
+    static_cast<ICrossAdGameEvents*>(hud)->OnNetworkError("late");
+    EXPECT_EQ(box->m_CurrentMessageBox, MessageBoxTye::None);
 }
 
 TEST_F(ParentalHUDTest, EveryButtonIsOnScreenAndApartAtEveryShapeAlsoAfterAResize) {
