@@ -21,6 +21,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/platform/LinkOpener.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/Config.h"
@@ -142,6 +143,8 @@ int RunGame(int argc, char** argv) {
     if (options.headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // No browser is started from a run without a screen.
+        LinkOpener::Set(std::make_shared<LogLinkOpener>());
     }
     if (!Paths::InitDataFolder(options.dataDir)) return 1;
     Paths::InitAssetsFolder();

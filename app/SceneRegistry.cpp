@@ -9,6 +9,7 @@
 #include "drawing/neon/NeonColorDrawingScene.h"
 #include "engine/object/Scene.h"
 #include "gallery/ParentArtGalleryManager.h"
+#include "parent/ParentalHUDManager.h"
 
 namespace kivvo {
 
@@ -24,6 +25,7 @@ void RegisterScenes() {
     World::RegisterScene("NeonColorDrawing", BuildNeonColorDrawing);
     World::RegisterScene("ColoringImage", BuildColoringImage);
     World::RegisterScene("ParentsArtGallery", BuildParentsArtGallery);
+    World::RegisterScene("ParentalScene", BuildParentalScene);
 }
 
 // The game opens on the splash, as on a device.

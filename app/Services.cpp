@@ -12,6 +12,7 @@
 #include "gallery/ScreenshotTaker.h"
 #include "parent/CommonMessageBoxManager.h"
 #include "parent/ParentalGateManager.h"
+#include "parent/RateUsManager.h"
 #include "services/AdvertisementManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/KidsAdNetworkAdvertisement.h"
@@ -31,6 +32,7 @@ void CreateProcessServices() {
     ParentalGateManager::CreateDefault();
     CommonMessageBoxManager::CreateDefault();
     if (!AppShareManager::HasInstance()) AppShareManager::CreateDefault();
+    if (!RateUsManager::HasInstance()) RateUsManager::CreateDefault();
     if (!ScreenshotTaker::HasInstance()) ScreenshotTaker::CreateDefault();
     NormalDrawingSelection::CreateDefault();
     NeonDrawingSelection::CreateDefault();

@@ -32,6 +32,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Widgets.h"
 #include "input/InputManager.h"
+#include "parent/AboutUsManager.h"
 #include "services/AdvertisementManager.h"
 #include "services/KidsAdNetworkAdvertisement.h"
 
@@ -253,5 +254,36 @@ void BM_ParentsArtGalleryFrame(benchmark::State& state) {
     Report(state, update, render);
 }
 BENCHMARK(BM_ParentsArtGalleryFrame)->Iterations(480)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The parent screen while a parent flips the music and sound switches in
+// turn every half second (each flip stores and flushes the preferences) and
+// opens the about-us panel every four seconds, gliding through its pages.
+void BM_ParentalSceneFrame(benchmark::State& state) {
+    Playground p("ParentalScene", 60);
+    std::vector<ui::Toggle*> switches = World::FindObjectsOfType<ui::Toggle>();
+    AboutUsManager* about = World::FindObjectOfType<AboutUsManager>(true);
+    std::vector<double> update, render;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame % 30 == 0 && !switches.empty()) {
+            ui::Toggle* t = switches[size_t(frame / 30) % switches.size()];
+            t->SetIsOn(!t->isOn());
+        }
+        if (about && frame % 240 == 15) about->Show();
+        if (about && frame % 240 > 15 && frame % 240 < 200 && frame % 60 == 45)
+            if (ui::HorizontalScrollSnap* pages = about->m_HorizontalScrollSnap.Get()) pages->NextScreen();
+        if (about && frame % 240 == 200) about->Hide();
+        auto [u, r] = p.Frame();
+        update.push_back(u);
+        render.push_back(r);
+        ++frame;
+    }
+    Report(state, update, render);
+}
+BENCHMARK(BM_ParentalSceneFrame)->Iterations(480)->Unit(benchmark::kMillisecond);
 
 }  // namespace

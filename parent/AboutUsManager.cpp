@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/app/Time.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
@@ -48,7 +49,7 @@ const std::vector<std::vector<LinkLook>>& PageLinks() {
          {URLName::QuillowYouTube, "link_quillow", 290},
          {URLName::SavendiYouTube, "link_savendi", 290},
          {URLName::TassivoYouTube, "link_tassivo", 290}},
-        {{URLName::Corvane, "link_website", 400}, {URLName::PrivacyPolicy, "link_privacy_policy", 440}},
+        {{URLName::Corvane, "link_website", 400}, {URLName::PrivacyPolicy, "link_privacy_policy", 480}},
     };
     return pages;
 }
@@ -100,6 +101,10 @@ std::vector<URLSetting> AboutUsManager::DefaultURLSettings() {
 
 void AboutUsManager::Show() { gameObject()->SetActive(true); }
 
+void AboutUsManager::Hide() { gameObject()->SetActive(false); }
+
+bool AboutUsManager::ClosedThisFrame() const { return m_ClosedFrame == Time::frameCount(); }
+
 bool AboutUsManager::IsShown() const { return gameObject()->activeInHierarchy(); }
 
 void AboutUsManager::OnEnable() {
@@ -112,6 +117,7 @@ void AboutUsManager::Update() {
 
 void AboutUsManager::Close() {
     if (!gameObject()->activeSelf()) return;
+    m_ClosedFrame = Time::frameCount();
     OnAboutUsClosed.Invoke();
     gameObject()->SetActive(false);
 }

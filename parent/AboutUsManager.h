@@ -55,7 +55,12 @@ public:
 
     // Shows the panel on its first page.
     void Show();
+    // Hides it without a word (a screen starting with the panel closed).
+    void Hide();
     bool IsShown() const;
+    // True in the frame the panel was closed: the back key that closed it
+    // should not also act on the screen below.
+    bool ClosedThisFrame() const;
     // Close button: raises OnAboutUsClosed, then hides. A panel already hidden stays quiet.
     void Close();
     // Link button `id` (index into m_URLSettings): OnAnyLinkClicked, then the link.
@@ -65,6 +70,9 @@ public:
 protected:
     void OnEnable() override;
     void Update() override;
+
+private:
+    int64_t m_ClosedFrame = -1;
 };
 
 // The about-us button of a screen: opens its panel.

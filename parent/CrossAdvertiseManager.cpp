@@ -6,6 +6,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/render/Font.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/Config.h"
 #include "engine/tween/Animator.h"
@@ -30,6 +31,52 @@ void CheckInternet(std::function<void(bool)> answer) {
 
 void ShowSpinner(bool shown) {
     if (LoadingIndicator* spinner = LoadingIndicator::Instance()) shown ? spinner->Show() : spinner->Hide();
+}
+
+// The longest start of `text` that, with "..." after it, measures at most
+// `width` on one line at `font`; cut after a word where one ends late enough.
+std::string Shorten(const std::string& text, const Font& font, float width) {
+    std::vector<size_t> cuts;  // character starts (UTF-8)
+    for (size_t i = 1; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
+    size_t lo = 0, hi = cuts.size();  // cuts[0, lo) fit
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (font.Measure(text.substr(0, cuts[mid]) + "...").x <= width) lo = mid + 1;
+        else hi = mid;
+    }
+    std::string head = lo == 0 ? std::string() : text.substr(0, cuts[lo - 1]);
+    size_t space = head.find_last_of(' ');
+    if (space != std::string::npos && space > head.size() / 2) head.resize(space);
+    while (!head.empty() && head.back() == ' ') head.pop_back();
+    return head + "...";
+}
+
+// Makes a label's outside text fit its rectangle in `lines` lines: a single
+// line first gives up to a quarter of its size, then the text is shortened.
+void FitLabel(ui::Text* label, int lines) {
+    if (!label) return;
+    std::string text = label->text;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    label->text = text;
+    auto* rt = label->rectTransform();
+    if (!rt || text.empty()) return;
+    // Wrapping wastes part of each line: leave a tenth for it.
+    float width = rt->size().x * (lines == 1 ? 1.0f : lines * 0.9f);
+    for (int size = label->fontSize; size >= label->fontSize * 3 / 4; size -= 2) {
+        std::shared_ptr<Font> font = Font::Get(size, label->bold);
+        if (!font) return;  // no font: nothing is drawn anyway
+        if (font->Measure(text).x <= width) {
+            label->fontSize = size;
+            return;
+        }
+        if (lines > 1) {  // several lines keep their size and shorten
+            label->text = Shorten(text, *font, width);
+            return;
+        }
+    }
+    label->fontSize = label->fontSize * 3 / 4;
+    if (std::shared_ptr<Font> font = Font::Get(label->fontSize, label->bold)) label->text = Shorten(text, *font, width);
 }
 
 }  // namespace
@@ -79,8 +126,14 @@ void CrossAdvertiseGameItem::Setup(const CrossAdGameData& data, std::shared_ptr<
     m_CrossAdGameEvents = std::move(listeners);
     m_CrossAdGameData = data;
     m_Id = data.id;
-    if (m_NameText) m_NameText->text = data.name;
-    if (m_Description) m_Description->text = data.description;
+    if (m_NameText) {
+        m_NameText->text = data.name;
+        FitLabel(m_NameText.Get(), 1);
+    }
+    if (m_Description) {
+        m_Description->text = data.description;
+        FitLabel(m_Description.Get(), 2);
+    }
     Handle<CrossAdvertiseGameItem> self(this);
     CheckInternet([self](bool connected) {
         CrossAdvertiseGameItem* item = self.Get();
@@ -189,7 +242,15 @@ bool CrossAdvertiseManager::IsGameDataLoaded() const {
     return m_CrossGamesDatas.has_value() && m_CrossGamesDatas->IsCrossAdGameDataLoaded();
 }
 
+void CrossAdvertiseManager::Update() {
+    if (IsPopupOpned() && World::LoadCount() != m_ShownAtLoad) {
+        Log::Info("Scene changed: the more-games panel closes");
+        Hide();
+    }
+}
+
 void CrossAdvertiseManager::Show() {
+    m_ShownAtLoad = World::LoadCount();
     if (m_CrossAdPopup) m_CrossAdPopup->SetActive(true);
     if (m_PopupAnimator) m_PopupAnimator->SetTrigger(SHOW_POPUP);
     if (!IsGameDataLoaded()) ShowSpinner(true);
@@ -272,8 +333,8 @@ constexpr Color kInk{0x2B / 255.0f, 0x23 / 255.0f, 0x40 / 255.0f, 1};
 // The panel art is 1600 × 1000; shown at 90 % it fits the shortest canvas
 // (a 2340 × 1080 phone leaves 978 units of height).
 constexpr Vec2 PANEL_SIZE{1440, 900};
-constexpr Vec2 VIEW_SIZE{1320, 560};
-constexpr Vec2 TILE_SIZE{340, 420};
+constexpr Vec2 VIEW_SIZE{1320, 600};
+constexpr Vec2 TILE_SIZE{380, 470};
 constexpr float TILE_GAP = 60;
 constexpr float VIEW_PAD = 30;
 
@@ -325,26 +386,26 @@ void LayOutTiles(SceneObject* content) {
     rt->sizeDelta = {width, 0};
     float left = (width - row) / 2;
     for (size_t i = 0; i < tiles.size(); ++i)
-        tiles[i]->GetComponent<RectTransform>()->SetAnchoredPosition({left + i * step + TILE_SIZE.x / 2, 25});
+        tiles[i]->GetComponent<RectTransform>()->SetAnchoredPosition({left + i * step + TILE_SIZE.x / 2, 20});
 }
 
 CrossAdvertiseGameItem* MakeItem(SceneObject* content, int id) {
     SceneObject* tile = Place("CrossAdvertiseGameItem/" + std::to_string(id), content, {0, 0.5f}, {0, 0}, TILE_SIZE);
     Picture(tile, "parent/crosspromo/game_tile.png");
     // Empty until the icon arrives; the tile's own art shows through meanwhile.
-    SceneObject* logo = Place("m_Logo", tile, {0.5f, 0.5f}, {0, 49}, {212, 212});
+    SceneObject* logo = Place("m_Logo", tile, {0.5f, 0.5f}, {0, 54}, {236, 236});
     auto* logoImage = logo->AddComponent<ui::Image>();
     logoImage->color = {1, 1, 1, 0};
     logoImage->preserveAspect = true;
     logoImage->raycastTarget = false;
-    ui::Text* name = Label("m_NameText", tile, {0, -104}, {300, 52}, 36, true);
-    ui::Text* description = Label("m_Description", tile, {0, -158}, {300, 64}, 24, false);
+    ui::Text* name = Label("m_NameText", tile, {0, -110}, {340, 54}, 38, true);
+    ui::Text* description = Label("m_Description", tile, {0, -161}, {340, 66}, 26, false);
     auto* item = tile->AddComponent<CrossAdvertiseGameItem>();
     item->m_NameText = name;
     item->m_Description = description;
     item->m_Logo = logoImage;
     Handle<CrossAdvertiseGameItem> self(item);
-    MakeButton("OnTryNowClicked", tile, "parent/crosspromo/button_try_now.png", {0.5f, 0}, {0, -12}, {256, 88}, [self] {
+    MakeButton("OnTryNowClicked", tile, "parent/crosspromo/button_try_now.png", {0.5f, 0}, {0, -12}, {276, 95}, [self] {
         if (CrossAdvertiseGameItem* i = self.Get()) i->OnTryNowClicked();
     });
     LayOutTiles(content);
@@ -377,7 +438,7 @@ CrossAdvertiseManager* BuildCrossAdvertisePanel() {
     animator->AddTrigger(CrossAdvertiseManager::SHOW_POPUP, "Appear");
     animator->AddTrigger(CrossAdvertiseManager::HIDE_POPUP, "Hidden");
 
-    SceneObject* view = Place("Games", panel, {0.5f, 0.5f}, {0, 10}, VIEW_SIZE);
+    SceneObject* view = Place("Games", panel, {0.5f, 0.5f}, {0, 25}, VIEW_SIZE);
     SceneObject* viewport = ui::CreateUIObject("Viewport", view);
     viewport->GetComponent<RectTransform>()->Stretch();
     viewport->AddComponent<RectMask2D>();
@@ -398,11 +459,11 @@ CrossAdvertiseManager* BuildCrossAdvertisePanel() {
     // Drags anywhere in the view scroll it, also between the tiles.
     view->AddComponent<ui::Image>()->color = {1, 1, 1, 0};
 
-    SceneObject* spinnerBack = Place("SpinnerBackground", panel, {0.5f, 0.5f}, {0, 10}, VIEW_SIZE);
+    SceneObject* spinnerBack = Place("SpinnerBackground", panel, {0.5f, 0.5f}, {0, 25}, VIEW_SIZE);
     auto* spinnerBackImage = spinnerBack->AddComponent<ui::Image>();
     spinnerBackImage->color = {kInk.r, kInk.g, kInk.b, 0.06f};
     spinnerBackImage->raycastTarget = false;
-    SceneObject* spinner = Place("Spinner", panel, {0.5f, 0.5f}, {0, 10}, {180, 180});
+    SceneObject* spinner = Place("Spinner", panel, {0.5f, 0.5f}, {0, 25}, {180, 180});
     Picture(spinner, "ui/loading/spinner.png")->raycastTarget = false;
     popup->AddConfigured<LoadingIndicator>([&](LoadingIndicator& l) {
         l.m_Image = spinner;

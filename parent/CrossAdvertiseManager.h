@@ -9,6 +9,7 @@
 // and the data it received; a later copy destroys its own object.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -158,8 +159,11 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    // Closes a panel left open by a scene change: it belongs to the screen that opened it.
+    void Update() override;
 
 private:
+    uint64_t m_ShownAtLoad = 0;
     int m_ReceivedListener = 0, m_FailedListener = 0, m_NetworkListener = 0;
 };
 

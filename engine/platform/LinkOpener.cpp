@@ -49,6 +49,12 @@ bool SdlLinkOpener::OpenURL(const std::string& url) {
     return true;
 }
 
+bool LogLinkOpener::OpenURL(const std::string& url) {
+    if (RefuseUnlessWebLink(url)) return false;
+    Log::Info("Link opened: " + url);
+    return true;
+}
+
 bool RecordingLinkOpener::OpenURL(const std::string& url) {
     if (RefuseUnlessWebLink(url)) {
         ++refused;

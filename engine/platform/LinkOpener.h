@@ -27,6 +27,13 @@ public:
     bool OpenURL(const std::string& url) override;
 };
 
+// Headless runs: writes "Link opened: URL" to the log instead of starting a
+// browser, so scripted runs can check which link a button opened.
+class LogLinkOpener : public ILinkOpener {
+public:
+    bool OpenURL(const std::string& url) override;
+};
+
 // Keeps every link it was asked to open that passed the check.
 class RecordingLinkOpener : public ILinkOpener {
 public:

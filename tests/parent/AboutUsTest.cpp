@@ -116,12 +116,15 @@ TEST_F(AboutUsTest, BackKeyAndCloseButtonRaiseClosedOnceThenHide) {
             case Way::CloseButton: TapOn("Close"); break;
             case Way::CloseTwice:
                 panel->Close();
+                EXPECT_TRUE(panel->ClosedThisFrame()) << "the screen below can tell";
                 panel->Close();
                 Step();
                 break;
         }
         EXPECT_EQ(heard, std::vector<std::string>{"closed while shown"}) << "raised once, before hiding";
         EXPECT_FALSE(panel->IsShown());
+        Step();
+        EXPECT_FALSE(panel->ClosedThisFrame());
 
         test::PushKey(SDLK_ESCAPE, true);
         Step();
@@ -134,6 +137,12 @@ TEST_F(AboutUsTest, BackKeyAndCloseButtonRaiseClosedOnceThenHide) {
 
 TEST_F(AboutUsTest, EachShowingStartsOnTheFirstPage) {
     EXPECT_FALSE(panel->IsShown()) << "built hidden";
+    panel->Show();
+    Step();
+    panel->Hide();
+    Step();
+    EXPECT_FALSE(panel->IsShown());
+    EXPECT_TRUE(heard.empty()) << "hiding is no closing";
     auto* about = ui::CreateUIObject("OnAboutUs", panel->gameObject()->parent())->AddComponent<AboutUs>();
     about->m_AboutUsManager = panel;
     about->OnAboutUs();

@@ -3,6 +3,7 @@
 // addresses, no network, the listener list, the request workers and the
 // spinner. Listener calls are recorded in order as "Name(argument)".
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,8 @@
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/render/Font.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Widgets.h"
 #include "parent/APIRequests.h"
 #include "parent/CrossAdvertiseManager.h"
@@ -63,6 +66,7 @@ class CrossAdvertiseTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        OpenScreen();
         net::HttpSettings settings;
         settings.timeoutSeconds = 0.4;
         settings.maxResponseBytes = 1024 * 1024;
@@ -98,11 +102,13 @@ protected:
 
     void TearDown() override {
         if (CrossAdvertiseManager* m = CrossAdvertiseManager::Instance()) m->RemoveCrossAdGameEvent(&recorder);
+        EngineTest::TearDown();
         MonoExtention::SetHttpClient(nullptr);
         LinkOpener::Set(nullptr);
-        EngineTest::TearDown();
         http.reset();
     }
+
+    virtual void OpenScreen() {}
 
     void ServeList(const std::vector<json>& games) { ServeText(json{{"CrossAdGameDataList", games}}.dump()); }
     void ServeText(std::string body, int status = 200, int delayMs = 0) {
@@ -381,19 +387,23 @@ TEST_F(CrossAdvertiseTest, ThePanelOutlivesSceneLoadsWithItsItems) {
     ServeList({Game(1, "Drumbly", false, Icon(1), "https://play.example/d")});
     manager->Show();
     ASSERT_TRUE(Settle());
+    recorder.calls.clear();
     World::RegisterScene("Elsewhere", [](Scene&) {});
     ASSERT_TRUE(World::LoadSceneNow("Elsewhere"));
     Step(2);
     EXPECT_EQ(BuildCrossAdvertisePanel(), manager);
     EXPECT_EQ(Items().size(), 1u);
     EXPECT_TRUE(manager->IsGameDataLoaded());
+    EXPECT_FALSE(manager->IsPopupOpned()) << "a panel left open does not follow onto the next screen";
+    EXPECT_EQ(recorder.calls, std::vector<std::string>{"OnCloseButtonCliked()"});
 }
 
 TEST_F(CrossAdvertiseTest, TheSpinnerTurnsWhileShown) {
     LoadingIndicator* spinner = LoadingIndicator::Instance();
     ASSERT_NE(spinner, nullptr);
-    manager->m_CrossAdPopup->SetActive(true);
-    spinner->Show();
+    interfaces = {};  // no list can come: the spinner stays on
+    manager->Show();
+    ASSERT_TRUE(spinner->IsShown());
     float start = spinner->m_Image->localRotation;
     StepSeconds(1.5f);
     EXPECT_NEAR(spinner->m_Image->localRotation - start, -150.0f, 0.01f);
@@ -402,6 +412,80 @@ TEST_F(CrossAdvertiseTest, TheSpinnerTurnsWhileShown) {
     StepSeconds(0.5f);
     EXPECT_EQ(spinner->m_Image->localRotation, stopped);
 }
+
+class CrossAdvertiseScreenTest : public CrossAdvertiseTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void OpenScreen() override {
+        RendererOptions o;
+        o.width = GetParam().first;
+        o.height = GetParam().second;
+        ASSERT_TRUE(Renderer::Open(o));
+    }
+    void TearDown() override {
+        CrossAdvertiseTest::TearDown();
+        Renderer::Close();
+    }
+    static void Corners(SceneObject* o, Vec2 c[4]) { o->GetComponent<RectTransform>()->GetWorldCorners(c); }
+};
+
+TEST_P(CrossAdvertiseScreenTest, TwoGamesFitThePanelAndShowTheirIcons) {
+    auto [w, h] = GetParam();
+    // The service's texts may be longer than a tile has room for.
+    json longer = Game(3, "Savendi Sticker Safari Adventure", false, Icon(3), "https://play.example/s");
+    longer["description"] = "Stick lions, zebras and giraffes all over the savanna, then swap them with friends!";
+    ServeList({Game(1, "Drumbly Band", false, Icon(1), "https://play.example/d"), longer});
+    manager->Show();
+    ASSERT_TRUE(Settle());
+    StepSeconds(0.5f);  // the panel's entrance
+    ASSERT_EQ(Items().size(), 2u);
+    EXPECT_EQ(Items()[0]->m_NameText->text, "Drumbly Band") << "a short name stays as it is";
+    ui::Text* name = Items()[1]->m_NameText.Get();
+    auto font = Font::Get(name->fontSize, name->bold);
+    ASSERT_TRUE(font);
+    EXPECT_LE(font->Measure(name->text).x, name->rectTransform()->size().x) << name->text;
+    EXPECT_EQ(Items()[1]->m_Description->text.rfind("Stick lions, zebras", 0), 0u);
+    EXPECT_EQ(Items()[1]->m_Description->text.substr(Items()[1]->m_Description->text.size() - 3), "...");
+    Renderer::RenderFrame();
+    if (const char* dir = std::getenv("KIVVO_SCREENSHOT_DIR"))
+        Renderer::SaveScreenshot(std::string(dir) + "/crosspromo-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+    Image shot;
+    ASSERT_TRUE(Renderer::ReadPixels(shot));
+
+    SceneObject* panel = manager->m_CrossAdPopup->Find("Panel");
+    ASSERT_NE(panel, nullptr);
+    for (auto& part : panel->children()) {
+        Vec2 c[4];
+        Corners(part.get(), c);
+        for (Vec2 p : c) EXPECT_TRUE(p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h) << part->name() << " leaves the screen";
+    }
+    Vec2 view[4];
+    Corners(panel->Find("Games"), view);
+    float lastRight = -1;
+    for (CrossAdvertiseGameItem* item : Items()) {
+        SCOPED_TRACE(item->gameObject()->name());
+        Vec2 tile[4], button[4];
+        Corners(item->gameObject(), tile);
+        Corners(item->gameObject()->Find("OnTryNowClicked"), button);
+        for (Vec2* box : {tile, button}) {
+            EXPECT_GE(box[0].x, view[0].x);
+            EXPECT_GE(box[0].y, view[0].y) << "not clipped at the bottom of the view";
+            EXPECT_LE(box[2].x, view[2].x);
+            EXPECT_LE(box[2].y, view[2].y);
+        }
+        EXPECT_GT(tile[0].x, lastRight) << "tiles do not overlap";
+        lastRight = tile[2].x;
+        // The served icon's colour shows where the logo is.
+        Vec2 logo[4];
+        Corners(item->m_Logo->gameObject(), logo);
+        Rgba8 p = shot.At(int((logo[0].x + logo[2].x) / 2), int((logo[0].y + logo[2].y) / 2));
+        EXPECT_NEAR(p.r, 40, 12);
+        EXPECT_NEAR(p.g, 160, 12);
+        EXPECT_NEAR(p.b, 240, 12);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CrossAdvertiseScreenTest,
+                         ::testing::Values(std::pair{1920, 1080}, std::pair{2340, 1080}, std::pair{2048, 1536}));
 
 }  // namespace
 }  // namespace kivvo

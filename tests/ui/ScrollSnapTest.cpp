@@ -121,7 +121,7 @@ TEST_F(ScrollSnapTest, ReleaseSnapsToTheNearestPageAndASwipeToTheNextNeverPastTh
         {"a slow drag past half a page goes on", 0, -0.6f * kPage, 40, 0, 1},
         {"a quick short swipe goes to the next page", 0, -0.12f * kPage, 4, 0, 1},
         {"a quick swipe back goes to the previous page", 1, 0.12f * kPage, 4, 0, 0},
-        {"a quick swipe that rests before the lift springs back", 0, -0.3f * kPage, 4, 20, 0},
+        {"a quick swipe that rests before the lift springs back", 0, -0.45f * kPage, 4, 8, 0},
         {"a long slow drag lands on the nearest page", 0, -1.6f * kPage, 60, 0, 2},
         {"no page before the first", 0, 0.5f * kPage, 4, 0, 0},
         {"no page after the last", 2, -0.5f * kPage, 4, 0, 2},

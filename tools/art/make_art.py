@@ -838,7 +838,7 @@ def parent():
     for name, label, colour, w in (("kivvo_videos", "Kivvo videos", CORAL, 400), ("drumbly", "Drumbly", CORAL, 290),
                                    ("quillow", "Quillow", CORAL, 290), ("savendi", "Savendi", CORAL, 290),
                                    ("tassivo", "Tassivo", CORAL, 290), ("website", "Our website", SKY, 400),
-                                   ("privacy_policy", "Privacy policy", GRASS, 440)):
+                                   ("privacy_policy", "Privacy policy", GRASS, 480)):
         pill("parent/about/link_%s.png" % name, label, colour, w)
 
     out("parent/crosspromo/crosspromo_panel.png", 1600, 1000, panel(1600, 1000, CREAM, "More games", CORAL), border=110)
