@@ -151,13 +151,14 @@ protected:
     }
     std::string Icon(int id) const { return server.Url("/icons/" + std::to_string(id) + ".png"); }
 
+    // What the server's threads read: declared first, so it outlives the server.
+    std::mutex mutex;
+    test::HttpReply listReply;
+    int listRequests = 0;
     test::TestHttpServer server;
     std::shared_ptr<net::HttpClient> http;
     std::shared_ptr<RecordingLinkOpener> links = std::make_shared<RecordingLinkOpener>();
     std::vector<net::NetworkInterface> interfaces = ONLINE;
-    std::mutex mutex;
-    test::HttpReply listReply;
-    int listRequests = 0;
     CrossAdvertiseManager* manager = nullptr;
     Recorder recorder;
     LogCapture log;
