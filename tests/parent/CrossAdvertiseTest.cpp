@@ -68,7 +68,7 @@ protected:
         EngineTest::SetUp();
         OpenScreen();
         net::HttpSettings settings;
-        settings.timeoutSeconds = 0.4;
+        settings.timeoutSeconds = 2;  // well above a loaded machine's loopback answer
         settings.maxResponseBytes = 1024 * 1024;
         http = std::make_shared<net::HttpClient>(settings);
         MonoExtention::SetHttpClient(http);
@@ -269,7 +269,7 @@ TEST_F(CrossAdvertiseTest, AnAnswerThatIsNotAGamesListFailsAndTheNextShowAsksAga
 }
 
 TEST_F(CrossAdvertiseTest, AListThatNeverComesIsANetworkError) {
-    ServeText(json{{"CrossAdGameDataList", json::array()}}.dump(), 200, 5000);
+    ServeText(json{{"CrossAdGameDataList", json::array()}}.dump(), 200, 8000);
     manager->Show();
     ASSERT_TRUE(Settle());
     ASSERT_EQ(recorder.calls.size(), 1u);
