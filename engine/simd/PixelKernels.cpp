@@ -50,9 +50,6 @@ void AddConstRect(Rgba8* d, ptrdiff_t ds, const uint8_t* cov, ptrdiff_t cs, int 
 void EraseRect(Rgba8* d, ptrdiff_t ds, const uint8_t* cov, ptrdiff_t cs, int w, int h, uint32_t ta) {
     for (int y = 0; y < h; ++y) plain::BlendErase(d + y * ds, cov + y * cs, w, ta);
 }
-void SumPremultipliedPairsRow(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
-    plain::SumPremultipliedPairs(a, b, n, r, g, bl);
-}
 void SumPremultipliedQuadsRow(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
     plain::SumPremultipliedQuads(a, b, n, r, g, bl);
 }
@@ -291,37 +288,6 @@ void TintOpaqueRow(Rgba8* col, int n, Rgba8 tint) {
 
 // --- light: planes of 16-bit lanes ------------------------------------------------
 
-void SumPremultipliedPairsRow(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
-    const hn::ScalableTag<uint16_t> d;
-    const hn::Rebind<uint8_t, decltype(d)> d8;
-    const int lanes = static_cast<int>(hn::Lanes(d));
-    int i = 0;
-    for (; i + lanes <= n; i += lanes) {
-        decltype(hn::Zero(d8)) ar, ag, ab, aa, br, bg, bb, ba;
-        hn::LoadInterleaved4(d8, reinterpret_cast<const uint8_t*>(a + i), ar, ag, ab, aa);
-        hn::LoadInterleaved4(d8, reinterpret_cast<const uint8_t*>(b + i), br, bg, bb, ba);
-        decltype(hn::Zero(d)) sr, sg, sb;
-        if (hn::AllTrue(d8, hn::Eq(hn::And(aa, ba), hn::Set(d8, 255)))) {
-            // Opaque: premultiplying changes nothing.
-            sr = hn::Add(hn::PromoteTo(d, ar), hn::PromoteTo(d, br));
-            sg = hn::Add(hn::PromoteTo(d, ag), hn::PromoteTo(d, bg));
-            sb = hn::Add(hn::PromoteTo(d, ab), hn::PromoteTo(d, bb));
-        } else {
-            const auto wa = hn::PromoteTo(d, aa), wb = hn::PromoteTo(d, ba);
-            auto sum = [&](auto ca, auto cb) {
-                return hn::Add(Div255(d, hn::Mul(hn::PromoteTo(d, ca), wa)), Div255(d, hn::Mul(hn::PromoteTo(d, cb), wb)));
-            };
-            sr = sum(ar, br);
-            sg = sum(ag, bg);
-            sb = sum(ab, bb);
-        }
-        hn::StoreU(sr, d, r + i);
-        hn::StoreU(sg, d, g + i);
-        hn::StoreU(sb, d, bl + i);
-    }
-    plain::SumPremultipliedPairs(a + i, b + i, n - i, r + i, g + i, bl + i);
-}
-
 // A row of pixels as (r, b) and (g, a) lanes, premultiplied unless all are opaque.
 template <class D16, class V32, class V16>
 HWY_INLINE void SplitPixels(D16 d, V32 px, bool allOpaque, V16& rb, V16& ga) {
@@ -369,7 +335,11 @@ void SumPremultipliedQuadsRow(const Rgba8* a, const Rgba8* b, int n, uint16_t* r
     using V16 = decltype(hn::Zero(d));
     const int lanes = static_cast<int>(hn::Lanes(d)), pixels = lanes / 2;
     int m = 0;
-    for (; m + lanes <= n; m += lanes) {
+    for (; m < n; m += lanes) {
+        if (m + lanes > n) {
+            if (n < lanes) break;
+            m = n - lanes;  // a last vector ending at n: its first lanes come out the same again
+        }
         V16 rbLo, gaLo, rbHi, gaHi;
         QuadLanes(d, a, b, m, rbLo, gaLo);
         QuadLanes(d, a, b, m + pixels, rbHi, gaHi);
@@ -384,7 +354,11 @@ void BoxPairsLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n
     const hn::ScalableTag<uint16_t> d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     int j = 0;
-    for (; j + lanes <= n; j += lanes) {
+    for (; j < n; j += lanes) {
+        if (j + lanes > n) {
+            if (n < lanes) break;
+            j = n - lanes;  // a last vector ending at n: its first lanes come out the same again
+        }
         const auto s = hn::Add(hn::Add(hn::LoadU(d, a + j), hn::LoadU(d, a + j + 1)),
                                hn::Add(hn::LoadU(d, b + j), hn::LoadU(d, b + j + 1)));
         hn::StoreU(s, d, out + j);
@@ -396,7 +370,13 @@ void AddLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
     const hn::ScalableTag<uint16_t> d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     int i = 0;
-    for (; i + lanes <= n; i += lanes) hn::StoreU(hn::Add(hn::LoadU(d, a + i), hn::LoadU(d, b + i)), d, out + i);
+    for (; i < n; i += lanes) {
+        if (i + lanes > n) {
+            if (n < lanes) break;
+            i = n - lanes;  // a last vector ending at n: its first lanes come out the same again
+        }
+        hn::StoreU(hn::Add(hn::LoadU(d, a + i), hn::LoadU(d, b + i)), d, out + i);
+    }
     plain::AddLight(a + i, b + i, out + i, n - i);
 }
 
@@ -411,7 +391,11 @@ void BoxDownLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n,
         return hn::Add(hn::ConcatEven(d, hi, lo), hn::ConcatOdd(d, hi, lo));
     };
     int j = 0;
-    for (; j + lanes <= n; j += lanes) {
+    for (; j < n; j += lanes) {
+        if (j + lanes > n) {
+            if (n < lanes) break;
+            j = n - lanes;  // a last vector ending at n: its first lanes come out the same again
+        }
         const auto sum = hn::Add(hn::Add(pairs(2 * j), pairs(2 * j + 2)), round);
         hn::StoreU(hn::ShiftRightSame(sum, shift), d, out + j);
     }
@@ -431,15 +415,14 @@ void SoftThresholdLightRow(uint16_t* r, uint16_t* g, uint16_t* b, int n, const L
     const float darkest = std::floor(std::min(k.kneeStart, k.threshold));
     const bool skipDark = darkest >= 0;
     const auto dark = hn::Set(d16, static_cast<uint16_t>(skipDark ? std::min(darkest, 65535.0f) : 0));
-    int i = 0;
-    for (; i + lanes <= n; i += lanes) {
+    using V = decltype(hn::Zero(d16));
+    // The thresholded lanes at i, from the values there now.
+    auto pass = [&](int i, V& outR, V& outG, V& outB) {
         const auto vr = hn::LoadU(d16, r + i), vg = hn::LoadU(d16, g + i), vb = hn::LoadU(d16, b + i);
         const auto bright = hn::Max(vr, hn::Max(vg, vb));
         if (skipDark && hn::AllFalse(d16, hn::Gt(bright, dark))) {
-            hn::StoreU(hn::Zero(d16), d16, r + i);
-            hn::StoreU(hn::Zero(d16), d16, g + i);
-            hn::StoreU(hn::Zero(d16), d16, b + i);
-            continue;
+            outR = outG = outB = hn::Zero(d16);
+            return;
         }
         // The same operations in the same order as KneeFactor: the same floats.
         const auto v = hn::ConvertTo(df, hn::PromoteTo(d32, bright));
@@ -449,10 +432,27 @@ void SoftThresholdLightRow(uint16_t* r, uint16_t* g, uint16_t* b, int n, const L
         const auto q15 = hn::Add(hn::Min(hn::Mul(contribution, hn::Set(df, 32768.0f)), hn::Set(df, 32767.0f)),
                                  hn::Set(df, 0.5f));
         const auto f = hn::DemoteTo(di16, hn::ConvertTo(d32, q15));
-        auto scale = [&](auto c) { return hn::BitCast(d16, hn::MulFixedPoint15(hn::BitCast(di16, c), f)); };
-        hn::StoreU(scale(vr), d16, r + i);
-        hn::StoreU(scale(vg), d16, g + i);
-        hn::StoreU(scale(vb), d16, b + i);
+        auto scale = [&](V c) { return hn::BitCast(d16, hn::MulFixedPoint15(hn::BitCast(di16, c), f)); };
+        outR = scale(vr), outG = scale(vg), outB = scale(vb);
+    };
+    auto store = [&](int i, V vr, V vg, V vb) {
+        hn::StoreU(vr, d16, r + i);
+        hn::StoreU(vg, d16, g + i);
+        hn::StoreU(vb, d16, b + i);
+    };
+    // A last vector ending at n, worked out before the loop changes its first lanes.
+    const bool last = n > lanes && n % lanes != 0;
+    V lastR = hn::Zero(d16), lastG = hn::Zero(d16), lastB = hn::Zero(d16);
+    if (last) pass(n - lanes, lastR, lastG, lastB);
+    int i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        V vr = hn::Zero(d16), vg = hn::Zero(d16), vb = hn::Zero(d16);
+        pass(i, vr, vg, vb);
+        store(i, vr, vg, vb);
+    }
+    if (last) {
+        store(n - lanes, lastR, lastG, lastB);
+        i = n;
     }
     plain::SoftThresholdLight(r + i, g + i, b + i, n - i, k);
 }
@@ -481,7 +481,11 @@ void UpAcrossLightRow(const uint16_t* v, uint16_t* f, int n) {
     const hn::ScalableTag<uint16_t> d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     int m = 0;
-    for (; m + lanes <= n; m += lanes) {
+    for (; m < n; m += lanes) {
+        if (m + lanes > n) {
+            if (n < lanes) break;
+            m = n - lanes;  // a last vector ending at n: its first lanes come out the same again
+        }
         const auto na = hn::Not(hn::LoadU(d, v + m)), nb = hn::Not(hn::LoadU(d, v + m + 1));
         const auto nc = hn::Not(hn::LoadU(d, v + m + 2));
         hn::StoreInterleaved2(Taps341Inverted(na, nb, nc), Taps341Inverted(nc, nb, na), d, f + 2 * m);
@@ -493,12 +497,21 @@ void UpAddLightRow(uint16_t* fine, const uint16_t* a, const uint16_t* b, const u
     if (oddRow) std::swap(a, c);  // weights 3, 4, 1 from a to c
     const hn::ScalableTag<uint16_t> d;
     const int lanes = static_cast<int>(hn::Lanes(d));
-    int i = 0;
-    for (; i + lanes <= n; i += lanes) {
+    // The sums at i, from the values there now.
+    auto sum = [&](int i) {
         const auto va = hn::LoadU(d, a + i), vb = hn::LoadU(d, b + i), vc = hn::LoadU(d, c + i);
-        if (hn::AllTrue(d, hn::Eq(hn::Or(hn::Or(va, vb), vc), hn::Zero(d)))) continue;  // nothing to add
-        const auto t = Taps341Inverted(hn::Not(va), hn::Not(vb), hn::Not(vc));
-        hn::StoreU(hn::SaturatedAdd(hn::LoadU(d, fine + i), t), d, fine + i);
+        const auto now = hn::LoadU(d, fine + i);
+        if (hn::AllTrue(d, hn::Eq(hn::Or(hn::Or(va, vb), vc), hn::Zero(d)))) return now;  // nothing to add
+        return hn::SaturatedAdd(now, Taps341Inverted(hn::Not(va), hn::Not(vb), hn::Not(vc)));
+    };
+    // A last vector ending at n, worked out before the loop changes its first lanes.
+    const bool last = n > lanes && n % lanes != 0;
+    const auto lastSum = last ? sum(n - lanes) : hn::Zero(d);
+    int i = 0;
+    for (; i + lanes <= n; i += lanes) hn::StoreU(sum(i), d, fine + i);
+    if (last) {
+        hn::StoreU(lastSum, d, fine + n - lanes);
+        i = n;
     }
     plain::UpAddLight(fine + i, a + i, b + i, c + i, n - i, false);
 }
@@ -521,7 +534,11 @@ void GlowPixelsRow(const uint16_t* r, const uint16_t* g, const uint16_t* b, int 
             const auto eight = hn::BitCast(di, hn::ShiftLeft<3>(hn::Min(light, vcap)));
             return hn::Min(hn::BitCast(d, hn::MulFixedPoint15(eight, vscale)), top);
         };
-        for (; i + lanes <= n; i += lanes) {
+        for (; i < n; i += lanes) {
+            if (i + lanes > n) {
+                if (n < lanes) break;
+                i = n - lanes;  // a last vector ending at n: its first lanes come out the same again
+            }
             const auto vr = hn::LoadU(d, r + i), vg = hn::LoadU(d, g + i), vb = hn::LoadU(d, b + i);
             if (hn::AllTrue(d, hn::Eq(hn::Or(hn::Or(vr, vg), vb), hn::Zero(d)))) {
                 for (int k = 0; k < 2; ++k) {
@@ -546,7 +563,11 @@ void GlowPixelsRow(const uint16_t* r, const uint16_t* g, const uint16_t* b, int 
             return hn::Min(hn::ShiftRight<12>(hn::Add(hn::Mul(light, vscale), round)), top);
         };
         auto narrow = [&](auto v) { return hn::DemoteTo(d16, hn::BitCast(di32, v)); };
-        for (; i + lanes <= n; i += lanes) {
+        for (; i < n; i += lanes) {
+            if (i + lanes > n) {
+                if (n < lanes) break;
+                i = n - lanes;  // a last vector ending at n: its first lanes come out the same again
+            }
             const auto lr = glow(r + i), lg = glow(g + i), lb = glow(b + i);
             hn::StoreInterleaved2(narrow(lr), narrow(lb), d16, rb + 2 * i);
             hn::StoreInterleaved2(narrow(lg), narrow(hn::Max(lr, hn::Max(lg, lb))), d16, ga + 2 * i);
@@ -561,7 +582,11 @@ void UpAcrossGlowRow(const uint16_t* v, uint16_t* f, int n) {
     const int pairs = static_cast<int>(hn::Lanes(d32));
     const auto four = hn::Set(d, 4);
     int m = 0;
-    for (; m + pairs <= n; m += pairs) {
+    for (; m < n; m += pairs) {
+        if (m + pairs > n) {
+            if (n < pairs) break;
+            m = n - pairs;  // a last vector ending at n: its first lanes come out the same again
+        }
         const auto a = hn::LoadU(d, v + 2 * m), b = hn::LoadU(d, v + 2 * m + 2), c = hn::LoadU(d, v + 2 * m + 4);
         if (hn::AllTrue(d, hn::Eq(hn::Or(hn::Or(a, b), c), hn::Zero(d)))) {
             hn::StoreU(hn::Zero(d), d, f + 4 * m);
@@ -598,7 +623,11 @@ void AddGlowRow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const
         return hn::Add(hn::Add(hn::ShiftLeft<2>(hn::LoadU(d, b + k)), round), hn::Add(hn::LoadU(d, a + k), hn::LoadU(d, c + k)));
     };
     int i = 0;
-    for (; i + pixels <= n; i += pixels) {
+    for (; i < n; i += pixels) {
+        if (i + pixels > n) {
+            if (n < pixels) break;
+            i = n - pixels;  // a last vector ending at n: its first lanes come out the same again
+        }
         const auto light = GlowBytes(d, mid(2 * i), hn::LoadU(d, a + 2 * i), mid(ga + 2 * i), hn::LoadU(d, a + ga + 2 * i));
         hn::StoreU(hn::SaturatedAdd(hn::LoadU(d8, base + 4 * i), hn::BitCast(d8, light)), d8, out + 4 * i);
     }
@@ -612,7 +641,11 @@ void AddGlowPairRow(const uint8_t* base0, const uint8_t* base1, const uint16_t* 
     const int pixels = static_cast<int>(hn::Lanes(d)) / 2;
     const auto round = hn::Set(d, 128);
     int i = 0;
-    for (; i + pixels <= n; i += pixels) {
+    for (; i < n; i += pixels) {
+        if (i + pixels > n) {
+            if (n < pixels) break;
+            i = n - pixels;  // a last vector ending at n: its first lanes come out the same again
+        }
         const ptrdiff_t k = 2 * i;
         const auto aRb = hn::LoadU(d, a + k), bRb = hn::LoadU(d, b + k), cRb = hn::LoadU(d, c + k);
         const auto aGa = hn::LoadU(d, a + ga + k), bGa = hn::LoadU(d, b + ga + k), cGa = hn::LoadU(d, c + ga + k);
@@ -656,7 +689,6 @@ HWY_EXPORT(TargetNameRow);
 HWY_EXPORT(OverConstRect);
 HWY_EXPORT(AddConstRect);
 HWY_EXPORT(EraseRect);
-HWY_EXPORT(SumPremultipliedPairsRow);
 HWY_EXPORT(SumPremultipliedQuadsRow);
 HWY_EXPORT(BoxPairsLightRow);
 HWY_EXPORT(AddLightRow);
@@ -708,9 +740,6 @@ void BlendEraseRect(Rgba8* d, ptrdiff_t dStride, const uint8_t* cov, ptrdiff_t c
     if (w > 0 && h > 0) HWY_DYNAMIC_DISPATCH(EraseRect)(d, dStride, cov, covStride, w, h, ta);
 }
 
-void SumPremultipliedPairs(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
-    if (n > 0) HWY_DYNAMIC_DISPATCH(SumPremultipliedPairsRow)(a, b, n, r, g, bl);
-}
 void SumPremultipliedQuads(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
     if (n > 0) HWY_DYNAMIC_DISPATCH(SumPremultipliedQuadsRow)(a, b, n, r, g, bl);
 }

@@ -47,8 +47,8 @@ void CoverageTimesAlpha(uint8_t* out, const uint8_t* cov, const Rgba8* col, int 
 void TintOpaque(Rgba8* col, int n, Rgba8 tint);
 
 // Light for the bloom, in 16-bit lanes (see PixelFormulas.h for the units and
-// the exact values; the value ranges there must hold).
-void SumPremultipliedPairs(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl);
+// the exact values; the value ranges there must hold). Outputs must not
+// overlap the inputs, except for the loops that work in place.
 void SumPremultipliedQuads(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl);
 void BoxPairsLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n);
 void AddLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n);

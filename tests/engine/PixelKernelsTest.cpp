@@ -183,9 +183,6 @@ struct LightKernel {
 
 std::vector<LightKernel> LightKernels() {
     std::vector<LightKernel> k = {
-        {"SumPremultipliedPairs", 0, [](bool v, LightRows& r, int at, int n) {
-             (v ? SumPremultipliedPairs : plain::SumPremultipliedPairs)(&r.pa[at], &r.pb[at], n, &r.a[at], &r.b[at], &r.c[at]);
-         }},
         {"SumPremultipliedQuads", 0, [](bool v, LightRows& r, int at, int n) {
              (v ? SumPremultipliedQuads : plain::SumPremultipliedQuads)(&r.pa[at], &r.pb[at], n, &r.a[at], &r.b[at], &r.c[at]);
          }},
@@ -203,16 +200,11 @@ std::vector<LightKernel> LightKernels() {
          }},
     };
     // The same on opaque pixels (the usual board), where premultiplying changes nothing.
-    for (bool quads : {false, true})
-        k.push_back({std::string(quads ? "SumPremultipliedQuads" : "SumPremultipliedPairs") + " opaque", 0,
-                     [=](bool v, LightRows& r, int at, int n) {
-                         for (Rgba8& p : r.pa) p.a = 255;
-                         for (Rgba8& p : r.pb) p.a = 255;
-                         if (quads)
-                             (v ? SumPremultipliedQuads : plain::SumPremultipliedQuads)(&r.pa[at], &r.pb[at], n, &r.a[at], &r.b[at], &r.c[at]);
-                         else
-                             (v ? SumPremultipliedPairs : plain::SumPremultipliedPairs)(&r.pa[at], &r.pb[at], n, &r.a[at], &r.b[at], &r.c[at]);
-                     }});
+    k.push_back({"SumPremultipliedQuads opaque", 0, [](bool v, LightRows& r, int at, int n) {
+                     for (Rgba8& p : r.pa) p.a = 255;
+                     for (Rgba8& p : r.pb) p.a = 255;
+                     (v ? SumPremultipliedQuads : plain::SumPremultipliedQuads)(&r.pa[at], &r.pb[at], n, &r.a[at], &r.b[at], &r.c[at]);
+                 }});
     for (int shift : {0, 4})
         k.push_back({"BoxDownLight shift " + std::to_string(shift), shift ? 8160u : 510u, [=](bool v, LightRows& r, int at, int n) {
                          (v ? BoxDownLight : plain::BoxDownLight)(&r.a[at], &r.b[at], &r.f[at], n, shift);
