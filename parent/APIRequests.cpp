@@ -123,20 +123,22 @@ namespace {
 
 // Holds a request for the time it runs; a worker destroyed before the answer
 // (the world torn down) takes its request with it.
-class RequestWorker : public Component {
-public:
-    int m_RequestId = 0;
-
-protected:
-    void OnDestroy() override {
-        if (m_RequestId) MonoExtention::Http().Cancel(m_RequestId);
-    }
-};
-
 std::shared_ptr<net::HttpClient>& Client() {
     static std::shared_ptr<net::HttpClient> client;
     return client;
 }
+
+class RequestWorker : public Component {
+public:
+    int m_RequestId = 0;
+    // The client the request went to (null: the shared one, which lives on).
+    std::shared_ptr<net::HttpClient> m_Client = Client();
+
+protected:
+    void OnDestroy() override {
+        if (m_RequestId) (m_Client ? *m_Client : net::HttpClient::Shared()).Cancel(m_RequestId);
+    }
+};
 
 SceneObject* MakeWorker(const char* prefix, int& counter) {
     SceneObject* worker = SceneObject::Create(std::string(prefix) + std::to_string(counter));
@@ -195,7 +197,7 @@ void SendPOSTRequest(Component* host, const std::string& url, const net::FormFie
     Handle<Component> owner(host);
     Handle<SceneObject> self(worker);
     auto* job = worker->AddComponent<RequestWorker>();
-    job->m_RequestId = Http().PostForm(url, form, [owner, self, responseHandler](const net::HttpResponse& r) {
+    job->m_RequestId = (job->m_Client ? *job->m_Client : net::HttpClient::Shared()).PostForm(url, form, [owner, self, responseHandler](const net::HttpResponse& r) {
         // Each worker removes itself: removing the oldest instead could stop
         // a request that is still running when answers come out of order.
         std::erase_if(objects, [&](const Handle<SceneObject>& o) { return !o || o == self; });
@@ -219,7 +221,7 @@ void GetSprite(Component* host, const std::string& name, const std::string& url,
     Handle<Component> owner(host);
     Handle<SceneObject> self(worker);
     auto* job = worker->AddComponent<RequestWorker>();
-    job->m_RequestId = Http().Get(url, [owner, self, name, url, fitInside, responseHandler](const net::HttpResponse& r) {
+    job->m_RequestId = (job->m_Client ? *job->m_Client : net::HttpClient::Shared()).Get(url, [owner, self, name, url, fitInside, responseHandler](const net::HttpResponse& r) {
         Finish(self);
         if (!owner) return;
         if (NoAnswer(r.result) || r.result == net::HttpResult::ProtocolError) {

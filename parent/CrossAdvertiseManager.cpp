@@ -6,6 +6,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/render/Font.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/Config.h"
 #include "engine/tween/Animator.h"
@@ -30,6 +31,52 @@ void CheckInternet(std::function<void(bool)> answer) {
 
 void ShowSpinner(bool shown) {
     if (LoadingIndicator* spinner = LoadingIndicator::Instance()) shown ? spinner->Show() : spinner->Hide();
+}
+
+// The longest start of `text` that, with "..." after it, measures at most
+// `width` on one line at `font`; cut after a word where one ends late enough.
+std::string Shorten(const std::string& text, const Font& font, float width) {
+    std::vector<size_t> cuts;  // character starts (UTF-8)
+    for (size_t i = 1; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
+    size_t lo = 0, hi = cuts.size();  // cuts[0, lo) fit
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (font.Measure(text.substr(0, cuts[mid]) + "...").x <= width) lo = mid + 1;
+        else hi = mid;
+    }
+    std::string head = lo == 0 ? std::string() : text.substr(0, cuts[lo - 1]);
+    size_t space = head.find_last_of(' ');
+    if (space != std::string::npos && space > head.size() / 2) head.resize(space);
+    while (!head.empty() && head.back() == ' ') head.pop_back();
+    return head + "...";
+}
+
+// Makes a label's outside text fit its rectangle in `lines` lines: a single
+// line first gives up to a quarter of its size, then the text is shortened.
+void FitLabel(ui::Text* label, int lines) {
+    if (!label) return;
+    std::string text = label->text;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    label->text = text;
+    auto* rt = label->rectTransform();
+    if (!rt || text.empty()) return;
+    // Wrapping wastes part of each line: leave a tenth for it.
+    float width = rt->size().x * (lines == 1 ? 1.0f : lines * 0.9f);
+    for (int size = label->fontSize; size >= label->fontSize * 3 / 4; size -= 2) {
+        std::shared_ptr<Font> font = Font::Get(size, label->bold);
+        if (!font) return;  // no font: nothing is drawn anyway
+        if (font->Measure(text).x <= width) {
+            label->fontSize = size;
+            return;
+        }
+        if (lines > 1) {  // several lines keep their size and shorten
+            label->text = Shorten(text, *font, width);
+            return;
+        }
+    }
+    label->fontSize = label->fontSize * 3 / 4;
+    if (std::shared_ptr<Font> font = Font::Get(label->fontSize, label->bold)) label->text = Shorten(text, *font, width);
 }
 
 }  // namespace
@@ -79,8 +126,14 @@ void CrossAdvertiseGameItem::Setup(const CrossAdGameData& data, std::shared_ptr<
     m_CrossAdGameEvents = std::move(listeners);
     m_CrossAdGameData = data;
     m_Id = data.id;
-    if (m_NameText) m_NameText->text = data.name;
-    if (m_Description) m_Description->text = data.description;
+    if (m_NameText) {
+        m_NameText->text = data.name;
+        FitLabel(m_NameText.Get(), 1);
+    }
+    if (m_Description) {
+        m_Description->text = data.description;
+        FitLabel(m_Description.Get(), 2);
+    }
     Handle<CrossAdvertiseGameItem> self(this);
     CheckInternet([self](bool connected) {
         CrossAdvertiseGameItem* item = self.Get();
@@ -345,8 +398,8 @@ CrossAdvertiseGameItem* MakeItem(SceneObject* content, int id) {
     logoImage->color = {1, 1, 1, 0};
     logoImage->preserveAspect = true;
     logoImage->raycastTarget = false;
-    ui::Text* name = Label("m_NameText", tile, {0, -116}, {340, 56}, 38, true);
-    ui::Text* description = Label("m_Description", tile, {0, -170}, {340, 56}, 26, false);
+    ui::Text* name = Label("m_NameText", tile, {0, -110}, {340, 54}, 38, true);
+    ui::Text* description = Label("m_Description", tile, {0, -161}, {340, 66}, 26, false);
     auto* item = tile->AddComponent<CrossAdvertiseGameItem>();
     item->m_NameText = name;
     item->m_Description = description;

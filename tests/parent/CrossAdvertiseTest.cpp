@@ -16,6 +16,7 @@
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Widgets.h"
 #include "parent/APIRequests.h"
@@ -101,9 +102,9 @@ protected:
 
     void TearDown() override {
         if (CrossAdvertiseManager* m = CrossAdvertiseManager::Instance()) m->RemoveCrossAdGameEvent(&recorder);
+        EngineTest::TearDown();
         MonoExtention::SetHttpClient(nullptr);
         LinkOpener::Set(nullptr);
-        EngineTest::TearDown();
         http.reset();
     }
 
@@ -429,12 +430,21 @@ protected:
 
 TEST_P(CrossAdvertiseScreenTest, TwoGamesFitThePanelAndShowTheirIcons) {
     auto [w, h] = GetParam();
-    ServeList({Game(1, "Drumbly Band", false, Icon(1), "https://play.example/d"),
-               Game(3, "Savendi Stickers", false, Icon(3), "https://play.example/s")});
+    // The service's texts may be longer than a tile has room for.
+    json longer = Game(3, "Savendi Sticker Safari Adventure", false, Icon(3), "https://play.example/s");
+    longer["description"] = "Stick lions, zebras and giraffes all over the savanna, then swap them with friends!";
+    ServeList({Game(1, "Drumbly Band", false, Icon(1), "https://play.example/d"), longer});
     manager->Show();
     ASSERT_TRUE(Settle());
     StepSeconds(0.5f);  // the panel's entrance
     ASSERT_EQ(Items().size(), 2u);
+    EXPECT_EQ(Items()[0]->m_NameText->text, "Drumbly Band") << "a short name stays as it is";
+    ui::Text* name = Items()[1]->m_NameText.Get();
+    auto font = Font::Get(name->fontSize, name->bold);
+    ASSERT_TRUE(font);
+    EXPECT_LE(font->Measure(name->text).x, name->rectTransform()->size().x) << name->text;
+    EXPECT_EQ(Items()[1]->m_Description->text.rfind("Stick lions, zebras", 0), 0u);
+    EXPECT_EQ(Items()[1]->m_Description->text.substr(Items()[1]->m_Description->text.size() - 3), "...");
     Renderer::RenderFrame();
     if (const char* dir = std::getenv("KIVVO_SCREENSHOT_DIR"))
         Renderer::SaveScreenshot(std::string(dir) + "/crosspromo-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
