@@ -151,6 +151,21 @@ inline void SumPremultipliedPairs(const Rgba8* a, const Rgba8* b, int n, uint16_
         bl[i] = static_cast<uint16_t>(Div255(a[i].b * a[i].a) + Div255(b[i].b * b[i].a));
     }
 }
+// Sums of 2 × 2 pixels, premultiplied: r[m] = the red of pixels 2m and 2m + 1
+// of rows a and b (reads 2n pixels of each), each Div255(r × a).
+inline void SumPremultipliedQuads(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
+    for (int m = 0; m < n; ++m) {
+        uint16_t pr[2], pg[2], pb[2];
+        SumPremultipliedPairs(a + 2 * m, b + 2 * m, 2, pr, pg, pb);
+        r[m] = static_cast<uint16_t>(pr[0] + pr[1]);
+        g[m] = static_cast<uint16_t>(pg[0] + pg[1]);
+        bl[m] = static_cast<uint16_t>(pb[0] + pb[1]);
+    }
+}
+// out[j] = a[j] + a[j + 1] + b[j] + b[j + 1] (reads n + 1 of each); the sums must fit 16 bits.
+inline void BoxPairsLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
+    for (int j = 0; j < n; ++j) out[j] = static_cast<uint16_t>(a[j] + a[j + 1] + b[j] + b[j + 1]);
+}
 // out[i] = a[i] + b[i]; the sums must fit 16 bits.
 inline void AddLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
     for (int i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(a[i] + b[i]);
@@ -193,35 +208,51 @@ inline void UpAddLight(uint16_t* fine, const uint16_t* a, const uint16_t* b, con
     }
 }
 
-// out[4i .. 4i + 3] = the glow of (r, g, b) and of the brightest of them.
-inline void GlowPixels(const uint16_t* r, const uint16_t* g, const uint16_t* b, int n, uint32_t scale, uint16_t* out) {
+// Glow rows keep a pixel as two lane pairs, (r, b) in one run of lanes and
+// (g, a) in another; a is the brightest channel's glow.
+inline void GlowPixels(const uint16_t* r, const uint16_t* g, const uint16_t* b, int n, uint32_t scale, uint16_t* rb,
+                       uint16_t* ga) {
     for (int i = 0; i < n; ++i) {
         const uint16_t lr = GlowOf(r[i], scale), lg = GlowOf(g[i], scale), lb = GlowOf(b[i], scale);
-        out[4 * i] = lr;
-        out[4 * i + 1] = lg;
-        out[4 * i + 2] = lb;
-        out[4 * i + 3] = std::max(lr, std::max(lg, lb));
+        rb[2 * i] = lr;
+        rb[2 * i + 1] = lb;
+        ga[2 * i] = lg;
+        ga[2 * i + 1] = std::max(lr, std::max(lg, lb));
     }
 }
-// Up-sampling a row of glow pixels across (four lanes a pixel; v[0 .. 3] is the
-// pixel left of the first one): pixels 2m and 2m + 1 of f from v's m .. m + 2.
+// Up-sampling a run of glow lane pairs across (v[0], v[1] is the pair left of
+// the first pixel): pairs 2m and 2m + 1 of f from v's pairs m .. m + 2.
 inline void UpAcrossGlow(const uint16_t* v, uint16_t* f, int n) {
     for (int m = 0; m < n; ++m)
-        for (int l = 0; l < 4; ++l) {
-            const uint32_t a = v[4 * m + l], b = v[4 * m + 4 + l], c = v[4 * m + 8 + l];
-            f[8 * m + l] = static_cast<uint16_t>((3 * a + 4 * b + c + 4) >> 3);
-            f[8 * m + 4 + l] = static_cast<uint16_t>((a + 4 * b + 3 * c + 4) >> 3);
+        for (int l = 0; l < 2; ++l) {
+            const uint32_t a = v[2 * m + l], b = v[2 * m + 2 + l], c = v[2 * m + 4 + l];
+            f[4 * m + l] = static_cast<uint16_t>((3 * a + 4 * b + c + 4) >> 3);
+            f[4 * m + 2 + l] = static_cast<uint16_t>((a + 4 * b + 3 * c + 4) >> 3);
         }
 }
-// Glow rows above, at and below combined down (3, 4, 1 or 1, 4, 3) and added to
-// n bytes of base, saturating: the light on a picture.
-inline void AddGlow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow,
-                    uint8_t* out) {
+// Glow rows above, at and below (each: n (r, b) pairs, and its (g, a) pairs
+// `ga` lanes further on) combined down (3, 4, 1 or 1, 4, 3) and added to n
+// pixels of base bytes, saturating: the light on a picture.
+inline void AddGlow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, ptrdiff_t ga,
+                    bool oddRow, uint8_t* out) {
     const uint32_t w0 = oddRow ? 1 : 3, w2 = oddRow ? 3 : 1;
-    for (int k = 0; k < n; ++k) {
+    auto add = [&](int byte, ptrdiff_t k) {
         const uint32_t v = (w0 * a[k] + 4 * b[k] + w2 * c[k] + 128) >> 8;
-        out[k] = static_cast<uint8_t>(std::min<uint32_t>(base[k] + v, 255));
+        out[byte] = static_cast<uint8_t>(std::min<uint32_t>(base[byte] + v, 255));
+    };
+    for (int i = 0; i < n; ++i) {
+        add(4 * i, 2 * i);
+        add(4 * i + 1, ga + 2 * i);
+        add(4 * i + 2, 2 * i + 1);
+        add(4 * i + 3, ga + 2 * i + 1);
     }
+}
+// Two picture rows from the same glow rows: the even one (weights 3, 4, 1)
+// and the odd one below it (1, 4, 3).
+inline void AddGlowPair(const uint8_t* base0, const uint8_t* base1, const uint16_t* a, const uint16_t* b,
+                        const uint16_t* c, int n, ptrdiff_t ga, uint8_t* out0, uint8_t* out1) {
+    AddGlow(base0, a, b, c, n, ga, false, out0);
+    AddGlow(base1, a, b, c, n, ga, true, out1);
 }
 
 }  // namespace plain

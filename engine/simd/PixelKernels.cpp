@@ -9,6 +9,7 @@
 #include "engine/simd/PixelKernels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -52,6 +53,10 @@ void EraseRect(Rgba8* d, ptrdiff_t ds, const uint8_t* cov, ptrdiff_t cs, int w, 
 void SumPremultipliedPairsRow(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
     plain::SumPremultipliedPairs(a, b, n, r, g, bl);
 }
+void SumPremultipliedQuadsRow(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
+    plain::SumPremultipliedQuads(a, b, n, r, g, bl);
+}
+void BoxPairsLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) { plain::BoxPairsLight(a, b, out, n); }
 void AddLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) { plain::AddLight(a, b, out, n); }
 void BoxDownLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, int shift) {
     plain::BoxDownLight(a, b, out, n, shift);
@@ -63,13 +68,18 @@ void UpAcrossLightRow(const uint16_t* v, uint16_t* f, int n) { plain::UpAcrossLi
 void UpAddLightRow(uint16_t* fine, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow) {
     plain::UpAddLight(fine, a, b, c, n, oddRow);
 }
-void GlowPixelsRow(const uint16_t* r, const uint16_t* g, const uint16_t* b, int n, uint32_t scale, uint16_t* out) {
-    plain::GlowPixels(r, g, b, n, scale, out);
+void GlowPixelsRow(const uint16_t* r, const uint16_t* g, const uint16_t* b, int n, uint32_t scale, uint16_t* rb,
+                   uint16_t* ga) {
+    plain::GlowPixels(r, g, b, n, scale, rb, ga);
 }
 void UpAcrossGlowRow(const uint16_t* v, uint16_t* f, int n) { plain::UpAcrossGlow(v, f, n); }
-void AddGlowRow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow,
-                uint8_t* out) {
-    plain::AddGlow(base, a, b, c, n, oddRow, out);
+void AddGlowRow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, ptrdiff_t ga,
+                bool oddRow, uint8_t* out) {
+    plain::AddGlow(base, a, b, c, n, ga, oddRow, out);
+}
+void AddGlowPairRow(const uint8_t* base0, const uint8_t* base1, const uint16_t* a, const uint16_t* b, const uint16_t* c,
+                    int n, ptrdiff_t ga, uint8_t* out0, uint8_t* out1) {
+    plain::AddGlowPair(base0, base1, a, b, c, n, ga, out0, out1);
 }
 
 #else
@@ -312,6 +322,76 @@ void SumPremultipliedPairsRow(const Rgba8* a, const Rgba8* b, int n, uint16_t* r
     plain::SumPremultipliedPairs(a + i, b + i, n - i, r + i, g + i, bl + i);
 }
 
+// A row of pixels as (r, b) and (g, a) lanes, premultiplied unless all are opaque.
+template <class D16, class V32, class V16>
+HWY_INLINE void SplitPixels(D16 d, V32 px, bool allOpaque, V16& rb, V16& ga) {
+    const auto v = hn::BitCast(d, px);
+    rb = hn::And(v, hn::Set(d, 0x00FF));
+    ga = hn::ShiftRight<8>(v);
+    if (!allOpaque) {
+        const auto alpha = hn::ShiftRight<24>(px);
+        const auto aa = hn::BitCast(d, hn::Or(alpha, hn::ShiftLeft<16>(alpha)));
+        rb = Div255(d, hn::Mul(rb, aa));
+        ga = Div255(d, hn::Mul(ga, aa));
+    }
+}
+
+// Quads m .. m + pixels − 1 (2 × pixels pixels of rows a and b from 2m) as
+// (r, b) and (g, a) lane pairs: the rows added, then each pixel pair.
+template <class D16, class V16>
+HWY_INLINE void QuadLanes(D16 d, const Rgba8* a, const Rgba8* b, int m, V16& rb, V16& ga) {
+    const hn::Repartition<uint32_t, D16> d32;
+    const size_t pixels = hn::Lanes(d32);
+    const auto a0 = hn::LoadU(d32, reinterpret_cast<const uint32_t*>(a + 2 * m));
+    const auto a1 = hn::LoadU(d32, reinterpret_cast<const uint32_t*>(a + 2 * m + pixels));
+    const auto b0 = hn::LoadU(d32, reinterpret_cast<const uint32_t*>(b + 2 * m));
+    const auto b1 = hn::LoadU(d32, reinterpret_cast<const uint32_t*>(b + 2 * m + pixels));
+    const auto opaque = hn::Set(d32, 0xFF000000u);
+    const bool allOpaque = hn::AllTrue(d32, hn::Eq(hn::And(hn::And(hn::And(a0, a1), hn::And(b0, b1)), opaque), opaque));
+    V16 rb0, ga0, rb1, ga1, t0, t1;
+    SplitPixels(d, a0, allOpaque, rb0, ga0);
+    SplitPixels(d, b0, allOpaque, t0, t1);
+    rb0 = hn::Add(rb0, t0), ga0 = hn::Add(ga0, t1);
+    SplitPixels(d, a1, allOpaque, rb1, ga1);
+    SplitPixels(d, b1, allOpaque, t0, t1);
+    rb1 = hn::Add(rb1, t0), ga1 = hn::Add(ga1, t1);
+    // Pixel pairs: even and odd pixels (32-bit lanes) added.
+    auto pairs = [&](V16 lo, V16 hi) {
+        const auto l = hn::BitCast(d32, lo), u = hn::BitCast(d32, hi);
+        return hn::Add(hn::BitCast(d, hn::ConcatEven(d32, u, l)), hn::BitCast(d, hn::ConcatOdd(d32, u, l)));
+    };
+    rb = pairs(rb0, rb1);
+    ga = pairs(ga0, ga1);
+}
+
+void SumPremultipliedQuadsRow(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
+    const hn::ScalableTag<uint16_t> d;
+    using V16 = decltype(hn::Zero(d));
+    const int lanes = static_cast<int>(hn::Lanes(d)), pixels = lanes / 2;
+    int m = 0;
+    for (; m + lanes <= n; m += lanes) {
+        V16 rbLo, gaLo, rbHi, gaHi;
+        QuadLanes(d, a, b, m, rbLo, gaLo);
+        QuadLanes(d, a, b, m + pixels, rbHi, gaHi);
+        hn::StoreU(hn::ConcatEven(d, rbHi, rbLo), d, r + m);
+        hn::StoreU(hn::ConcatEven(d, gaHi, gaLo), d, g + m);
+        hn::StoreU(hn::ConcatOdd(d, rbHi, rbLo), d, bl + m);
+    }
+    plain::SumPremultipliedQuads(a + 2 * m, b + 2 * m, n - m, r + m, g + m, bl + m);
+}
+
+void BoxPairsLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
+    const hn::ScalableTag<uint16_t> d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    int j = 0;
+    for (; j + lanes <= n; j += lanes) {
+        const auto s = hn::Add(hn::Add(hn::LoadU(d, a + j), hn::LoadU(d, a + j + 1)),
+                               hn::Add(hn::LoadU(d, b + j), hn::LoadU(d, b + j + 1)));
+        hn::StoreU(s, d, out + j);
+    }
+    plain::BoxPairsLight(a + j, b + j, out + j, n - j);
+}
+
 void AddLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
     const hn::ScalableTag<uint16_t> d;
     const int lanes = static_cast<int>(hn::Lanes(d));
@@ -346,11 +426,23 @@ void SoftThresholdLightRow(uint16_t* r, uint16_t* g, uint16_t* b, int n, const L
     const int lanes = static_cast<int>(hn::Lanes(d32));
     const auto threshold = hn::Set(df, k.threshold), kneeStart = hn::Set(df, k.kneeStart);
     const auto kneeWidth = hn::Set(df, k.kneeWidth), kneeScale = hn::Set(df, k.kneeScale);
+    // At or below both the knee's start and the threshold nothing passes:
+    // such pixels need no division.
+    const float darkest = std::floor(std::min(k.kneeStart, k.threshold));
+    const bool skipDark = darkest >= 0;
+    const auto dark = hn::Set(d16, static_cast<uint16_t>(skipDark ? std::min(darkest, 65535.0f) : 0));
     int i = 0;
     for (; i + lanes <= n; i += lanes) {
         const auto vr = hn::LoadU(d16, r + i), vg = hn::LoadU(d16, g + i), vb = hn::LoadU(d16, b + i);
+        const auto bright = hn::Max(vr, hn::Max(vg, vb));
+        if (skipDark && hn::AllFalse(d16, hn::Gt(bright, dark))) {
+            hn::StoreU(hn::Zero(d16), d16, r + i);
+            hn::StoreU(hn::Zero(d16), d16, g + i);
+            hn::StoreU(hn::Zero(d16), d16, b + i);
+            continue;
+        }
         // The same operations in the same order as KneeFactor: the same floats.
-        const auto v = hn::ConvertTo(df, hn::PromoteTo(d32, hn::Max(vr, hn::Max(vg, vb))));
+        const auto v = hn::ConvertTo(df, hn::PromoteTo(d32, bright));
         const auto x = hn::Min(hn::Max(hn::Sub(v, kneeStart), hn::Zero(df)), kneeWidth);
         const auto soft = hn::Mul(hn::Mul(x, x), kneeScale);
         const auto contribution = hn::Div(hn::Max(soft, hn::Sub(v, threshold)), hn::Max(v, hn::Set(df, 1.0f)));
@@ -365,12 +457,24 @@ void SoftThresholdLightRow(uint16_t* r, uint16_t* g, uint16_t* b, int n, const L
     plain::SoftThresholdLight(r + i, g + i, b + i, n - i, k);
 }
 
+// (a + b + 1) / 2 over the whole range of the lanes.
+template <class V>
+HWY_INLINE V HalfSumUp(V a, V b) {
+#if HWY_TARGET == HWY_SVE || HWY_TARGET == HWY_SVE_256
+    // Highway's AverageRound for SVE without SVE2 adds in the lane type and
+    // loses the carry; this identity needs none.
+    return hn::Sub(hn::Or(a, b), hn::ShiftRight<1>(hn::Xor(a, b)));
+#else
+    return hn::AverageRound(a, b);
+#endif
+}
+
 // Taps341 on inverted lanes: the rounding average of inverted values is the
 // inverted rounded-down average, so only the last step needs plain lanes.
 template <class V>
 HWY_INLINE V Taps341Inverted(V na, V nb, V nc) {
-    const V bac = hn::Not(hn::AverageRound(nb, hn::AverageRound(na, nc)));
-    return hn::AverageRound(hn::Not(hn::AverageRound(na, nb)), bac);
+    const V bac = hn::Not(HalfSumUp(nb, HalfSumUp(na, nc)));
+    return HalfSumUp(hn::Not(HalfSumUp(na, nb)), bac);
 }
 
 void UpAcrossLightRow(const uint16_t* v, uint16_t* f, int n) {
@@ -391,68 +495,141 @@ void UpAddLightRow(uint16_t* fine, const uint16_t* a, const uint16_t* b, const u
     const int lanes = static_cast<int>(hn::Lanes(d));
     int i = 0;
     for (; i + lanes <= n; i += lanes) {
-        const auto t = Taps341Inverted(hn::Not(hn::LoadU(d, a + i)), hn::Not(hn::LoadU(d, b + i)),
-                                       hn::Not(hn::LoadU(d, c + i)));
+        const auto va = hn::LoadU(d, a + i), vb = hn::LoadU(d, b + i), vc = hn::LoadU(d, c + i);
+        if (hn::AllTrue(d, hn::Eq(hn::Or(hn::Or(va, vb), vc), hn::Zero(d)))) continue;  // nothing to add
+        const auto t = Taps341Inverted(hn::Not(va), hn::Not(vb), hn::Not(vc));
         hn::StoreU(hn::SaturatedAdd(hn::LoadU(d, fine + i), t), d, fine + i);
     }
     plain::UpAddLight(fine + i, a + i, b + i, c + i, n - i, false);
 }
 
-void GlowPixelsRow(const uint16_t* r, const uint16_t* g, const uint16_t* b, int n, uint32_t scale, uint16_t* out) {
-    const hn::ScalableTag<uint32_t> d32;
-    const hn::RebindToSigned<decltype(d32)> di32;
-    const hn::Rebind<uint16_t, decltype(d32)> d16;
-    const int lanes = static_cast<int>(hn::Lanes(d32));
+void GlowPixelsRow(const uint16_t* r, const uint16_t* g, const uint16_t* b, int n, uint32_t scale, uint16_t* rb,
+                   uint16_t* ga) {
     // Light above `cap` is a full byte of glow anyway; capping it first keeps
-    // the product within 32 bits.
+    // the product within 32 bits, or within 15 for a scale in [8164, 32767]
+    // (intensities of about 1 to 4), where the rounded product
+    // (8 light × scale + 2^14) >> 15 is the glow itself, in 16-bit lanes.
     const uint32_t cap = scale ? std::min<uint32_t>(65535, (8161u * 4096 + scale - 1) / scale) : 65535;
-    const auto vcap = hn::Set(d32, cap), vscale = hn::Set(d32, scale);
-    const auto round = hn::Set(d32, 2048u), top = hn::Set(d32, 8160u);
-    auto glow = [&](const uint16_t* p) {
-        const auto light = hn::Min(hn::PromoteTo(d32, hn::LoadU(d16, p)), vcap);
-        return hn::Min(hn::ShiftRight<12>(hn::Add(hn::Mul(light, vscale), round)), top);
-    };
-    auto narrow = [&](auto v) { return hn::DemoteTo(d16, hn::BitCast(di32, v)); };
     int i = 0;
-    for (; i + lanes <= n; i += lanes) {
-        const auto lr = glow(r + i), lg = glow(g + i), lb = glow(b + i);
-        hn::StoreInterleaved4(narrow(lr), narrow(lg), narrow(lb), narrow(hn::Max(lr, hn::Max(lg, lb))), d16, out + 4 * i);
+    if (scale >= 8164 && scale <= 32767) {
+        const hn::ScalableTag<uint16_t> d;
+        const hn::RebindToSigned<decltype(d)> di;
+        const int lanes = static_cast<int>(hn::Lanes(d));
+        const auto vcap = hn::Set(d, static_cast<uint16_t>(cap)), top = hn::Set(d, 8160);
+        const auto vscale = hn::Set(di, static_cast<int16_t>(scale));
+        auto glow = [&](decltype(hn::Zero(d)) light) {
+            const auto eight = hn::BitCast(di, hn::ShiftLeft<3>(hn::Min(light, vcap)));
+            return hn::Min(hn::BitCast(d, hn::MulFixedPoint15(eight, vscale)), top);
+        };
+        for (; i + lanes <= n; i += lanes) {
+            const auto vr = hn::LoadU(d, r + i), vg = hn::LoadU(d, g + i), vb = hn::LoadU(d, b + i);
+            if (hn::AllTrue(d, hn::Eq(hn::Or(hn::Or(vr, vg), vb), hn::Zero(d)))) {
+                for (int k = 0; k < 2; ++k) {
+                    hn::StoreU(hn::Zero(d), d, rb + 2 * i + k * lanes);
+                    hn::StoreU(hn::Zero(d), d, ga + 2 * i + k * lanes);
+                }
+                continue;
+            }
+            const auto lr = glow(vr), lg = glow(vg), lb = glow(vb);
+            hn::StoreInterleaved2(lr, lb, d, rb + 2 * i);
+            hn::StoreInterleaved2(lg, hn::Max(lr, hn::Max(lg, lb)), d, ga + 2 * i);
+        }
+    } else {
+        const hn::ScalableTag<uint32_t> d32;
+        const hn::RebindToSigned<decltype(d32)> di32;
+        const hn::Rebind<uint16_t, decltype(d32)> d16;
+        const int lanes = static_cast<int>(hn::Lanes(d32));
+        const auto vcap = hn::Set(d32, cap), vscale = hn::Set(d32, scale);
+        const auto round = hn::Set(d32, 2048u), top = hn::Set(d32, 8160u);
+        auto glow = [&](const uint16_t* p) {
+            const auto light = hn::Min(hn::PromoteTo(d32, hn::LoadU(d16, p)), vcap);
+            return hn::Min(hn::ShiftRight<12>(hn::Add(hn::Mul(light, vscale), round)), top);
+        };
+        auto narrow = [&](auto v) { return hn::DemoteTo(d16, hn::BitCast(di32, v)); };
+        for (; i + lanes <= n; i += lanes) {
+            const auto lr = glow(r + i), lg = glow(g + i), lb = glow(b + i);
+            hn::StoreInterleaved2(narrow(lr), narrow(lb), d16, rb + 2 * i);
+            hn::StoreInterleaved2(narrow(lg), narrow(hn::Max(lr, hn::Max(lg, lb))), d16, ga + 2 * i);
+        }
     }
-    plain::GlowPixels(r + i, g + i, b + i, n - i, scale, out + 4 * i);
+    plain::GlowPixels(r + i, g + i, b + i, n - i, scale, rb + 2 * i, ga + 2 * i);
 }
 
 void UpAcrossGlowRow(const uint16_t* v, uint16_t* f, int n) {
     const hn::ScalableTag<uint16_t> d;
-    const hn::Repartition<uint64_t, decltype(d)> d64;  // a pixel's four lanes
-    const int pixels = static_cast<int>(hn::Lanes(d64));
-    const auto three = hn::Set(d, 3), four = hn::Set(d, 4);
+    const hn::Repartition<uint32_t, decltype(d)> d32;  // a lane pair
+    const int pairs = static_cast<int>(hn::Lanes(d32));
+    const auto four = hn::Set(d, 4);
     int m = 0;
-    for (; m + pixels <= n; m += pixels) {
-        const auto a = hn::LoadU(d, v + 4 * m), b = hn::LoadU(d, v + 4 * m + 4), c = hn::LoadU(d, v + 4 * m + 8);
-        const auto mid = hn::Add(hn::ShiftLeft<2>(b), four);
-        const auto even = hn::ShiftRight<3>(hn::Add(hn::Add(mid, hn::Mul(a, three)), c));
-        const auto odd = hn::ShiftRight<3>(hn::Add(hn::Add(mid, hn::Mul(c, three)), a));
-        hn::StoreInterleaved2(hn::BitCast(d64, even), hn::BitCast(d64, odd), d64, reinterpret_cast<uint64_t*>(f + 8 * m));
+    for (; m + pairs <= n; m += pairs) {
+        const auto a = hn::LoadU(d, v + 2 * m), b = hn::LoadU(d, v + 2 * m + 2), c = hn::LoadU(d, v + 2 * m + 4);
+        if (hn::AllTrue(d, hn::Eq(hn::Or(hn::Or(a, b), c), hn::Zero(d)))) {
+            hn::StoreU(hn::Zero(d), d, f + 4 * m);
+            hn::StoreU(hn::Zero(d), d, f + 4 * m + hn::Lanes(d));
+            continue;
+        }
+        // 3a + 4b + c = (a + 4b + c + 4) + 2a, and the mirror image.
+        const auto mid = hn::Add(hn::Add(hn::ShiftLeft<2>(b), four), hn::Add(a, c));
+        const auto even = hn::ShiftRight<3>(hn::Add(mid, hn::ShiftLeft<1>(a)));
+        const auto odd = hn::ShiftRight<3>(hn::Add(mid, hn::ShiftLeft<1>(c)));
+        hn::StoreInterleaved2(hn::BitCast(d32, even), hn::BitCast(d32, odd), d32, reinterpret_cast<uint32_t*>(f + 4 * m));
     }
-    plain::UpAcrossGlow(v + 4 * m, f + 8 * m, n - m);
+    plain::UpAcrossGlow(v + 2 * m, f + 4 * m, n - m);
 }
 
-void AddGlowRow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow,
-                uint8_t* out) {
+// The glow of rows a, b, c (weights wa, 4, wc, as shifts: light = (mid + 2 side) >> 8
+// with mid = a + 4b + c + 128) as bytes: (r, g) and (b, a) of a pixel in each
+// 16-bit lane, ready to add to the picture.
+template <class D, class V>
+HWY_INLINE V GlowBytes(D /*d*/, V midRb, V sideRb, V midGa, V sideGa) {
+    const V rb = hn::ShiftRight<8>(hn::Add(midRb, hn::ShiftLeft<1>(sideRb)));
+    const V ga = hn::ShiftRight<8>(hn::Add(midGa, hn::ShiftLeft<1>(sideGa)));
+    return hn::Or(rb, hn::ShiftLeft<8>(ga));
+}
+
+void AddGlowRow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, ptrdiff_t ga,
+                bool oddRow, uint8_t* out) {
     if (oddRow) std::swap(a, c);  // weights 3, 4, 1 from a to c
     const hn::ScalableTag<uint16_t> d;
-    const hn::RebindToSigned<decltype(d)> di;
-    const hn::Rebind<uint8_t, decltype(d)> d8;
-    const int lanes = static_cast<int>(hn::Lanes(d));
-    const auto three = hn::Set(d, 3), round = hn::Set(d, 128);
-    int k = 0;
-    for (; k + lanes <= n; k += lanes) {
-        const auto taps = hn::Add(hn::Add(hn::Mul(hn::LoadU(d, a + k), three), hn::ShiftLeft<2>(hn::LoadU(d, b + k))),
-                                  hn::Add(hn::LoadU(d, c + k), round));
-        const auto sum = hn::Add(hn::PromoteTo(d, hn::LoadU(d8, base + k)), hn::ShiftRight<8>(taps));
-        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, sum)), d8, out + k);  // saturates at 255
+    const hn::Repartition<uint8_t, decltype(d)> d8;
+    const int pixels = static_cast<int>(hn::Lanes(d)) / 2;
+    const auto round = hn::Set(d, 128);
+    auto mid = [&](ptrdiff_t k) {
+        return hn::Add(hn::Add(hn::ShiftLeft<2>(hn::LoadU(d, b + k)), round), hn::Add(hn::LoadU(d, a + k), hn::LoadU(d, c + k)));
+    };
+    int i = 0;
+    for (; i + pixels <= n; i += pixels) {
+        const auto light = GlowBytes(d, mid(2 * i), hn::LoadU(d, a + 2 * i), mid(ga + 2 * i), hn::LoadU(d, a + ga + 2 * i));
+        hn::StoreU(hn::SaturatedAdd(hn::LoadU(d8, base + 4 * i), hn::BitCast(d8, light)), d8, out + 4 * i);
     }
-    plain::AddGlow(base + k, a + k, b + k, c + k, n - k, false, out + k);
+    plain::AddGlow(base + 4 * i, a + 2 * i, b + 2 * i, c + 2 * i, n - i, ga, false, out + 4 * i);
+}
+
+void AddGlowPairRow(const uint8_t* base0, const uint8_t* base1, const uint16_t* a, const uint16_t* b, const uint16_t* c,
+                    int n, ptrdiff_t ga, uint8_t* out0, uint8_t* out1) {
+    const hn::ScalableTag<uint16_t> d;
+    const hn::Repartition<uint8_t, decltype(d)> d8;
+    const int pixels = static_cast<int>(hn::Lanes(d)) / 2;
+    const auto round = hn::Set(d, 128);
+    int i = 0;
+    for (; i + pixels <= n; i += pixels) {
+        const ptrdiff_t k = 2 * i;
+        const auto aRb = hn::LoadU(d, a + k), bRb = hn::LoadU(d, b + k), cRb = hn::LoadU(d, c + k);
+        const auto aGa = hn::LoadU(d, a + ga + k), bGa = hn::LoadU(d, b + ga + k), cGa = hn::LoadU(d, c + ga + k);
+        const auto lit = hn::Or(hn::Or(hn::Or(aRb, bRb), hn::Or(cRb, aGa)), hn::Or(bGa, cGa));
+        if (hn::AllTrue(d, hn::Eq(lit, hn::Zero(d)))) {
+            // No light here (most of a dark board): the picture as it is.
+            hn::StoreU(hn::LoadU(d8, base0 + 4 * i), d8, out0 + 4 * i);
+            hn::StoreU(hn::LoadU(d8, base1 + 4 * i), d8, out1 + 4 * i);
+            continue;
+        }
+        const auto midRb = hn::Add(hn::Add(hn::ShiftLeft<2>(bRb), round), hn::Add(aRb, cRb));
+        const auto midGa = hn::Add(hn::Add(hn::ShiftLeft<2>(bGa), round), hn::Add(aGa, cGa));
+        const auto even = GlowBytes(d, midRb, aRb, midGa, aGa), odd = GlowBytes(d, midRb, cRb, midGa, cGa);
+        hn::StoreU(hn::SaturatedAdd(hn::LoadU(d8, base0 + 4 * i), hn::BitCast(d8, even)), d8, out0 + 4 * i);
+        hn::StoreU(hn::SaturatedAdd(hn::LoadU(d8, base1 + 4 * i), hn::BitCast(d8, odd)), d8, out1 + 4 * i);
+    }
+    plain::AddGlowPair(base0 + 4 * i, base1 + 4 * i, a + 2 * i, b + 2 * i, c + 2 * i, n - i, ga, out0 + 4 * i, out1 + 4 * i);
 }
 
 #endif
@@ -480,6 +657,8 @@ HWY_EXPORT(OverConstRect);
 HWY_EXPORT(AddConstRect);
 HWY_EXPORT(EraseRect);
 HWY_EXPORT(SumPremultipliedPairsRow);
+HWY_EXPORT(SumPremultipliedQuadsRow);
+HWY_EXPORT(BoxPairsLightRow);
 HWY_EXPORT(AddLightRow);
 HWY_EXPORT(BoxDownLightRow);
 HWY_EXPORT(SoftThresholdLightRow);
@@ -488,6 +667,7 @@ HWY_EXPORT(UpAddLightRow);
 HWY_EXPORT(GlowPixelsRow);
 HWY_EXPORT(UpAcrossGlowRow);
 HWY_EXPORT(AddGlowRow);
+HWY_EXPORT(AddGlowPairRow);
 
 void BlendOverConst(Rgba8* d, const uint8_t* cov, int n, Rgba8 src, uint32_t ta) {
     if (n > 0) HWY_DYNAMIC_DISPATCH(OverConstRow)(d, cov, n, src, ta);
@@ -531,6 +711,12 @@ void BlendEraseRect(Rgba8* d, ptrdiff_t dStride, const uint8_t* cov, ptrdiff_t c
 void SumPremultipliedPairs(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
     if (n > 0) HWY_DYNAMIC_DISPATCH(SumPremultipliedPairsRow)(a, b, n, r, g, bl);
 }
+void SumPremultipliedQuads(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(SumPremultipliedQuadsRow)(a, b, n, r, g, bl);
+}
+void BoxPairsLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(BoxPairsLightRow)(a, b, out, n);
+}
 void AddLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
     if (n > 0) HWY_DYNAMIC_DISPATCH(AddLightRow)(a, b, out, n);
 }
@@ -546,15 +732,20 @@ void UpAcrossLight(const uint16_t* v, uint16_t* f, int n) {
 void UpAddLight(uint16_t* fine, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow) {
     if (n > 0) HWY_DYNAMIC_DISPATCH(UpAddLightRow)(fine, a, b, c, n, oddRow);
 }
-void GlowPixels(const uint16_t* r, const uint16_t* g, const uint16_t* b, int n, uint32_t scale, uint16_t* out) {
-    if (n > 0) HWY_DYNAMIC_DISPATCH(GlowPixelsRow)(r, g, b, n, scale, out);
+void GlowPixels(const uint16_t* r, const uint16_t* g, const uint16_t* b, int n, uint32_t scale, uint16_t* rb,
+                uint16_t* ga) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(GlowPixelsRow)(r, g, b, n, scale, rb, ga);
 }
 void UpAcrossGlow(const uint16_t* v, uint16_t* f, int n) {
     if (n > 0) HWY_DYNAMIC_DISPATCH(UpAcrossGlowRow)(v, f, n);
 }
-void AddGlow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow,
-             uint8_t* out) {
-    if (n > 0) HWY_DYNAMIC_DISPATCH(AddGlowRow)(base, a, b, c, n, oddRow, out);
+void AddGlow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, ptrdiff_t ga,
+             bool oddRow, uint8_t* out) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(AddGlowRow)(base, a, b, c, n, ga, oddRow, out);
+}
+void AddGlowPair(const uint8_t* base0, const uint8_t* base1, const uint16_t* a, const uint16_t* b, const uint16_t* c,
+                 int n, ptrdiff_t ga, uint8_t* out0, uint8_t* out1) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(AddGlowPairRow)(base0, base1, a, b, c, n, ga, out0, out1);
 }
 
 std::vector<Target> AvailableTargets() {

@@ -49,15 +49,20 @@ void TintOpaque(Rgba8* col, int n, Rgba8 tint);
 // Light for the bloom, in 16-bit lanes (see PixelFormulas.h for the units and
 // the exact values; the value ranges there must hold).
 void SumPremultipliedPairs(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl);
+void SumPremultipliedQuads(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl);
+void BoxPairsLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n);
 void AddLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n);
 void BoxDownLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, int shift);
 void SoftThresholdLight(uint16_t* r, uint16_t* g, uint16_t* b, int n, const LightCurve& k);
 void UpAcrossLight(const uint16_t* v, uint16_t* f, int n);
 void UpAddLight(uint16_t* fine, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow);
-void GlowPixels(const uint16_t* r, const uint16_t* g, const uint16_t* b, int n, uint32_t scale, uint16_t* out);
+void GlowPixels(const uint16_t* r, const uint16_t* g, const uint16_t* b, int n, uint32_t scale, uint16_t* rb,
+                uint16_t* ga);
 void UpAcrossGlow(const uint16_t* v, uint16_t* f, int n);
-void AddGlow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow,
-             uint8_t* out);
+void AddGlow(const uint8_t* base, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, ptrdiff_t ga,
+             bool oddRow, uint8_t* out);
+void AddGlowPair(const uint8_t* base0, const uint8_t* base1, const uint16_t* a, const uint16_t* b, const uint16_t* c,
+                 int n, ptrdiff_t ga, uint8_t* out0, uint8_t* out1);
 
 // The instruction sets built in that this processor runs, best first.
 struct Target {

@@ -37,6 +37,10 @@ T* Scratch(int which, size_t n) {
     return b.data();
 }
 
+// Pixels as the bytes the row loops take, in the order of Rgba8.
+const uint8_t* Bytes(const Rgba8* p) { return reinterpret_cast<const uint8_t*>(p); }
+uint8_t* Bytes(Rgba8* p) { return reinterpret_cast<uint8_t*>(p); }
+
 [[maybe_unused]] bool Holds(const BloomTexture& t, int x0, int x1, int y0, int y1) {
     return x0 >= t.rect.x && x1 <= t.rect.x + t.rect.w && y0 >= t.rect.y && y1 <= t.rect.y + t.rect.h;
 }
@@ -111,10 +115,10 @@ private:
 };
 
 // Light ready to add to a picture: a coarse level up-sampled to finer columns
-// [x0, x1), times the intensity, capped at a byte, as 16-bit RGBA lanes in
-// 32nds of a byte (alpha: the brightest channel). Each coarse row is turned
-// into lanes and up-sampled across once (kept for the finer rows that read
-// it); the rows are then combined down and added to the picture's bytes.
+// [x0, x1), times the intensity, capped at a byte, in 32nds of a byte, as
+// 16-bit (r, b) and (g, a) lane pairs (a: the brightest channel). Each coarse
+// row is turned into lanes and up-sampled across once (kept for the finer rows
+// that read it); the rows are then combined down and added to the picture's bytes.
 class GlowRows {
 public:
     GlowRows(const BloomTexture& src, int x0, int x1, float intensity)
@@ -123,15 +127,29 @@ public:
         const size_t coarse = size_t(m_P1 - m_P0);
         m_Cache = Scratch<uint16_t>(2, 4 * size_t(SLOTS) * 2 * coarse);
         m_Coarse = Scratch<uint16_t>(3, 4 * (coarse + 2));
+        m_Ga = 4 * ptrdiff_t(coarse);  // a cached row: (r, b) pairs of its 2 × coarse pixels, then (g, a)
     }
 
-    // Row y: out[k] = base[k] + light, saturated, over 4 (x1 − x0) bytes in the order of Rgba8.
-    void Add(int y, const uint8_t* base, uint8_t* out) {
-        const int q = FloorDiv2(y), last = m_Src.height - 1;
-        const uint16_t* a = Across(std::clamp(q - 1, 0, last));
-        const uint16_t* b = Across(std::clamp(q, 0, last));
-        const uint16_t* d = Across(std::clamp(q + 1, 0, last));
-        simd::AddGlow(base, a, b, d, 4 * m_N, y & 1, out);
+    // Rows [y0, y1) of the picture: row y of out = row y of base + light,
+    // saturated, over x1 − x0 pixels; rows are `stride` pixels apart (0: one
+    // base row for all).
+    void Add(int y0, int y1, const Rgba8* base, ptrdiff_t baseStride, Rgba8* out, ptrdiff_t stride) {
+        for (int y = y0; y < y1;) {
+            const int q = FloorDiv2(y), last = m_Src.height - 1;
+            const uint16_t* a = Across(std::clamp(q - 1, 0, last));
+            const uint16_t* b = Across(std::clamp(q, 0, last));
+            const uint16_t* d = Across(std::clamp(q + 1, 0, last));
+            const Rgba8* in = base + (y - y0) * baseStride;
+            Rgba8* o = out + (y - y0) * stride;
+            if (!(y & 1) && y + 1 < y1) {
+                // An even row and the odd one below read the same glow rows.
+                simd::AddGlowPair(Bytes(in), Bytes(in + baseStride), a, b, d, m_N, m_Ga, Bytes(o), Bytes(o + stride));
+                y += 2;
+            } else {
+                simd::AddGlow(Bytes(in), a, b, d, m_N, m_Ga, y & 1, Bytes(o));
+                ++y;
+            }
+        }
     }
 
 private:
@@ -141,22 +159,27 @@ private:
         const int slot = q & (SLOTS - 1), coarse = m_P1 - m_P0;
         uint16_t* row = m_Cache + size_t(slot) * 8 * size_t(coarse);
         const int first = m_X0 - 2 * m_P0;  // finer pixel x0 in the row
-        if (m_Rows[slot] == q) return row + 4 * first;
+        if (m_Rows[slot] == q) return row + 2 * first;
         m_Rows[slot] = q;
         const int start = m_P0 - 1, count = coarse + 2;
         const int lo = std::max(start, 0), hi = std::min(start + count, m_Src.width);
         assert(Holds(m_Src, lo, hi, q, q + 1));
         const int from = lo - m_Src.rect.x;
+        uint16_t* rb = m_Coarse;
+        uint16_t* ga = m_Coarse + 2 * size_t(count);
         simd::GlowPixels(m_Src.Row(0, q) + from, m_Src.Row(1, q) + from, m_Src.Row(2, q) + from, hi - lo, m_Scale,
-                         m_Coarse + 4 * size_t(lo - start));
-        PadEnds(m_Coarse, start, count, lo, hi, 4);
-        simd::UpAcrossGlow(m_Coarse, row, coarse);
-        return row + 4 * first;
+                         rb + 2 * size_t(lo - start), ga + 2 * size_t(lo - start));
+        PadEnds(rb, start, count, lo, hi, 2);
+        PadEnds(ga, start, count, lo, hi, 2);
+        simd::UpAcrossGlow(rb, row, coarse);
+        simd::UpAcrossGlow(ga, row + m_Ga, coarse);
+        return row + 2 * first;
     }
 
     const BloomTexture& m_Src;
     int m_X0, m_N, m_P0, m_P1;
     uint32_t m_Scale;
+    ptrdiff_t m_Ga;
     uint16_t* m_Cache;
     uint16_t* m_Coarse;
     int m_Rows[SLOTS] = {-1, -1, -1, -1};
@@ -196,26 +219,34 @@ void BloomShader::Prefilter(const BloomMaterial& m, const Image& source, BloomTe
     const PixelRect r = dst.rect;
     if (r.IsEmpty() || W <= 0 || H <= 0) return;
     const simd::LightCurve curve = CurveOf(m.GetVector("_Filter"));
-    // Source columns 2 r.x − 1 .. 2 (r.x + r.w), padded at the picture's edges.
-    const int start = 2 * r.x - 1, count = 2 * r.w + 2;
-    const int lo = std::max(start, 0), hi = std::min(start + count, W);
-    // Row pair p (source rows 2p − 1 and 2p) summed per column; level row y
-    // boxes pairs y and y + 1, so each pair is summed once.
-    uint16_t* pairs[2][3];
-    for (int k = 0; k < 6; ++k) pairs[k / 3][k % 3] = Scratch<uint16_t>(2 + k, count);
-    auto sumPair = [&](int p, uint16_t* const out[3]) {
-        const Rgba8* a = source.Row(std::clamp(2 * p - 1, 0, H - 1)) + lo;
-        const Rgba8* b = source.Row(std::min(2 * p, H - 1)) + lo;
-        simd::SumPremultipliedPairs(a, b, hi - lo, out[0] + (lo - start), out[1] + (lo - start), out[2] + (lo - start));
-        for (int c = 0; c < 3; ++c) PadEnds(out[c], start, count, lo, hi);
+    // Level pixel x boxes source columns 2x − 1 .. 2x + 2: column pairs ("quads"
+    // with the two rows) q = x − r.x and q + 1, pair q starting at column
+    // start + 2q. A pair reaching past the picture's edge reads the edge pixel.
+    const int start = 2 * r.x - 1, count = r.w + 1;
+    const int q0 = start < 0 ? 1 : 0, q1 = start + 2 * count > W ? count - 1 : count;
+    // Row pair p (source rows 2p − 1 and 2p); level row y boxes row pairs y
+    // and y + 1, so each is summed once.
+    uint16_t* quads[2][3];
+    for (int k = 0; k < 6; ++k) quads[k / 3][k % 3] = Scratch<uint16_t>(2 + k, count);
+    auto sumQuads = [&](int p, uint16_t* const out[3]) {
+        const Rgba8* a = source.Row(std::clamp(2 * p - 1, 0, H - 1));
+        const Rgba8* b = source.Row(std::min(2 * p, H - 1));
+        const int at = start + 2 * q0;
+        simd::SumPremultipliedQuads(a + at, b + at, q1 - q0, out[0] + q0, out[1] + q0, out[2] + q0);
+        for (int q : {0, count - 1}) {
+            if (q >= q0 && q < q1) continue;
+            const int c0 = std::clamp(start + 2 * q, 0, W - 1), c1 = std::clamp(start + 2 * q + 1, 0, W - 1);
+            const Rgba8 ea[2] = {a[c0], a[c1]}, eb[2] = {b[c0], b[c1]};
+            simd::plain::SumPremultipliedQuads(ea, eb, 1, out[0] + q, out[1] + q, out[2] + q);
+        }
     };
-    sumPair(r.y, pairs[0]);
+    sumQuads(r.y, quads[0]);
     for (int y = r.y; y < r.y + r.h; ++y) {
-        uint16_t* const* above = pairs[(y - r.y) & 1];
-        uint16_t* const* below = pairs[(y - r.y + 1) & 1];
-        sumPair(y + 1, below);
+        uint16_t* const* above = quads[(y - r.y) & 1];
+        uint16_t* const* below = quads[(y - r.y + 1) & 1];
+        sumQuads(y + 1, below);
         // Sixteen bytes summed: the box's mean in 16ths, exactly.
-        for (int c = 0; c < 3; ++c) simd::BoxDownLight(above[c], below[c], dst.Row(c, y), r.w, 0);
+        for (int c = 0; c < 3; ++c) simd::BoxPairsLight(above[c], below[c], dst.Row(c, y), r.w);
         simd::SoftThresholdLight(dst.Row(0, y), dst.Row(1, y), dst.Row(2, y), r.w, curve);
     }
 }
@@ -274,8 +305,7 @@ void BloomShader::Apply(const BloomMaterial& m, const BloomTexture& src, Image& 
     if (r.IsEmpty()) return;
     GlowRows glow(src, r.x, r.x + r.w, IntensityOf(m));
     // Light over a see-through pixel makes it as much more opaque as the light is bright.
-    for (int y = r.y; y < r.y + r.h; ++y)
-        glow.Add(y, reinterpret_cast<const uint8_t*>(source->Row(y) + r.x), reinterpret_cast<uint8_t*>(dst.Row(y) + r.x));
+    glow.Add(r.y, r.y + r.h, source->Row(r.y) + r.x, source->width(), dst.Row(r.y) + r.x, dst.width());
     dst.MarkDirty(r);
 }
 
@@ -285,8 +315,7 @@ void BloomShader::Debug(const BloomMaterial& m, const BloomTexture& src, Image& 
     GlowRows glow(src, r.x, r.x + r.w, IntensityOf(m));
     // The light alone: added to opaque black.
     std::vector<Rgba8> black(size_t(r.w), Rgba8{0, 0, 0, 255});
-    for (int y = r.y; y < r.y + r.h; ++y)
-        glow.Add(y, reinterpret_cast<const uint8_t*>(black.data()), reinterpret_cast<uint8_t*>(dst.Row(y) + r.x));
+    glow.Add(r.y, r.y + r.h, black.data(), 0, dst.Row(r.y) + r.x, dst.width());
     dst.MarkDirty(r);
 }
 

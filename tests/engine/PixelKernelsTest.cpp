@@ -146,8 +146,11 @@ TEST_F(PixelKernelsTest, UseTargetSwitchesTheLoopsAndZeroRestoresTheBest) {
     EXPECT_EQ(std::string(ActiveTarget()), targets.front().name);
 }
 
-// Rows for the bloom's light loops: 16-bit lanes up to `top` (with runs of 0
-// and of `top`, where sums and caps are tight) and pixels, opaque or not.
+// Rows for the bloom's light loops: 16-bit lanes up to `top` and pixels, opaque
+// or not. Each row has a run of 96 dark lanes (no light there: the loops'
+// shortcuts), from lane 32 on in all rows but c, where it starts 16 lanes later
+// (a shortcut must look at every input), then 32 lanes at `top` (sums and caps
+// are tight), random lanes elsewhere.
 struct LightRows {
     std::vector<uint16_t> a, b, c, f;
     std::vector<Rgba8> pa, pb;
@@ -155,11 +158,11 @@ struct LightRows {
     LightRows(std::mt19937& rng, int n, uint32_t top) {
         const size_t size = 8 * size_t(n + 4) + 16;  // the widest loop writes 8 lanes per coarse pixel
         auto lane = [&](size_t i) {
-            const int kind = int(i / 8 + rng() % 2) % 4;
-            return uint16_t(kind == 0 ? 0 : kind == 1 ? top : rng() % (top + 1));
+            const size_t kind = i / 32 % 6;
+            return uint16_t(kind >= 1 && kind <= 3 ? 0 : kind == 4 ? top : rng() % (top + 1));
         };
         for (size_t i = 0; i < size; ++i) {
-            a.push_back(lane(i)), b.push_back(lane(i)), c.push_back(lane(i)), f.push_back(lane(i));
+            a.push_back(lane(i)), b.push_back(lane(i)), c.push_back(i < 16 ? lane(i) : lane(i - 16)), f.push_back(lane(i));
             auto px = [&] { return Rgba8{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng() % 3 ? 255 : rng())}; };
             pa.push_back(px()), pb.push_back(px());
             base.push_back(uint8_t(rng())), out.push_back(uint8_t(rng()));
@@ -183,6 +186,12 @@ std::vector<LightKernel> LightKernels() {
         {"SumPremultipliedPairs", 0, [](bool v, LightRows& r, int at, int n) {
              (v ? SumPremultipliedPairs : plain::SumPremultipliedPairs)(&r.pa[at], &r.pb[at], n, &r.a[at], &r.b[at], &r.c[at]);
          }},
+        {"SumPremultipliedQuads", 0, [](bool v, LightRows& r, int at, int n) {
+             (v ? SumPremultipliedQuads : plain::SumPremultipliedQuads)(&r.pa[at], &r.pb[at], n, &r.a[at], &r.b[at], &r.c[at]);
+         }},
+        {"BoxPairsLight", 1020, [](bool v, LightRows& r, int at, int n) {
+             (v ? BoxPairsLight : plain::BoxPairsLight)(&r.a[at], &r.b[at], &r.f[at], n);
+         }},
         {"AddLight", 8160, [](bool v, LightRows& r, int at, int n) {
              (v ? AddLight : plain::AddLight)(&r.a[at], &r.b[at], &r.f[at], n);
          }},
@@ -193,6 +202,17 @@ std::vector<LightKernel> LightKernels() {
              (v ? UpAcrossGlow : plain::UpAcrossGlow)(&r.a[at], &r.f[at], n);
          }},
     };
+    // The same on opaque pixels (the usual board), where premultiplying changes nothing.
+    for (bool quads : {false, true})
+        k.push_back({std::string(quads ? "SumPremultipliedQuads" : "SumPremultipliedPairs") + " opaque", 0,
+                     [=](bool v, LightRows& r, int at, int n) {
+                         for (Rgba8& p : r.pa) p.a = 255;
+                         for (Rgba8& p : r.pb) p.a = 255;
+                         if (quads)
+                             (v ? SumPremultipliedQuads : plain::SumPremultipliedQuads)(&r.pa[at], &r.pb[at], n, &r.a[at], &r.b[at], &r.c[at]);
+                         else
+                             (v ? SumPremultipliedPairs : plain::SumPremultipliedPairs)(&r.pa[at], &r.pb[at], n, &r.a[at], &r.b[at], &r.c[at]);
+                     }});
     for (int shift : {0, 4})
         k.push_back({"BoxDownLight shift " + std::to_string(shift), shift ? 8160u : 510u, [=](bool v, LightRows& r, int at, int n) {
                          (v ? BoxDownLight : plain::BoxDownLight)(&r.a[at], &r.b[at], &r.f[at], n, shift);
@@ -201,15 +221,24 @@ std::vector<LightKernel> LightKernels() {
         k.push_back({std::string("UpAddLight odd ") + (odd ? "1" : "0"), 65535, [=](bool v, LightRows& r, int at, int n) {
                          (v ? UpAddLight : plain::UpAddLight)(&r.f[at], &r.a[at], &r.b[at], &r.c[at], n, odd);
                      }});
-        // Lanes of whole pixels, as the picture rows take them, and odd counts.
+        // Glow rows of n pixels: (r, b) pairs, then (g, a) pairs an odd number of lanes on.
         k.push_back({std::string("AddGlow odd ") + (odd ? "1" : "0"), 8160, [=](bool v, LightRows& r, int at, int n) {
-                         (v ? AddGlow : plain::AddGlow)(&r.base[at], &r.a[at], &r.b[at], &r.c[at], n, odd, &r.out[at]);
+                         (v ? AddGlow : plain::AddGlow)(&r.base[at], &r.a[at], &r.b[at], &r.c[at], n, 2 * n + 5, odd,
+                                                        &r.out[at]);
                      }});
     }
-    // Light scaled down, kept, up by 2.5 and by the largest intensity.
-    for (uint32_t scale : {0u, 1u, 1000u, 4096u, 20480u, 524288u})
+    // Two rows: the second base and output are the second halves of the buffers.
+    k.push_back({"AddGlowPair", 8160, [](bool v, LightRows& r, int at, int n) {
+                     const size_t half = r.out.size() / 2;
+                     (v ? AddGlowPair : plain::AddGlowPair)(&r.base[at], &r.base[half + at], &r.a[at], &r.b[at], &r.c[at], n,
+                                                            2 * n + 5, &r.out[at], &r.out[half + at]);
+                 }});
+    // Light scaled down, kept, up by 2.5 and by the largest intensity, and at
+    // both ends of the scales the 16-bit lanes take.
+    for (uint32_t scale : {0u, 1u, 1000u, 4096u, 8163u, 8164u, 20480u, 32767u, 32768u, 524288u})
         k.push_back({"GlowPixels scale " + std::to_string(scale), 65535, [=](bool v, LightRows& r, int at, int n) {
-                         (v ? GlowPixels : plain::GlowPixels)(&r.a[at], &r.b[at], &r.c[at], n, scale, &r.f[4 * at]);
+                         const size_t half = r.f.size() / 2;
+                         (v ? GlowPixels : plain::GlowPixels)(&r.a[at], &r.b[at], &r.c[at], n, scale, &r.f[at], &r.f[half + at]);
                      }});
     // Curves in 16ths of a byte: knee 0.5 at 0.5, no knee at 0, a sharp one,
     // and a knee wider than the threshold (light up to the pixel's own).
@@ -221,6 +250,10 @@ std::vector<LightKernel> LightKernels() {
                          (v ? SoftThresholdLight : plain::SoftThresholdLight)(&r.a[at], &r.b[at], &r.c[at], n, curve);
                      },
                      curve.threshold == 0});
+    // Dark rows, below the knee of the first curve: nothing passes.
+    k.push_back({"SoftThresholdLight dark", 1020, [=](bool v, LightRows& r, int at, int n) {
+                     (v ? SoftThresholdLight : plain::SoftThresholdLight)(&r.a[at], &r.b[at], &r.c[at], n, curves[0]);
+                 }});
     return k;
 }
 
@@ -236,7 +269,9 @@ TEST_F(PixelKernelsTest, EveryInstructionSetGivesThePlainLightLoops) {
                     k.run(false, want, at, n);
                     k.run(true, got, at, n);
                     ASSERT_TRUE(got == want) << t.name << " " << k.name << " n=" << n << " at=" << at;
-                    if (n >= 16 && !k.keeps) ASSERT_FALSE(want == before) << k.name << " n=" << n << ": the loop wrote nothing";
+                    if (n >= 16 && !k.keeps) {
+                        ASSERT_FALSE(want == before) << k.name << " n=" << n << ": the loop wrote nothing";
+                    }
                 }
             }
         }

@@ -68,7 +68,7 @@ protected:
         EngineTest::SetUp();
         OpenScreen();
         net::HttpSettings settings;
-        settings.timeoutSeconds = 0.4;
+        settings.timeoutSeconds = 2;  // well above a loaded machine's loopback answer
         settings.maxResponseBytes = 1024 * 1024;
         http = std::make_shared<net::HttpClient>(settings);
         MonoExtention::SetHttpClient(http);
@@ -151,13 +151,14 @@ protected:
     }
     std::string Icon(int id) const { return server.Url("/icons/" + std::to_string(id) + ".png"); }
 
+    // What the server's threads read: declared first, so it outlives the server.
+    std::mutex mutex;
+    test::HttpReply listReply;
+    int listRequests = 0;
     test::TestHttpServer server;
     std::shared_ptr<net::HttpClient> http;
     std::shared_ptr<RecordingLinkOpener> links = std::make_shared<RecordingLinkOpener>();
     std::vector<net::NetworkInterface> interfaces = ONLINE;
-    std::mutex mutex;
-    test::HttpReply listReply;
-    int listRequests = 0;
     CrossAdvertiseManager* manager = nullptr;
     Recorder recorder;
     LogCapture log;
@@ -268,7 +269,7 @@ TEST_F(CrossAdvertiseTest, AnAnswerThatIsNotAGamesListFailsAndTheNextShowAsksAga
 }
 
 TEST_F(CrossAdvertiseTest, AListThatNeverComesIsANetworkError) {
-    ServeText(json{{"CrossAdGameDataList", json::array()}}.dump(), 200, 5000);
+    ServeText(json{{"CrossAdGameDataList", json::array()}}.dump(), 200, 8000);
     manager->Show();
     ASSERT_TRUE(Settle());
     ASSERT_EQ(recorder.calls.size(), 1u);
