@@ -220,7 +220,7 @@ AboutUsManager* BuildAboutUsPanel(SceneObject& parent) {
 
     SceneObject* close = ui::CreateUIObject("Close", panel);
     ui::Image* closeFace = Picture(close, "ui/buttons/close.png", {130, 130},
-                                   {-kPanelSize.x / 2 + 40, kPanelSize.y / 2 - 60});
+                                   {kPanelSize.x / 2 - 40, kPanelSize.y / 2 - 60});
     auto* closeButton = close->AddComponent<ui::Button>();
     closeButton->targetGraphic = closeFace;
     closeButton->onClick.AddListener([target] {

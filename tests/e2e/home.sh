@@ -32,10 +32,9 @@ python3 "$here/home/play.py" "$build/kivvo" "$out" 1920x1080
 for shape in 2340x1080 2048x1536; do
     python3 "$here/home/play.py" "$build/kivvo" "$out" "$shape" short
 done
-# After passing, the room either fades to the parent section or, while that
-# scene is not in the build, stays with a log line.
-grep -q -e "Scene ParentalScene loaded" -e "The parent section is not part of this build" "$out/stderr-1920x1080.txt" \
-    || { echo "passing the gate did neither"; exit 1; }
+# After passing, the room fades to the parent section.
+grep -q "Scene ParentalScene loaded" "$out/stderr-1920x1080.txt" \
+    || { echo "passing the gate did not open the parent section"; exit 1; }
 
 python3 - "$out/1920x1080" "$here/playground" <<'PY'
 import sys

@@ -264,7 +264,7 @@ TEST_F(ParentalHUDTest, SwitchingSoundOffClicksSilentlyAndMusicOffMutesTheMusicA
     EXPECT_EQ(Preferences::GetInt("MUSIC_ON_OFF", -1), 0);
 }
 
-TEST_F(ParentalHUDTest, EscapeReturnsHomeButNotFromUnderAMessageBox) {
+TEST_F(ParentalHUDTest, EscapeReturnsHomeButFirstClosesTheMoreGamesPanelAndNeverLeavesAMessageBox) {
     Enter();
     Enter();  // the second start: the rate box is up
     ASSERT_TRUE(RateUsBoxShown());
@@ -274,6 +274,18 @@ TEST_F(ParentalHUDTest, EscapeReturnsHomeButNotFromUnderAMessageBox) {
 
     Tap("MessageBox/RateUs/Cancel");
     StepSeconds(0.5f);
+
+    // An open more-games panel (games received earlier, so no network is needed) is closed first.
+    CrossAdvertiseManager* panel = CrossAdvertiseManager::Instance();
+    ASSERT_TRUE(panel);
+    panel->m_CrossGamesDatas = CrossAdsGamesData{{CrossAdGameData{7, "Game", "", "https://x.example/7.png", true}}};
+    panel->Show();
+    ASSERT_TRUE(panel->IsPopupOpned());
+    PressEscape();
+    StepSeconds(1);
+    EXPECT_FALSE(panel->IsPopupOpned());
+    EXPECT_EQ(ActiveScene(), "ParentalScene");
+
     PressEscape();
     EXPECT_EQ(Playing("Back"), 1);
     StepSeconds(1);
