@@ -312,7 +312,13 @@ CommonMessageBoxManager* CommonMessageBoxManager::CreateDefault() {
         for (ButtonType type : types) {
             SceneObject* o = box->Find("MessageBox/" + std::string(MessageBoxTyeName(look.kind)) + "/" + ButtonTypeName(type));
             auto entry = look.entry;
-            o->GetComponent<ui::Button>()->onClick.AddListener([target, entry, type] {
+            Handle<SceneObject> boxHandle = box;
+            o->GetComponent<ui::Button>()->onClick.AddListener([target, entry, type, boxHandle] {
+                // A box takes presses once it rests: a press while it grows in
+                // would reach the listeners while their hide is dropped, so a
+                // parent's tap would count (sound, analytics) and leave the box up.
+                if (SceneObject* b = boxHandle.Get())
+                    if (Animator* a = b->GetComponent<Animator>(); a && !a->IsInState(APPEAR_ACTIVE_STATE_NAME)) return;
                 if (target) (target.Get()->*entry)(int(type));
             });
         }

@@ -210,6 +210,29 @@ TEST_F(CommonMessageBoxTest, EveryBoxHasItsNamedButtonsBoundToItsEntryPoint) {
     EXPECT_EQ(CommonMessageBoxManager::CreateDefault(), box) << "one message box per run";
 }
 
+TEST_F(CommonMessageBoxTest, ButtonsTakePressesOnlyOnceTheBoxRests) {
+    std::vector<std::string> log;
+    Recorder listener(log);
+    box->AddIMessageEvent(&listener);
+    box->ShowMessageBox(MessageBoxTye::RateUs, "Rate us?");
+    Step();
+    ui::Button* cancel = Button("MessageBox/RateUs/Cancel");
+    ASSERT_TRUE(cancel);
+    cancel->Press();  // still growing in
+    EXPECT_TRUE(log.empty());
+    StepSeconds(0.4f);
+    cancel->Press();
+    EXPECT_EQ(log, std::vector<std::string>{"NoCancelDontAllow RateUs/Cancel"});
+    // The entry points themselves keep routing whatever the state.
+    log.clear();
+    box->ShowMessageBox(MessageBoxTye::OK, "OK?");
+    box->HideMessageBox(MessageBoxTye::RateUs);
+    Step();
+    box->OnOKMessageBoxButtonClicked(int(ButtonType::OK));
+    EXPECT_EQ(log, std::vector<std::string>{"YesRateAllowOK OK/OK"});
+    box->RemoveIMessageEvent(&listener);
+}
+
 // Every box with its buttons stays on screen on the usual screen, a wide phone
 // and a tablet. KIVVO_SCREENSHOT_DIR keeps a picture of each.
 class CommonMessageBoxScreenTest : public test::EngineTest, public ::testing::WithParamInterface<std::pair<int, int>> {
