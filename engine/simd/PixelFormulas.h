@@ -162,25 +162,17 @@ inline void SumPremultipliedQuads(const Rgba8* a, const Rgba8* b, int n, uint16_
         bl[m] = static_cast<uint16_t>(pb[0] + pb[1]);
     }
 }
-// out[j] = a[j] + a[j + 1] + b[j] + b[j + 1] (reads n + 1 of each); the sums must fit 16 bits.
-inline void BoxPairsLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
-    for (int j = 0; j < n; ++j) out[j] = static_cast<uint16_t>(a[j] + a[j + 1] + b[j] + b[j + 1]);
-}
-// out[i] = a[i] + b[i]; the sums must fit 16 bits.
-inline void AddLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
-    for (int i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(a[i] + b[i]);
-}
-// The 4-box across two rows: out[j] = (sum of a[i] + b[i] over i = 2j .. 2j + 3,
-// rounded) >> shift, for j < n (reads 2n + 2 columns). The sums must fit 16 bits.
-inline void BoxDownLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, int shift) {
+// out[j] = (a[j] + a[j + 1] + b[j] + b[j + 1], rounded) >> shift (reads n + 1
+// of each); the sums must fit 16 bits.
+inline void BoxPairsLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, int shift) {
     const uint32_t round = (1u << shift) >> 1;
-    for (int j = 0; j < n; ++j) {
-        uint32_t sum = round;
-        for (int i = 2 * j; i < 2 * j + 4; ++i) sum += a[i] + b[i];
-        out[j] = static_cast<uint16_t>(sum >> shift);
-    }
+    for (int j = 0; j < n; ++j) out[j] = static_cast<uint16_t>((a[j] + a[j + 1] + b[j] + b[j + 1] + round) >> shift);
 }
-
+// Columns paired across two rows: out[m] = a[2m] + a[2m + 1] + b[2m] + b[2m + 1]
+// (reads 2n of each); the sums must fit 16 bits.
+inline void PairColumnsLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
+    for (int m = 0; m < n; ++m) out[m] = static_cast<uint16_t>(a[2 * m] + a[2 * m + 1] + b[2 * m] + b[2 * m + 1]);
+}
 // Each pixel scaled by the factor of its brightest channel (the hue stays).
 inline void SoftThresholdLight(uint16_t* r, uint16_t* g, uint16_t* b, int n, const LightCurve& k) {
     for (int i = 0; i < n; ++i) {

@@ -53,11 +53,10 @@ void EraseRect(Rgba8* d, ptrdiff_t ds, const uint8_t* cov, ptrdiff_t cs, int w, 
 void SumPremultipliedQuadsRow(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
     plain::SumPremultipliedQuads(a, b, n, r, g, bl);
 }
-void BoxPairsLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) { plain::BoxPairsLight(a, b, out, n); }
-void AddLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) { plain::AddLight(a, b, out, n); }
-void BoxDownLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, int shift) {
-    plain::BoxDownLight(a, b, out, n, shift);
+void BoxPairsLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, int shift) {
+    plain::BoxPairsLight(a, b, out, n, shift);
 }
+void PairColumnsLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) { plain::PairColumnsLight(a, b, out, n); }
 void SoftThresholdLightRow(uint16_t* r, uint16_t* g, uint16_t* b, int n, const LightCurve& k) {
     plain::SoftThresholdLight(r, g, b, n, k);
 }
@@ -350,56 +349,37 @@ void SumPremultipliedQuadsRow(const Rgba8* a, const Rgba8* b, int n, uint16_t* r
     plain::SumPremultipliedQuads(a + 2 * m, b + 2 * m, n - m, r + m, g + m, bl + m);
 }
 
-void BoxPairsLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
-    const hn::ScalableTag<uint16_t> d;
-    const int lanes = static_cast<int>(hn::Lanes(d));
-    int j = 0;
-    for (; j < n; j += lanes) {
-        if (j + lanes > n) {
-            if (n < lanes) break;
-            j = n - lanes;  // a last vector ending at n: its first lanes come out the same again
-        }
-        const auto s = hn::Add(hn::Add(hn::LoadU(d, a + j), hn::LoadU(d, a + j + 1)),
-                               hn::Add(hn::LoadU(d, b + j), hn::LoadU(d, b + j + 1)));
-        hn::StoreU(s, d, out + j);
-    }
-    plain::BoxPairsLight(a + j, b + j, out + j, n - j);
-}
-
-void AddLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
-    const hn::ScalableTag<uint16_t> d;
-    const int lanes = static_cast<int>(hn::Lanes(d));
-    int i = 0;
-    for (; i < n; i += lanes) {
-        if (i + lanes > n) {
-            if (n < lanes) break;
-            i = n - lanes;  // a last vector ending at n: its first lanes come out the same again
-        }
-        hn::StoreU(hn::Add(hn::LoadU(d, a + i), hn::LoadU(d, b + i)), d, out + i);
-    }
-    plain::AddLight(a + i, b + i, out + i, n - i);
-}
-
-void BoxDownLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, int shift) {
+void BoxPairsLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, int shift) {
     const hn::ScalableTag<uint16_t> d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     const auto round = hn::Set(d, static_cast<uint16_t>((1u << shift) >> 1));
-    // Pairs of columns from `at` on: x[at + 2m] + x[at + 2m + 1] with x = a + b.
-    auto pairs = [&](int at) {
-        const auto lo = hn::Add(hn::LoadU(d, a + at), hn::LoadU(d, b + at));
-        const auto hi = hn::Add(hn::LoadU(d, a + at + lanes), hn::LoadU(d, b + at + lanes));
-        return hn::Add(hn::ConcatEven(d, hi, lo), hn::ConcatOdd(d, hi, lo));
-    };
     int j = 0;
     for (; j < n; j += lanes) {
         if (j + lanes > n) {
             if (n < lanes) break;
             j = n - lanes;  // a last vector ending at n: its first lanes come out the same again
         }
-        const auto sum = hn::Add(hn::Add(pairs(2 * j), pairs(2 * j + 2)), round);
+        const auto sum = hn::Add(hn::Add(hn::LoadU(d, a + j), hn::LoadU(d, a + j + 1)),
+                                 hn::Add(hn::Add(hn::LoadU(d, b + j), hn::LoadU(d, b + j + 1)), round));
         hn::StoreU(hn::ShiftRightSame(sum, shift), d, out + j);
     }
-    plain::BoxDownLight(a + 2 * j, b + 2 * j, out + j, n - j, shift);
+    plain::BoxPairsLight(a + j, b + j, out + j, n - j, shift);
+}
+
+void PairColumnsLightRow(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
+    const hn::ScalableTag<uint16_t> d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    int m = 0;
+    for (; m < n; m += lanes) {
+        if (m + lanes > n) {
+            if (n < lanes) break;
+            m = n - lanes;  // a last vector ending at n: its first lanes come out the same again
+        }
+        const auto lo = hn::Add(hn::LoadU(d, a + 2 * m), hn::LoadU(d, b + 2 * m));
+        const auto hi = hn::Add(hn::LoadU(d, a + 2 * m + lanes), hn::LoadU(d, b + 2 * m + lanes));
+        hn::StoreU(hn::Add(hn::ConcatEven(d, hi, lo), hn::ConcatOdd(d, hi, lo)), d, out + m);
+    }
+    plain::PairColumnsLight(a + 2 * m, b + 2 * m, out + m, n - m);
 }
 
 void SoftThresholdLightRow(uint16_t* r, uint16_t* g, uint16_t* b, int n, const LightCurve& k) {
@@ -691,8 +671,7 @@ HWY_EXPORT(AddConstRect);
 HWY_EXPORT(EraseRect);
 HWY_EXPORT(SumPremultipliedQuadsRow);
 HWY_EXPORT(BoxPairsLightRow);
-HWY_EXPORT(AddLightRow);
-HWY_EXPORT(BoxDownLightRow);
+HWY_EXPORT(PairColumnsLightRow);
 HWY_EXPORT(SoftThresholdLightRow);
 HWY_EXPORT(UpAcrossLightRow);
 HWY_EXPORT(UpAddLightRow);
@@ -743,14 +722,11 @@ void BlendEraseRect(Rgba8* d, ptrdiff_t dStride, const uint8_t* cov, ptrdiff_t c
 void SumPremultipliedQuads(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl) {
     if (n > 0) HWY_DYNAMIC_DISPATCH(SumPremultipliedQuadsRow)(a, b, n, r, g, bl);
 }
-void BoxPairsLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
-    if (n > 0) HWY_DYNAMIC_DISPATCH(BoxPairsLightRow)(a, b, out, n);
+void BoxPairsLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, int shift) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(BoxPairsLightRow)(a, b, out, n, shift);
 }
-void AddLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
-    if (n > 0) HWY_DYNAMIC_DISPATCH(AddLightRow)(a, b, out, n);
-}
-void BoxDownLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, int shift) {
-    if (n > 0) HWY_DYNAMIC_DISPATCH(BoxDownLightRow)(a, b, out, n, shift);
+void PairColumnsLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n) {
+    if (n > 0) HWY_DYNAMIC_DISPATCH(PairColumnsLightRow)(a, b, out, n);
 }
 void SoftThresholdLight(uint16_t* r, uint16_t* g, uint16_t* b, int n, const LightCurve& k) {
     if (n > 0) HWY_DYNAMIC_DISPATCH(SoftThresholdLightRow)(r, g, b, n, k);

@@ -50,9 +50,8 @@ void TintOpaque(Rgba8* col, int n, Rgba8 tint);
 // the exact values; the value ranges there must hold). Outputs must not
 // overlap the inputs, except for the loops that work in place.
 void SumPremultipliedQuads(const Rgba8* a, const Rgba8* b, int n, uint16_t* r, uint16_t* g, uint16_t* bl);
-void BoxPairsLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n);
-void AddLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n);
-void BoxDownLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, int shift);
+void BoxPairsLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n, int shift);
+void PairColumnsLight(const uint16_t* a, const uint16_t* b, uint16_t* out, int n);
 void SoftThresholdLight(uint16_t* r, uint16_t* g, uint16_t* b, int n, const LightCurve& k);
 void UpAcrossLight(const uint16_t* v, uint16_t* f, int n);
 void UpAddLight(uint16_t* fine, const uint16_t* a, const uint16_t* b, const uint16_t* c, int n, bool oddRow);

@@ -246,7 +246,7 @@ void BloomShader::Prefilter(const BloomMaterial& m, const Image& source, BloomTe
         uint16_t* const* below = quads[(y - r.y + 1) & 1];
         sumQuads(y + 1, below);
         // Sixteen bytes summed: the box's mean in 16ths, exactly.
-        for (int c = 0; c < 3; ++c) simd::BoxPairsLight(above[c], below[c], dst.Row(c, y), r.w);
+        for (int c = 0; c < 3; ++c) simd::BoxPairsLight(above[c], below[c], dst.Row(c, y), r.w, 0);
         simd::SoftThresholdLight(dst.Row(0, y), dst.Row(1, y), dst.Row(2, y), r.w, curve);
     }
 }
@@ -255,25 +255,34 @@ void BloomShader::Down(const BloomTexture& src, BloomTexture& dst) const {
     const int ws = src.width, hs = src.height;
     const PixelRect r = dst.rect;
     if (r.IsEmpty()) return;
-    const int start = 2 * r.x - 1, count = 2 * r.w + 2;
-    const int lo = std::max(start, 0), hi = std::min(start + count, ws);
+    // As the prefilter: column pairs q = x − r.x and q + 1 of row pairs y and
+    // y + 1 (finer rows 2p − 1 and 2p), pair q starting at finer column start + 2q.
+    const int start = 2 * r.x - 1, count = r.w + 1;
+    const int q0 = start < 0 ? 1 : 0, q1 = start + 2 * count > ws ? count - 1 : count;
     uint16_t* pairs[2][3];
     for (int k = 0; k < 6; ++k) pairs[k / 3][k % 3] = Scratch<uint16_t>(2 + k, count);
-    auto sumPair = [&](int p, uint16_t* const out[3]) {
+    auto sumPairs = [&](int p, uint16_t* const out[3]) {
         const int y0 = std::clamp(2 * p - 1, 0, hs - 1), y1 = std::min(2 * p, hs - 1);
-        assert(Holds(src, lo, hi, y0, y1 + 1));
+        assert(Holds(src, std::max(start, 0), std::min(start + 2 * count, ws), y0, y1 + 1));
         for (int c = 0; c < 3; ++c) {
-            simd::AddLight(src.Row(c, y0) + (lo - src.rect.x), src.Row(c, y1) + (lo - src.rect.x), out[c] + (lo - start),
-                           hi - lo);
-            PadEnds(out[c], start, count, lo, hi);
+            const uint16_t* a = src.Row(c, y0);  // at grid column src.rect.x
+            const uint16_t* b = src.Row(c, y1);
+            const int at = start + 2 * q0 - src.rect.x;
+            simd::PairColumnsLight(a + at, b + at, out[c] + q0, q1 - q0);
+            for (int q : {0, count - 1}) {
+                if (q >= q0 && q < q1) continue;
+                const int c0 = std::clamp(start + 2 * q, 0, ws - 1) - src.rect.x;
+                const int c1 = std::clamp(start + 2 * q + 1, 0, ws - 1) - src.rect.x;
+                out[c][q] = static_cast<uint16_t>(a[c0] + a[c1] + b[c0] + b[c1]);
+            }
         }
     };
-    sumPair(r.y, pairs[0]);
+    sumPairs(r.y, pairs[0]);
     for (int y = r.y; y < r.y + r.h; ++y) {
         uint16_t* const* above = pairs[(y - r.y) & 1];
         uint16_t* const* below = pairs[(y - r.y + 1) & 1];
-        sumPair(y + 1, below);
-        for (int c = 0; c < 3; ++c) simd::BoxDownLight(above[c], below[c], dst.Row(c, y), r.w, 4);
+        sumPairs(y + 1, below);
+        for (int c = 0; c < 3; ++c) simd::BoxPairsLight(above[c], below[c], dst.Row(c, y), r.w, 4);
     }
 }
 

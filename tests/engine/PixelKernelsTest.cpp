@@ -186,11 +186,8 @@ std::vector<LightKernel> LightKernels() {
         {"SumPremultipliedQuads", 0, [](bool v, LightRows& r, int at, int n) {
              (v ? SumPremultipliedQuads : plain::SumPremultipliedQuads)(&r.pa[at], &r.pb[at], n, &r.a[at], &r.b[at], &r.c[at]);
          }},
-        {"BoxPairsLight", 1020, [](bool v, LightRows& r, int at, int n) {
-             (v ? BoxPairsLight : plain::BoxPairsLight)(&r.a[at], &r.b[at], &r.f[at], n);
-         }},
-        {"AddLight", 8160, [](bool v, LightRows& r, int at, int n) {
-             (v ? AddLight : plain::AddLight)(&r.a[at], &r.b[at], &r.f[at], n);
+        {"PairColumnsLight", 4080, [](bool v, LightRows& r, int at, int n) {
+             (v ? PairColumnsLight : plain::PairColumnsLight)(&r.a[at], &r.b[at], &r.f[at], n);
          }},
         {"UpAcrossLight", 65535, [](bool v, LightRows& r, int at, int n) {
              (v ? UpAcrossLight : plain::UpAcrossLight)(&r.a[at], &r.f[at], n);
@@ -206,8 +203,8 @@ std::vector<LightKernel> LightKernels() {
                      (v ? SumPremultipliedQuads : plain::SumPremultipliedQuads)(&r.pa[at], &r.pb[at], n, &r.a[at], &r.b[at], &r.c[at]);
                  }});
     for (int shift : {0, 4})
-        k.push_back({"BoxDownLight shift " + std::to_string(shift), shift ? 8160u : 510u, [=](bool v, LightRows& r, int at, int n) {
-                         (v ? BoxDownLight : plain::BoxDownLight)(&r.a[at], &r.b[at], &r.f[at], n, shift);
+        k.push_back({"BoxPairsLight shift " + std::to_string(shift), shift ? 16320u : 1020u, [=](bool v, LightRows& r, int at, int n) {
+                         (v ? BoxPairsLight : plain::BoxPairsLight)(&r.a[at], &r.b[at], &r.f[at], n, shift);
                      }});
     for (bool odd : {false, true}) {
         k.push_back({std::string("UpAddLight odd ") + (odd ? "1" : "0"), 65535, [=](bool v, LightRows& r, int at, int n) {
