@@ -211,7 +211,9 @@ TEST_F(NeonColorDrawingTest, ASavedPageOpensTheNeonPopupTwoSecondsLaterAndCleari
     EXPECT_EQ((*title)->text, "My Neon Drawings");
     ASSERT_EQ(popup->m_BlankPageDataList.size(), 1u);
     EXPECT_EQ(popup->m_BlankPageDataList[0]->gameObject()->name(), "INeonPageSelection/1");
-    if (NormalDrawingSelection* free = NormalDrawingSelection::Instance()) EXPECT_FALSE(free->IsShown());
+    if (NormalDrawingSelection* free = NormalDrawingSelection::Instance()) {
+        EXPECT_FALSE(free->IsShown());
+    }
 
     // Cleared and saved again: the icon and the picture go, and the record.
     popup->OnClose();

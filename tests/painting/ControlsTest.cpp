@@ -71,7 +71,9 @@ TEST_F(ControlsTest, BrushButtonsSetBrushWhitenSparkleBrushesAndReportUse) {
         EXPECT_EQ(config->Brush, button->Brush);
         EXPECT_EQ(selected.count, before + 1);
         EXPECT_EQ(config->Color.Color(), c.whitens ? Color(1, 1, 1, 1) : red);
-        if (c.whitens) EXPECT_FLOAT_EQ(config->Color.S(), 0.0f) << "HSV follows the white";
+        if (c.whitens) {
+            EXPECT_FLOAT_EQ(config->Color.S(), 0.0f) << "HSV follows the white";
+        }
         ASSERT_EQ(sdk->events.size(), 1u);
         const std::string expected = "NormalColorDrawing" + std::string(ToString(c.type)) + "-used";
         EXPECT_NE(sdk->events[0].fields.dump().find(expected), std::string::npos) << sdk->events[0].fields.dump();
