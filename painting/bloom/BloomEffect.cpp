@@ -191,15 +191,17 @@ PixelRect BloomEffect::OnRenderImage(const Image& source, Image& destination, Pi
         m_Stats.levelRect[k] = RectOf(needX[k], needY[k]);
     }
 
+    // Big passes split their rows over the worker threads.
+    simd::RowWorkers* pool = workers ? workers : &simd::RowWorkers::Shared();
     // 5. The first half-size level, thresholded.
     textures[0] = GetTemporary(widths[0], heights[0], RectOf(needX[0], needY[0]));
-    shader.Prefilter(bloom, source, *textures[0]);
+    shader.Prefilter(bloom, source, *textures[0], pool);
     ++m_Stats.draws[BoxDownPrefilterPass];
     BloomTexture* current = textures[0];
     // 6. Down-sampling.
     for (int i = 1; i < levels; ++i) {
         textures[i] = GetTemporary(widths[i], heights[i], RectOf(needX[i], needY[i]));
-        shader.Down(*current, *textures[i]);
+        shader.Down(*current, *textures[i], pool);
         ++m_Stats.draws[BoxDownPass];
         current = textures[i];
     }
@@ -207,7 +209,7 @@ PixelRect BloomEffect::OnRenderImage(const Image& source, Image& destination, Pi
     for (int i = levels - 2; i >= 0; --i) {
         BloomTexture* finer = textures[i];
         textures[i] = nullptr;
-        shader.Up(*current, *finer, RectOf(upX[i], upY[i]));
+        shader.Up(*current, *finer, RectOf(upX[i], upY[i]), pool);
         ++m_Stats.draws[BoxUpPass];
         if (textures[i + 1] == current) textures[i + 1] = nullptr;
         ReleaseTemporary(current);
@@ -215,11 +217,11 @@ PixelRect BloomEffect::OnRenderImage(const Image& source, Image& destination, Pi
     }
     // 8. Onto the destination.
     if (debug) {
-        shader.Debug(bloom, *current, destination, out);
+        shader.Debug(bloom, *current, destination, out, pool);
         ++m_Stats.draws[DebugBloomPass];
     } else {
         bloom.SetTexture("_SourceTex", &source);
-        shader.Apply(bloom, *current, destination, out);
+        shader.Apply(bloom, *current, destination, out, pool);
         ++m_Stats.draws[ApplyBloomPass];
     }
     // 9. The last temporary goes back too; no slot keeps a released texture.

@@ -50,6 +50,9 @@ public:
     float softThreshold = 0.5f;
     // Shows only the glow.
     bool debug = false;
+    // The threads a frame's big passes are split over; null: the process's
+    // shared pool (RowWorkers::Shared). The result is the same either way.
+    simd::RowWorkers* workers = nullptr;
     // The temporary level pictures of the frame being drawn; all empty between frames.
     std::array<BloomTexture*, TEXTURE_SLOTS> textures{};
 

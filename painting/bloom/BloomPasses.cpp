@@ -28,10 +28,10 @@ namespace {
 
 constexpr int FloorDiv2(int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
 
-// Row scratch space: the passes run on the main thread only and reuse it.
+// Row scratch space, one set per thread (a pass's bands run on several).
 template <typename T>
 T* Scratch(int which, size_t n) {
-    static std::vector<T> buffers[8];
+    thread_local std::vector<T> buffers[8];
     std::vector<T>& b = buffers[which];
     if (b.size() < n) b.resize(n);
     return b.data();
@@ -40,6 +40,14 @@ T* Scratch(int which, size_t n) {
 // Pixels as the bytes the row loops take, in the order of Rgba8.
 const uint8_t* Bytes(const Rgba8* p) { return reinterpret_cast<const uint8_t*>(p); }
 uint8_t* Bytes(Rgba8* p) { return reinterpret_cast<uint8_t*>(p); }
+
+// body(y0, y1) over rows [begin, end) of a pass `columns` wide, in bands
+// over the workers when the pass is big enough; bands start on even rows.
+template <typename F>
+void ForRows(simd::RowWorkers* workers, int begin, int end, int columns, F&& body) {
+    if (!workers) return body(begin, end);
+    workers->ForBands(begin, end, workers->BandsFor(end - begin, columns), 2, body);
+}
 
 [[maybe_unused]] bool Holds(const BloomTexture& t, int x0, int x1, int y0, int y1) {
     return x0 >= t.rect.x && x1 <= t.rect.x + t.rect.w && y0 >= t.rect.y && y1 <= t.rect.y + t.rect.h;
@@ -214,7 +222,8 @@ const BloomShader& BloomShader::Standard() {
     return shader;
 }
 
-void BloomShader::Prefilter(const BloomMaterial& m, const Image& source, BloomTexture& dst) const {
+void BloomShader::Prefilter(const BloomMaterial& m, const Image& source, BloomTexture& dst,
+                            simd::RowWorkers* workers) const {
     const int W = source.width(), H = source.height();
     const PixelRect r = dst.rect;
     if (r.IsEmpty() || W <= 0 || H <= 0) return;
@@ -226,6 +235,7 @@ void BloomShader::Prefilter(const BloomMaterial& m, const Image& source, BloomTe
     const int q0 = start < 0 ? 1 : 0, q1 = start + 2 * count > W ? count - 1 : count;
     // Row pair p (source rows 2p − 1 and 2p); level row y boxes row pairs y
     // and y + 1, so each is summed once.
+    ForRows(workers, r.y, r.y + r.h, 2 * r.w, [&](int y0, int y1) {
     uint16_t* quads[2][3];
     for (int k = 0; k < 6; ++k) quads[k / 3][k % 3] = Scratch<uint16_t>(2 + k, count);
     auto sumQuads = [&](int p, uint16_t* const out[3]) {
@@ -240,18 +250,19 @@ void BloomShader::Prefilter(const BloomMaterial& m, const Image& source, BloomTe
             simd::plain::SumPremultipliedQuads(ea, eb, 1, out[0] + q, out[1] + q, out[2] + q);
         }
     };
-    sumQuads(r.y, quads[0]);
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        uint16_t* const* above = quads[(y - r.y) & 1];
-        uint16_t* const* below = quads[(y - r.y + 1) & 1];
+    sumQuads(y0, quads[0]);
+    for (int y = y0; y < y1; ++y) {
+        uint16_t* const* above = quads[(y - y0) & 1];
+        uint16_t* const* below = quads[(y - y0 + 1) & 1];
         sumQuads(y + 1, below);
         // Sixteen bytes summed: the box's mean in 16ths, exactly.
         for (int c = 0; c < 3; ++c) simd::BoxPairsLight(above[c], below[c], dst.Row(c, y), r.w, 0);
         simd::SoftThresholdLight(dst.Row(0, y), dst.Row(1, y), dst.Row(2, y), r.w, curve);
     }
+    });
 }
 
-void BloomShader::Down(const BloomTexture& src, BloomTexture& dst) const {
+void BloomShader::Down(const BloomTexture& src, BloomTexture& dst, simd::RowWorkers* workers) const {
     const int ws = src.width, hs = src.height;
     const PixelRect r = dst.rect;
     if (r.IsEmpty()) return;
@@ -259,6 +270,7 @@ void BloomShader::Down(const BloomTexture& src, BloomTexture& dst) const {
     // y + 1 (finer rows 2p − 1 and 2p), pair q starting at finer column start + 2q.
     const int start = 2 * r.x - 1, count = r.w + 1;
     const int q0 = start < 0 ? 1 : 0, q1 = start + 2 * count > ws ? count - 1 : count;
+    ForRows(workers, r.y, r.y + r.h, 2 * r.w, [&](int y0, int y1) {
     uint16_t* pairs[2][3];
     for (int k = 0; k < 6; ++k) pairs[k / 3][k % 3] = Scratch<uint16_t>(2 + k, count);
     auto sumPairs = [&](int p, uint16_t* const out[3]) {
@@ -277,24 +289,28 @@ void BloomShader::Down(const BloomTexture& src, BloomTexture& dst) const {
             }
         }
     };
-    sumPairs(r.y, pairs[0]);
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        uint16_t* const* above = pairs[(y - r.y) & 1];
-        uint16_t* const* below = pairs[(y - r.y + 1) & 1];
+    sumPairs(y0, pairs[0]);
+    for (int y = y0; y < y1; ++y) {
+        uint16_t* const* above = pairs[(y - y0) & 1];
+        uint16_t* const* below = pairs[(y - y0 + 1) & 1];
         sumPairs(y + 1, below);
         for (int c = 0; c < 3; ++c) simd::BoxPairsLight(above[c], below[c], dst.Row(c, y), r.w, 4);
     }
+    });
 }
 
-void BloomShader::Up(const BloomTexture& src, BloomTexture& dst, const PixelRect& rect) const {
+void BloomShader::Up(const BloomTexture& src, BloomTexture& dst, const PixelRect& rect,
+                     simd::RowWorkers* workers) const {
     const PixelRect r = rect.Intersect(dst.rect);
     if (r.IsEmpty()) return;
-    UpSampler up(src, r.x, r.x + r.w);
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        uint16_t* fine[3];
-        for (int c = 0; c < 3; ++c) fine[c] = dst.Row(c, y) + (r.x - dst.rect.x);
-        up.AddTo(y, fine);
-    }
+    ForRows(workers, r.y, r.y + r.h, r.w, [&](int y0, int y1) {
+        UpSampler up(src, r.x, r.x + r.w);
+        for (int y = y0; y < y1; ++y) {
+            uint16_t* fine[3];
+            for (int c = 0; c < 3; ++c) fine[c] = dst.Row(c, y) + (r.x - dst.rect.x);
+            up.AddTo(y, fine);
+        }
+    });
 }
 
 namespace {
@@ -307,24 +323,32 @@ float IntensityOf(const BloomMaterial& m) {
 
 }  // namespace
 
-void BloomShader::Apply(const BloomMaterial& m, const BloomTexture& src, Image& dst, const PixelRect& rect) const {
+void BloomShader::Apply(const BloomMaterial& m, const BloomTexture& src, Image& dst, const PixelRect& rect,
+                        simd::RowWorkers* workers) const {
     const Image* source = m.GetTexture("_SourceTex");
     if (!source || source->width() != dst.width() || source->height() != dst.height()) return;
     const PixelRect r = rect.Intersect({0, 0, dst.width(), dst.height()});
     if (r.IsEmpty()) return;
-    GlowRows glow(src, r.x, r.x + r.w, IntensityOf(m));
+    const float intensity = IntensityOf(m);
     // Light over a see-through pixel makes it as much more opaque as the light is bright.
-    glow.Add(r.y, r.y + r.h, source->Row(r.y) + r.x, source->width(), dst.Row(r.y) + r.x, dst.width());
+    ForRows(workers, r.y, r.y + r.h, r.w, [&](int y0, int y1) {
+        GlowRows glow(src, r.x, r.x + r.w, intensity);
+        glow.Add(y0, y1, source->Row(y0) + r.x, source->width(), dst.Row(y0) + r.x, dst.width());
+    });
     dst.MarkDirty(r);
 }
 
-void BloomShader::Debug(const BloomMaterial& m, const BloomTexture& src, Image& dst, const PixelRect& rect) const {
+void BloomShader::Debug(const BloomMaterial& m, const BloomTexture& src, Image& dst, const PixelRect& rect,
+                        simd::RowWorkers* workers) const {
     const PixelRect r = rect.Intersect({0, 0, dst.width(), dst.height()});
     if (r.IsEmpty()) return;
-    GlowRows glow(src, r.x, r.x + r.w, IntensityOf(m));
+    const float intensity = IntensityOf(m);
     // The light alone: added to opaque black.
-    std::vector<Rgba8> black(size_t(r.w), Rgba8{0, 0, 0, 255});
-    glow.Add(r.y, r.y + r.h, black.data(), 0, dst.Row(r.y) + r.x, dst.width());
+    const std::vector<Rgba8> black(size_t(r.w), Rgba8{0, 0, 0, 255});
+    ForRows(workers, r.y, r.y + r.h, r.w, [&](int y0, int y1) {
+        GlowRows glow(src, r.x, r.x + r.w, intensity);
+        glow.Add(y0, y1, black.data(), 0, dst.Row(y0) + r.x, dst.width());
+    });
     dst.MarkDirty(r);
 }
 

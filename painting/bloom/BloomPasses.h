@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/image/Image.h"
+#include "engine/simd/RowWorkers.h"
 
 namespace kivvo {
 
@@ -76,20 +77,27 @@ public:
     static const BloomShader& Standard();
     const std::string& name() const { return m_Name; }
 
+    // Each pass may split its rows over `workers` (null: the calling thread
+    // alone); the result does not depend on how the rows were split.
+
     // BoxDownPrefilter: a 4 × 4 box of `source` (premultiplied by its alpha)
     // per level pixel, then the soft threshold of "_Filter". Fills dst.rect.
-    void Prefilter(const BloomMaterial& m, const Image& source, BloomTexture& dst) const;
+    void Prefilter(const BloomMaterial& m, const Image& source, BloomTexture& dst,
+                   simd::RowWorkers* workers = nullptr) const;
     // BoxDown: a 4 × 4 box of the finer level per pixel. Fills dst.rect.
-    void Down(const BloomTexture& src, BloomTexture& dst) const;
+    void Down(const BloomTexture& src, BloomTexture& dst, simd::RowWorkers* workers = nullptr) const;
     // BoxUp: adds the coarser level, up-sampled by a 4-tap box at half-texel
     // offsets, to dst over `rect` (inside dst.rect).
-    void Up(const BloomTexture& src, BloomTexture& dst, const PixelRect& rect) const;
+    void Up(const BloomTexture& src, BloomTexture& dst, const PixelRect& rect,
+            simd::RowWorkers* workers = nullptr) const;
     // ApplyBloom: dst = "_SourceTex" + "_Intensity" × up-sampled light, over
     // `rect` of dst (the same size as the source picture). The light adds to
     // the colour, so it brightens towards white like light on a dark board.
-    void Apply(const BloomMaterial& m, const BloomTexture& src, Image& dst, const PixelRect& rect) const;
+    void Apply(const BloomMaterial& m, const BloomTexture& src, Image& dst, const PixelRect& rect,
+               simd::RowWorkers* workers = nullptr) const;
     // DebugBloom: dst = "_Intensity" × up-sampled light alone, opaque.
-    void Debug(const BloomMaterial& m, const BloomTexture& src, Image& dst, const PixelRect& rect) const;
+    void Debug(const BloomMaterial& m, const BloomTexture& src, Image& dst, const PixelRect& rect,
+               simd::RowWorkers* workers = nullptr) const;
 
 private:
     std::string m_Name = "Hidden/Bloom";

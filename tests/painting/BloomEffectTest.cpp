@@ -228,6 +228,36 @@ TEST_F(BloomEffectTest, DirtyRectangleFrameEqualsAWholeRecompute) {
     }
 }
 
+TEST_F(BloomEffectTest, FramesSplitOverThreadsEqualTheCallerAlone) {
+    struct Case {
+        const char* what;
+        int w, h, iterations;
+        bool debug;
+    };
+    const Case cases[] = {
+        {"page", 1322, 930, 4, false},
+        {"odd sizes", 1001, 733, 6, false},
+        {"debug", 1322, 930, 3, true},
+    };
+    simd::RowWorkers alone(0), threaded(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Image src = NeonPicture(c.w, c.h);
+        Image expected, got;
+        for (auto [pool, out] : {std::pair{&alone, &expected}, std::pair{&threaded, &got}}) {
+            BloomEffect* b = MakeBloom();
+            b->iterations = c.iterations;
+            b->debug = c.debug;
+            b->workers = pool;
+            b->OnRenderImage(src, *out);
+            ExpectNoTemporaries(*b);
+        }
+        EXPECT_EQ(MaxDiff(expected, got), 0);
+    }
+    EXPECT_GT(threaded.BandsOnWorkers(), 0) << "the workers took part";
+    EXPECT_EQ(alone.BandsOnWorkers(), 0);
+}
+
 TEST_F(BloomEffectTest, DisplayedBloomFollowsTheCanvasAndIdlesForFree) {
     Image canvas = NeonPicture(320, 240);
     auto* display = SceneObject::Create("Canvas")->AddComponent<ImageRenderer>();
