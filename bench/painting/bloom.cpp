@@ -49,7 +49,8 @@ void BM_BloomPage(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * int64_t(W) * H);
 }
-BENCHMARK(BM_BloomPage)->Unit(benchmark::kMillisecond);
+// Wall time: the frame is split over the worker threads.
+BENCHMARK(BM_BloomPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BloomDirty(benchmark::State& state) {
     BloomBench b;
@@ -62,7 +63,7 @@ void BM_BloomDirty(benchmark::State& state) {
     const PixelRect r = b.bloom->LastFrame().updated;
     state.counters["rewritten_px"] = double(r.w) * r.h;
 }
-BENCHMARK(BM_BloomDirty)->Arg(128);
+BENCHMARK(BM_BloomDirty)->Arg(128)->UseRealTime();
 
 }  // namespace
 }  // namespace kivvo

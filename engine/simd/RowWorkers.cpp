@@ -13,9 +13,9 @@ namespace kivvo::simd {
 namespace {
 
 // A band below this many pixels is not worth a worker.
-constexpr long kMinBandPixels = 1L << 15;
+constexpr long kMinBandPixels = 1L << 14;
 // Jobs below this stay on the calling thread (a dirty rectangle's few rows).
-constexpr long kMinThreadedPixels = 1L << 17;
+constexpr long kMinThreadedPixels = 1L << 16;
 
 int UsableCores() {
 #if defined(__linux__)
