@@ -19,13 +19,7 @@ namespace kivvo::GalleryLayout {
 
 namespace {
 
-SceneObject* Place(SceneObject* o, Vec2 anchor, Vec2 position, Vec2 size) {
-    auto* rt = o->GetComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->sizeDelta = size;
-    rt->SetAnchoredPosition(position);
-    return o;
-}
+using ui::Place;
 
 Sprite Picture(const std::string& asset) { return Sprite::Whole(Texture::LoadAsset(asset)); }
 

@@ -36,13 +36,7 @@ Vec2 CanvasUnits() {
                                              : Vec2{REFERENCE.x, REFERENCE.x * h / w};
 }
 
-SceneObject* Place(SceneObject* o, Vec2 anchor, Vec2 position, Vec2 size) {
-    auto* rt = o->GetComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->sizeDelta = size;
-    rt->SetAnchoredPosition(position);
-    return o;
-}
+using ui::Place;
 
 ui::Image* AddPicture(SceneObject* o, const std::string& asset) {
     auto* image = o->AddComponent<ui::Image>();

@@ -110,13 +110,7 @@ constexpr BrushButton BRUSHES[] = {
     {BrushType::Eraser, "Eraser", "drawing/brushes/eraser.png"},
 };
 
-SceneObject* Place(SceneObject* o, Vec2 anchor, Vec2 position, Vec2 size) {
-    auto* rt = o->GetComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->sizeDelta = size;
-    rt->SetAnchoredPosition(position);
-    return o;
-}
+using ui::Place;
 
 ui::Image* AddImage(SceneObject* o, const Sprite& sprite, Color color = Color::White()) {
     auto* img = o->AddComponent<ui::Image>();

@@ -18,13 +18,7 @@ namespace {
 
 constexpr Color BACKDROP{1.0f, 0.95f, 0.80f, 1};
 
-SceneObject* Place(SceneObject* o, Vec2 anchor, Vec2 position, Vec2 size) {
-    auto* rt = o->GetComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->sizeDelta = size;
-    rt->SetAnchoredPosition(position);
-    return o;
-}
+using ui::Place;
 
 ui::Image* AddImage(SceneObject* o, const std::string& picture) {
     auto* img = o->AddComponent<ui::Image>();

@@ -547,6 +547,14 @@ SceneObject* CreateUIObject(const std::string& name, SceneObject* parent) {
     return o;
 }
 
+SceneObject* Place(SceneObject* o, Vec2 anchor, Vec2 position, Vec2 size) {
+    auto* rt = o->GetComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->sizeDelta = size;
+    rt->SetAnchoredPosition(position);
+    return o;
+}
+
 Canvas* CreateCanvas(const std::string& name, int sortingOrder) {
     SceneObject* o = SceneObject::Create(name);
     o->layer = 5;

@@ -264,6 +264,9 @@ private:
 // Helpers for building user interfaces in scene builders.
 // A new object with a RectTransform under `parent`.
 SceneObject* CreateUIObject(const std::string& name, SceneObject* parent);
+// Anchors `o` at one point of its parent (both anchors at `anchor`), sizes it
+// and puts it `position` away from that point. Returns `o`.
+SceneObject* Place(SceneObject* o, Vec2 anchor, Vec2 position, Vec2 size);
 // A canvas root object with Canvas and GraphicRaycaster.
 Canvas* CreateCanvas(const std::string& name, int sortingOrder = 0);
 

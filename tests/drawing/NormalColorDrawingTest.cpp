@@ -99,9 +99,14 @@ TEST_F(NormalColorDrawingTest, BrushChoiceShowsItsColourListAndSetsWhiteWhereThe
         SCOPED_TRACE(std::string(ToString(c.brush)));
         line->Color.SetColor({0.2f, 0.4f, 0.6f, 1});
         BrushSelection::Trigger(c.brush);
-        if (c.white) EXPECT_EQ(line->Color.Color(), (Color{1, 1, 1, 1}));
-        if (c.hasList) EXPECT_EQ(shown(), std::vector<BrushType>{c.brush});
-        else EXPECT_TRUE(shown().empty());
+        if (c.white) {
+            EXPECT_EQ(line->Color.Color(), (Color{1, 1, 1, 1}));
+        }
+        if (c.hasList) {
+            EXPECT_EQ(shown(), std::vector<BrushType>{c.brush});
+        } else {
+            EXPECT_TRUE(shown().empty());
+        }
         StepSeconds(1.1f);
     }
 

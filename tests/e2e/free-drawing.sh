@@ -18,7 +18,10 @@ run() {
         >>"$out/stdout-$shape.txt" 2>"$out/stderr.txt" \
         || { echo "the $script run at $shape failed"; tail -20 "$out/stderr.txt"; exit 1; }
 }
-for shape in 1920x1080 2340x1080 2048x1536; do
+# KIVVO_E2E_QUICK=1 (the sanitizer run): the usual shape only.
+shapes="1920x1080 2340x1080 2048x1536"
+[ -z "${KIVVO_E2E_QUICK:-}" ] || shapes=1920x1080
+for shape in $shapes; do
     run "$shape" first.txt "$out/data-$shape"
     grep -qx '@IBlankPageSelection/1: active, interactable' "$out/stdout-$shape.txt" \
         || { echo "the popup did not list the saved page at $shape"; cat "$out/stdout-$shape.txt"; exit 1; }

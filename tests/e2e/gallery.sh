@@ -87,7 +87,9 @@ def run(shape):
     r, g, b = mean(closed, w // 2, h - 20)
     assert r > 180, f"{shape}: closed.png still dimmed: {(r, g, b)}"
 
-for shape in ("1920x1080", "2048x1536", "2340x1080"):
+# KIVVO_E2E_QUICK=1 (the sanitizer run): the usual shape only.
+quick = bool(os.environ.get("KIVVO_E2E_QUICK"))
+for shape in ("1920x1080",) if quick else ("1920x1080", "2048x1536", "2340x1080"):
     run(shape)
 print("gallery: ok")
 PY

@@ -29,7 +29,10 @@ after=$(stat -c '%i %Y %s' "$data/JSON/BlankPageDatas.json" "$data/JSON/NeonPage
 [ "$before" = "$after" ] || { echo "the second run rewrote an index: $before / $after"; exit 1; }
 
 python3 "$here/home/play.py" "$build/kivvo" "$out" 1920x1080
-for shape in 2340x1080 2048x1536; do
+# KIVVO_E2E_QUICK=1 (the sanitizer run): the other shapes are left out.
+others="2340x1080 2048x1536"
+[ -z "${KIVVO_E2E_QUICK:-}" ] || others=
+for shape in $others; do
     python3 "$here/home/play.py" "$build/kivvo" "$out" "$shape" short
 done
 # After passing, the room fades to the parent section.

@@ -114,7 +114,8 @@ assert lit(last, 1023) and not lit(last, 895), "two swipes did not reach the thi
 
 # The second visit, at the phone and tablet shapes, from a copy of the first run's folder:
 # the switches come back off, and rating is invited.
-for shape in ("2340x1080", "2048x1536"):
+# KIVVO_E2E_QUICK=1 (the sanitizer run): the tablet shape only.
+for shape in ("2048x1536",) if os.environ.get("KIVVO_E2E_QUICK") else ("2340x1080", "2048x1536"):
     again = f"{out}/again-{shape}"
     shutil.copytree(data, again)
     run = Run(kivvo, out, shape, again, extra_args=("--config", config))

@@ -278,7 +278,7 @@ TEST_F(ParentalHUDTest, EscapeReturnsHomeButFirstClosesTheMoreGamesPanelAndNever
     // An open more-games panel (games received earlier, so no network is needed) is closed first.
     CrossAdvertiseManager* panel = CrossAdvertiseManager::Instance();
     ASSERT_TRUE(panel);
-    panel->m_CrossGamesDatas = CrossAdsGamesData{{CrossAdGameData{7, "Game", "", "https://x.example/7.png", true}}};
+    panel->m_CrossGamesDatas = CrossAdsGamesData{{CrossAdGameData{7, "Game", "", "https://x.example/7.png", true, "", ""}}};
     panel->Show();
     ASSERT_TRUE(panel->IsPopupOpned());
     PressEscape();
