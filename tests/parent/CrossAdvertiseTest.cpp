@@ -2,6 +2,7 @@
 // games list and its icons, every kind of bad answer, time-outs, refused
 // addresses, no network, the listener list, the request workers and the
 // spinner. Listener calls are recorded in order as "Name(argument)".
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -309,9 +310,14 @@ TEST_F(CrossAdvertiseTest, AddressesThatAreNotWebLinksAreNeitherFetchedNorOpened
                Game(3, "Empty", false, Icon(3), "")});
     manager->Show();
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"OnResponseReceived()",
-                                                        "OnImageDownloadFailed(Image couldn't downloaded!Game1)",
-                                                        "OnImageDownloadFailed(Image couldn't downloaded!Game2)"}));
+    // Each item asks for the network on its own, so the two refusals come in
+    // the order those answers do.
+    ASSERT_FALSE(recorder.calls.empty());
+    EXPECT_EQ(recorder.calls[0], "OnResponseReceived()");
+    std::vector<std::string> refusals(recorder.calls.begin() + 1, recorder.calls.end());
+    std::sort(refusals.begin(), refusals.end());
+    EXPECT_EQ(refusals, (std::vector<std::string>{"OnImageDownloadFailed(Image couldn't downloaded!Game1)",
+                                                  "OnImageDownloadFailed(Image couldn't downloaded!Game2)"}));
     EXPECT_EQ(log.Count(LogLevel::Error, "only http and https addresses are fetched"), 2u);
     for (const std::string& r : server.Requests())
         EXPECT_EQ(r.find("passwd"), std::string::npos) << "nothing of a refused address reaches the network";
