@@ -112,12 +112,7 @@ constexpr BrushButton BRUSHES[] = {
 
 using ui::Place;
 
-ui::Image* AddImage(SceneObject* o, const Sprite& sprite, Color color = Color::White()) {
-    auto* img = o->AddComponent<ui::Image>();
-    img->sprite = sprite;
-    img->color = color;
-    return img;
-}
+using ui::AddImage;
 
 ui::Text* AddLabel(SceneObject* parent, const std::string& text, Vec2 position, int size = 34) {
     SceneObject* o = Place(ui::CreateUIObject(text + " label", parent), {0.5f, 0.5f}, position, {300, 50});

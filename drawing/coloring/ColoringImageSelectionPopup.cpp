@@ -42,12 +42,7 @@ constexpr float VIEW_W = COLUMNS * STEP_X + 20, VIEW_H = 640;
 
 Sprite Picture(const std::string& path) { return Sprite::Whole(Texture::LoadAsset(path)); }
 
-ui::Image* AddImage(SceneObject* o, const Sprite& sprite, Color color = Color::White()) {
-    auto* img = o->AddComponent<ui::Image>();
-    img->sprite = sprite;
-    img->color = color;
-    return img;
-}
+using ui::AddImage;
 
 Vec2 Slot(int i) {
     const int col = i % COLUMNS, row = i / COLUMNS;

@@ -29,12 +29,7 @@ namespace {
 
 Sprite Picture(const std::string& path) { return Sprite::Whole(Texture::LoadAsset(path)); }
 
-ui::Image* AddImage(SceneObject* o, const Sprite& sprite, Color color = Color::White()) {
-    auto* img = o->AddComponent<ui::Image>();
-    img->sprite = sprite;
-    img->color = color;
-    return img;
-}
+using ui::AddImage;
 
 SceneObject* Stretched(const std::string& name, SceneObject* parent) {
     SceneObject* o = ui::CreateUIObject(name, parent);

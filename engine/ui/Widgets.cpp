@@ -555,6 +555,13 @@ SceneObject* Place(SceneObject* o, Vec2 anchor, Vec2 position, Vec2 size) {
     return o;
 }
 
+Image* AddImage(SceneObject* o, const Sprite& sprite, Color color) {
+    auto* img = o->AddComponent<Image>();
+    img->sprite = sprite;
+    img->color = color;
+    return img;
+}
+
 Canvas* CreateCanvas(const std::string& name, int sortingOrder) {
     SceneObject* o = SceneObject::Create(name);
     o->layer = 5;

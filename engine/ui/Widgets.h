@@ -267,6 +267,8 @@ SceneObject* CreateUIObject(const std::string& name, SceneObject* parent);
 // Anchors `o` at one point of its parent (both anchors at `anchor`), sizes it
 // and puts it `position` away from that point. Returns `o`.
 SceneObject* Place(SceneObject* o, Vec2 anchor, Vec2 position, Vec2 size);
+// An Image on `o` showing `sprite` tinted by `color`.
+Image* AddImage(SceneObject* o, const Sprite& sprite, Color color = Color::White());
 // A canvas root object with Canvas and GraphicRaycaster.
 Canvas* CreateCanvas(const std::string& name, int sortingOrder = 0);
 

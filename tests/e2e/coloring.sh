@@ -7,19 +7,8 @@
 # 2340 × 1080 and 2048 × 1536 (screenshots of each kept with KEEP=1).
 set -euo pipefail
 build=$1
-here=$(cd "$(dirname "$0")" && pwd)
-out=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$out"' EXIT
-run() {
-    local shape=$1 script=$2 data=$3
-    env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/kivvo" --headless --window "$shape" \
-        --script "$here/coloring/$script" --screenshots "$out/$shape" --data-dir "$data" \
-        >>"$out/stdout-$shape.txt" 2>"$out/stderr.txt" \
-        || { echo "the $script run at $shape failed"; tail -20 "$out/stderr.txt"; exit 1; }
-}
-# KIVVO_E2E_QUICK=1 (the sanitizer run): the usual shape only.
-shapes="1920x1080 2340x1080 2048x1536"
-[ -z "${KIVVO_E2E_QUICK:-}" ] || shapes=1920x1080
+scene=coloring
+source "$(dirname "$0")/lib/scene-run.sh"
 for shape in $shapes; do
     data="$out/data-$shape"
     run "$shape" first.txt "$data"

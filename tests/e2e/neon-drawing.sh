@@ -6,19 +6,8 @@
 # 1920 × 1080, and takes the same run's screenshots at 2340 × 1080 and 2048 × 1536.
 set -euo pipefail
 build=$1
-here=$(cd "$(dirname "$0")" && pwd)
-out=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$out"' EXIT
-run() {
-    local shape=$1 script=$2 data=$3
-    env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/kivvo" --headless --window "$shape" \
-        --script "$here/neon-drawing/$script" --screenshots "$out/$shape" --data-dir "$data" \
-        >>"$out/stdout-$shape.txt" 2>"$out/stderr.txt" \
-        || { echo "the $script run at $shape failed"; tail -20 "$out/stderr.txt"; exit 1; }
-}
-# KIVVO_E2E_QUICK=1 (the sanitizer run): the usual shape only.
-shapes="1920x1080 2340x1080 2048x1536"
-[ -z "${KIVVO_E2E_QUICK:-}" ] || shapes=1920x1080
+scene=neon-drawing
+source "$(dirname "$0")/lib/scene-run.sh"
 for shape in $shapes; do
     run "$shape" first.txt "$out/data-$shape"
     grep -qx '@INeonPageSelection/1: active, interactable' "$out/stdout-$shape.txt" \
