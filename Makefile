@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 ARM64_BUILD ?= build-arm64
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-asan test-arm64 bench bench-window fuzz clean
+.PHONY: setup build run test test-asan test-arm64 bench bench-window fuzz clean web serve-web test-web
 
 setup:
 	@bash scripts/setup.sh
@@ -55,5 +55,25 @@ FUZZ_TIME ?= 60
 fuzz: setup
 	FUZZ_JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_TIME)
 
+# The browser build: the libraries from Debian's sources, then the game with
+# Emscripten; the page is $(WEB_BUILD)/index.html (docs/porting.md).
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web:
+	@bash scripts/setup-web.sh $(WEB_BUILD)/deps/src
+	bash scripts/build-web-deps.sh $(WEB_BUILD)/deps/src $(WEB_BUILD)/deps/prefix $(JOBS)
+	emcmake cmake -S . -B $(WEB_BUILD)/game -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DKIVVO_WEB_DEPS=$(CURDIR)/$(WEB_BUILD)/deps/prefix -DKIVVO_WEB_OUTPUT=$(CURDIR)/$(WEB_BUILD)
+	cmake --build $(WEB_BUILD)/game -j $(JOBS)
+
+# Serves the page on 127.0.0.1 with the headers its threads need.
+serve-web:
+	python3 scripts/serve-web.py $(WEB_BUILD) $(WEB_PORT)
+
+# The page in Debian's Chromium, driven by playwright-core (tests/web).
+test-web: web
+	bash tests/web/run.sh $(WEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM64_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM64_BUILD) build-fuzz $(WEB_BUILD)
