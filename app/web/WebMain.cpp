@@ -108,6 +108,9 @@ EMSCRIPTEN_KEEPALIVE void kivvo_web_request_sync() {
     BrowserStorage::SyncIfRequested();
 }
 
+// 1 when everything written is in IndexedDB.
+EMSCRIPTEN_KEEPALIVE int kivvo_web_storage_idle() { return BrowserStorage::Idle() ? 1 : 0; }
+
 // Median and 99th percentile frame and update times since the start (FrameStats).
 EMSCRIPTEN_KEEPALIVE const char* kivvo_web_frame_stats() {
     static std::string report;

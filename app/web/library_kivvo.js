@@ -5,7 +5,7 @@ mergeInto(LibraryManager.library, {
   kivvo_js_sync_data__deps: ['$autoResumeAudioContext', '$dynCall'],
   kivvo_js_sync_data: function() {
     FS.syncfs(false, function(err) {
-      if (err) console.warn('IndexedDB sync failed: ' + err);
+      if (err) console.log('IndexedDB copy to be made again: ' + err);
       Module['_kivvo_web_storage_synced'](err ? 0 : 1);
     });
   },

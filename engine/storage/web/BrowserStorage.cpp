@@ -16,8 +16,11 @@ namespace kivvo::BrowserStorage {
 namespace {
 std::atomic<bool> g_Requested{false};
 bool g_Running = false;
-int g_Started = 0;
-int g_Finished = 0;
+int g_FailuresInARow = 0;
+// A copy walks the folder while the writer may still rename a temporary file
+// in it; such a copy fails and is simply made again. Only failures that go on
+// are worth an error.
+constexpr int kFailuresBeforeError = 5;
 }  // namespace
 
 void RequestSync() { g_Requested.store(true, std::memory_order_release); }
@@ -25,18 +28,22 @@ void RequestSync() { g_Requested.store(true, std::memory_order_release); }
 void SyncIfRequested() {
     if (g_Running || !g_Requested.exchange(false, std::memory_order_acq_rel)) return;
     g_Running = true;
-    ++g_Started;
     kivvo_js_sync_data();
 }
 
-int SyncsStarted() { return g_Started; }
-int SyncsFinished() { return g_Finished; }
+bool Idle() { return !g_Running && !g_Requested.load(std::memory_order_acquire); }
 
 }  // namespace kivvo::BrowserStorage
 
 extern "C" EMSCRIPTEN_KEEPALIVE void kivvo_web_storage_synced(int ok) {
     using namespace kivvo::BrowserStorage;
     g_Running = false;
-    ++g_Finished;
-    if (!ok) kivvo::Log::Error("The data folder could not be copied to IndexedDB; it is tried again after the next write");
+    if (ok) {
+        g_FailuresInARow = 0;
+        return;
+    }
+    RequestSync();
+    if (++g_FailuresInARow == kFailuresBeforeError)
+        kivvo::Log::Errorf("The data folder could not be copied to IndexedDB {} times in a row; trying on",
+                           kFailuresBeforeError);
 }

@@ -11,8 +11,7 @@ namespace kivvo::BrowserStorage {
 void RequestSync();
 // Main thread, once a frame: starts a copy when one was asked for.
 void SyncIfRequested();
-// Copies started and finished (the browser test and the log read them).
-int SyncsStarted();
-int SyncsFinished();
+// No copy is running or asked for: what was written is in IndexedDB.
+bool Idle();
 
 }  // namespace kivvo::BrowserStorage
