@@ -44,6 +44,28 @@ void VirtualList::Release(int index) {
     m_Pool.push_back(object);
 }
 
+void VirtualList::Place(SceneObject* item, int index) {
+    if (m_Place) {
+        m_Place(item, index);
+        return;
+    }
+    const Vec2 centre = m_ItemRect(index).center();
+    item->localPosition = {centre.x, centre.y, item->localPosition.z};
+}
+
+void VirtualList::RemoveAt(int index) {
+    if (index < 0 || index >= m_Count) return;
+    Release(index);
+    std::unordered_map<int, Handle<SceneObject>> moved;
+    for (auto& [i, object] : m_Bound) {
+        const int to = i > index ? i - 1 : i;
+        if (object && to != i) Place(object.Get(), to);
+        moved[to] = object;
+    }
+    m_Bound = std::move(moved);
+    --m_Count;
+}
+
 bool VirtualList::InRange(int index, const Rect& view) const {
     const Rect r = m_ItemRect(index);
     return r.xMax() >= view.xMin() && r.xMin() <= view.xMax() && r.yMax() >= view.yMin() && r.yMin() <= view.yMax();
@@ -99,9 +121,7 @@ void VirtualList::Sync(bool limit) {
             ++made;
             ++m_Made;
         }
-        const Rect r = m_ItemRect(i);
-        const Vec2 centre = r.center();
-        object->localPosition = {centre.x, centre.y, object->localPosition.z};
+        Place(object.Get(), i);
         object->SetActive(true);
         m_Bound[i] = object;
         if (m_Bind) m_Bind(object.Get(), i);

@@ -34,6 +34,9 @@ public:
     // Called before `item` goes back to the pool (optional).
     std::function<void(SceneObject* item, int index)> m_Unbind;
     std::function<Rect(int index)> m_ItemRect;
+    // Places `item` as item `index` (optional; by default its local position
+    // goes to the centre of its rectangle).
+    std::function<void(SceneObject* item, int index)> m_Place;
     // How far beyond the viewport items are kept, in viewport sizes on each side.
     float m_Margin = 0.5f;
     // New objects made in one frame at most (binding pooled ones is not limited).
@@ -42,6 +45,9 @@ public:
     // Sets the number of items; every item is bound again from the next refresh.
     void SetCount(int count);
     int Count() const { return m_Count; }
+    // Removes item `index`: its object goes back to the pool and the items
+    // after it move up one place, keeping their objects and their binding.
+    void RemoveAt(int index);
     // Binds the range now, without the per-frame limit.
     void Refresh() { Sync(false); }
     // Item `index`'s object, or null when it has none now.
@@ -60,6 +66,7 @@ protected:
 private:
     void Sync(bool limit);
     void Release(int index);
+    void Place(SceneObject* item, int index);
     bool InRange(int index, const Rect& view) const;
 
     int m_Count = 0;
