@@ -53,6 +53,8 @@ protected:
 
 private:
     void DeletePage(bool neon);
+    float m_ButtonsBaseX = 0;
+    bool m_HasButtonsBase = false;
 };
 
 class ParentArtGalleryManager : public GalleryWall, public EventListener<FadeInCompleted> {
@@ -68,8 +70,10 @@ public:
 
     void OnBack();
     void OnEvent(FadeInCompleted e) override;
-    // The frames in creation order (deleted ones read empty).
-    const std::vector<Handle<ParentFrame>>& Frames() const { return m_Frames; }
+    // The frames shown now (those in or near the rows' views), in picture order.
+    std::vector<Handle<ParentFrame>> Frames() const { return ShownFrames<ParentFrame>(); }
+    // Takes a deleted picture off the wall (its row closes up).
+    void OnPictureDeleted(int index) { RemovePicture(index); }
     // Hides the loading indicator after `seconds` (a routine of the gallery,
     // so it runs on when the frame that asked is deleted meanwhile).
     void HideLoadingAfter(float seconds, LoadingHandle loading);
@@ -82,7 +86,6 @@ protected:
 
 private:
     void Setup();
-    std::vector<Handle<ParentFrame>> m_Frames;
 };
 
 class Scene;

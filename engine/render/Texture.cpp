@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -47,7 +49,17 @@ std::shared_ptr<Texture> Texture::LoadAsset(const std::string& relative) {
         Log::Errorf("Texture '{}' refused: not a plain path inside the assets folder", relative);
         return nullptr;
     }
-    return Load(Paths::Asset(relative).string());
+    // Packaged pictures never change, so every user of one shares one
+    // texture (a list of a thousand tiles holds its card art once).
+    static std::mutex lock;
+    static std::unordered_map<std::string, std::weak_ptr<Texture>> shared;
+    std::lock_guard guard(lock);
+    const std::string path = Paths::Asset(relative).string();
+    std::weak_ptr<Texture>& slot = shared[path];
+    if (std::shared_ptr<Texture> t = slot.lock()) return t;
+    std::shared_ptr<Texture> t = Load(path);
+    slot = t;
+    return t;
 }
 
 std::shared_ptr<Texture> Texture::FromImage(const Image& image) {
