@@ -140,6 +140,8 @@ int main(int argc, char** argv) {
     options.frameStats = true;
     InstallBrowserPlatform();
     if (int refused = StartGame(options)) return refused;
+    // A still screen is not drawn again (the browser keeps showing the last picture).
+    Renderer::SetSkipUnchangedFrames(true);
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
 }
