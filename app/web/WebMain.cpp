@@ -13,6 +13,7 @@
 #include "app/Game.h"
 #include "engine/app/App.h"
 #include "engine/app/FrameStats.h"
+#include "engine/app/ObjectLookup.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/log/Log.h"
 #include "engine/platform/web/BrowserPlatform.h"
@@ -117,6 +118,18 @@ EMSCRIPTEN_KEEPALIVE const char* kivvo_web_frame_stats() {
     report = FrameStats::Report();
     return report.c_str();
 }
+
+// What a script's `print @NAME` would write, or "" when no object has that
+// name (the page asks without failing a script).
+EMSCRIPTEN_KEEPALIVE const char* kivvo_web_describe(const char* name) {
+    static std::string text;
+    std::string error;
+    if (!ObjectLookup::Describe(name ? name : "", text, error)) text.clear();
+    return text.c_str();
+}
+
+// Starts the frame figures afresh.
+EMSCRIPTEN_KEEPALIVE void kivvo_web_frame_stats_reset() { FrameStats::Reset(); }
 
 }  // extern "C"
 

@@ -9,6 +9,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import zlib from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -76,6 +77,14 @@ async function play(lines, seconds = 60) {
   const said = consoleLines.slice(from);
   assert.equal(state, 1, 'script failed:\n' + said.filter((l) => /fail|error/i.test(l)).join('\n'));
   return said;
+}
+
+// Every third way back from a drawing room the home room shows an
+// interstitial first: it is closed as a child would.
+async function closeInterstitial() {
+  await play(['wait 1']);
+  const state = await page.evaluate(() => window.kivvo.describe('OnInterstitialClosed'));
+  if (state === 'active, interactable') await play(['tap @OnInterstitialClosed', 'wait 1']);
 }
 
 function printed(said, name) {
@@ -177,6 +186,127 @@ test('after a reload the saved page is in the popup and opens with its strokes',
       const a = meanColour(drawn, x, y), b = meanColour(reopened, x, y);
       assert.ok(Math.max(...a.map((v, k) => Math.abs(v - b[k]))) <= 40, `at (${x}, ${y}): drawn ${a}, reopened ${b}`);
     }
-  await play(['tap @OnBack', 'wait-scene MainMenuScene', 'wait 0.3']);
+  await play(['tap @OnBack', 'wait-scene MainMenuScene']);
+  await closeInterstitial();
+  assert.deepEqual(problems, []);
+});
+
+test("the browser's own mouse draws and its Escape key goes back", async () => {
+  await play(['wait 0.5', 'tap @NormalDrawingBoard', 'wait 0.8', 'tap @OnNewCanvas', 'wait-scene NormalColorDrawing', 'wait 0.8']);
+  // A stroke to the left of the page's centre, where the scripted ones did not go.
+  const [x, y] = CENTRE;
+  await page.mouse.move(x - 40, y + 150);
+  await page.mouse.down();
+  for (let i = 1; i <= 20; ++i) await page.mouse.move(x - 40 - i * 15, y + 150);
+  await page.mouse.up();
+  await page.waitForTimeout(300);
+  const painted = readPng(fs.readFileSync(await shot('mouse-stroke')));
+  assert.ok(Math.min(...meanColour(painted, x - 190, y + 150)) < 230, 'no paint under the mouse stroke');
+  const from = consoleLines.length;
+  await page.keyboard.press('Escape');
+  await waitForLine('Scene MainMenuScene loaded', from, 15);
+  await closeInterstitial();
+  assert.deepEqual(problems, []);
+});
+
+test('the canvas follows the window at the three screen shapes', async () => {
+  for (const [width, height] of SHAPES) {
+    await page.setViewportSize({ width, height });
+    await page.waitForFunction(([w, h]) => {
+      const c = document.getElementById('canvas');
+      return c.width === w && c.height === h;
+    }, [width, height], { timeout: 10000 });
+    // The game hears the new shape and lays its rooms out again.
+    await play(['wait 0.5']);
+    await shot(`home-${width}x${height}`);
+    await play(['tap @NeonBoard', 'wait 0.8', 'tap @OnNewCanvas', 'wait-scene NeonColorDrawing', 'wait 0.6',
+                'tap @Color/NeonPink', 'drag @Canvas 300 0 0.3', 'wait 0.3']);
+    await shot(`neon-${width}x${height}`);
+    await play(['key Escape', 'wait-scene MainMenuScene']);
+    await closeInterstitial();
+  }
+  await page.setViewportSize({ width: SHAPES[0][0], height: SHAPES[0][1] });
+  await play(['wait 0.5']);
+  assert.deepEqual(problems, []);
+});
+
+// Waits until a tap at the object's centre would reach it (a room that loads
+// its pictures in the background covers its buttons until then).
+async function waitTappable(name, seconds = 30) {
+  await page.waitForFunction((n) => window.kivvo.describe(n) === 'active, interactable', name,
+                             { timeout: seconds * 1000, polling: 100 });
+}
+
+// Answers the parental gate that `opener` opens: the challenge is read, then
+// its digits are tapped.
+async function passGate(opener, scene) {
+  const WORDS = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine'];
+  const said = await play([`tap @${opener}`, 'wait 0.8', 'print @m_RandomNumberText']);
+  const words = printed(said, 'm_RandomNumberText').replace(/<\/?color[^>]*>/g, '').split(',').map((w) => w.trim());
+  assert.ok(words.length >= 3 && words.every((w) => WORDS.includes(w)), 'challenge ' + words);
+  await play([...words.map((w) => `tap @OnNumberButtonClicked/${WORDS.indexOf(w)}`), `wait-scene ${scene} 10`, 'wait 0.8']);
+}
+
+test('a tour of the rooms: colouring, the galleries, a picture saved as a download, the parents behind their gate', async () => {
+  await play(['tap @ColoringBoard', 'wait 1.6', 'tap @IconButtonController/1', 'wait-scene ColoringImage', 'wait 0.6',
+              'tap @Brush/FloodFill', 'wait 0.2', 'drag @Canvas 0 2 0.05', 'wait 0.3']);
+  await shot('tour-coloring');
+  await play(['tap @OnBack', 'wait-scene MainMenuScene']);
+  await closeInterstitial();
+  await play(['tap @ArtGallery', 'wait 1']);
+  await waitTappable('OnParentsArtGallery');
+  await shot('tour-gallery');
+  await passGate('OnParentsArtGallery', 'ParentsArtGallery');
+  await waitTappable('OnDownloadImage');
+  await shot('tour-parents-gallery');
+  // "Save to photos" hands the picture to the browser as a PNG download;
+  // sharing, where the browser has no share sheet (Chromium on Linux), too.
+  for (const button of ['OnDownloadImage', 'OnShareImage']) {
+    const download = page.waitForEvent('download', { timeout: 20000 });
+    await play([`tap @${button}`, 'wait 1']);
+    const got = await download;
+    assert.match(got.suggestedFilename(), /\.png$/);
+    assert.equal(fs.readFileSync(await got.path()).subarray(0, 8).toString('hex'), '89504e470d0a1a0a', button);
+  }
+  await play(['tap @OnBack', 'wait-scene MainMenuScene 10', 'wait 1']);
+  await passGate('OnParentalGateClicked', 'ParentalScene');
+  await shot('tour-parents');
+  await play(['key Escape', 'wait-scene MainMenuScene 10', 'wait 0.3']);
+  assert.deepEqual(problems, []);
+});
+
+test('figures: frame times while drawing, memory, download size', async () => {
+  await play(['tap @NormalDrawingBoard', 'wait 0.8', 'tap @OnNewCanvas', 'wait-scene NormalColorDrawing', 'wait 0.8',
+              'tap @Brush/Rainbow', 'wait 0.3']);
+  await page.evaluate(() => {
+    window.__frames = [];
+    let last = performance.now();
+    const tick = (now) => { window.__frames.push(now - last); last = now; if (window.__frames.length < 100000) requestAnimationFrame(tick); };
+    requestAnimationFrame(tick);
+    window.kivvo.frameStatsReset();
+  });
+  await play(['drag @Canvas 400 0 1', 'drag @Canvas -400 200 1', 'drag @Canvas 0 -300 1']);
+  const sample = await page.evaluate(() => ({
+    frames: window.__frames.splice(0),
+    stats: window.kivvo.frameStats(),
+    wasmBytes: window.Module.HEAP8.buffer.byteLength,
+    jsHeapBytes: performance.memory ? performance.memory.usedJSHeapSize : 0,
+  }));
+  const sorted = sample.frames.slice(2).sort((a, b) => a - b);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  figures.drawingFrameMs = { frames: sorted.length, median: +at(0.5).toFixed(2), p99: +at(0.99).toFixed(2) };
+  figures.gameFrameStats = sample.stats.trim();
+  figures.memoryMB = { wasm: +(sample.wasmBytes / 2 ** 20).toFixed(1), jsHeap: +(sample.jsHeapBytes / 2 ** 20).toFixed(1) };
+  let raw = 0, gz = 0;
+  for (const f of fs.readdirSync(site).filter((n) => /^index\./.test(n))) {
+    const bytes = fs.readFileSync(path.join(site, f));
+    raw += bytes.length;
+    gz += zlib.gzipSync(bytes, { level: 9 }).length;
+  }
+  figures.downloadMB = { raw: +(raw / 2 ** 20).toFixed(2), gzip: +(gz / 2 ** 20).toFixed(2) };
+  assert.ok(sorted.length > 60, 'frames were counted');
+  assert.ok(gz <= 20 * 2 ** 20, `the page is ${figures.downloadMB.gzip} MB compressed`);
+  await play(['tap @OnBack', 'wait-scene MainMenuScene']);
+  await closeInterstitial();
   assert.deepEqual(problems, []);
 });
