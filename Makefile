@@ -56,22 +56,28 @@ fuzz: setup
 	FUZZ_JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_TIME)
 
 # The browser build: the libraries from Debian's sources, then the game with
-# Emscripten; the page is $(WEB_BUILD)/index.html (docs/porting.md).
+# Emscripten; the page is $(WEB_BUILD)/index.html (docs/porting.md). The
+# libraries are built once per version of their build scripts into
+# WEB_DEPS_CACHE, outside the tree, so a fresh clone on the same machine reuses them.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
+WEB_DEPS_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/kivvo-web
+WEB_DEPS_KEY := $(shell cat scripts/setup-web.sh scripts/build-web-deps.sh | sha1sum | cut -c1-12)
+WEB_DEPS := $(WEB_DEPS_CACHE)/$(WEB_DEPS_KEY)
 export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 web:
-	@bash scripts/setup-web.sh $(WEB_BUILD)/deps/src
-	bash scripts/build-web-deps.sh $(WEB_BUILD)/deps/src $(WEB_BUILD)/deps/prefix $(JOBS)
+	@bash scripts/setup-web.sh $(WEB_DEPS)/src
+	bash scripts/build-web-deps.sh $(WEB_DEPS)/src $(WEB_DEPS)/prefix $(JOBS)
 	emcmake cmake -S . -B $(WEB_BUILD)/game -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DKIVVO_WEB_DEPS=$(CURDIR)/$(WEB_BUILD)/deps/prefix -DKIVVO_WEB_OUTPUT=$(CURDIR)/$(WEB_BUILD)
+	  -DKIVVO_WEB_DEPS=$(WEB_DEPS)/prefix -DKIVVO_WEB_OUTPUT=$(CURDIR)/$(WEB_BUILD)
 	cmake --build $(WEB_BUILD)/game -j $(JOBS)
 
 # Serves the page on 127.0.0.1 with the headers its threads need.
 serve-web:
 	python3 scripts/serve-web.py $(WEB_BUILD) $(WEB_PORT)
 
-# The page in Debian's Chromium, driven by playwright-core (tests/web).
+# The page in Debian's Chromium, driven by playwright-core (tests/web);
+# KIVVO_WEB_QUICK=1 leaves out the tour of the rooms and the figures.
 test-web: web
 	bash tests/web/run.sh $(WEB_BUILD)
 

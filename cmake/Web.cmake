@@ -55,7 +55,7 @@ target_link_options(kivvo PRIVATE ${KIVVO_WEB_FLAGS}
   -lidbfs.js -sFETCH=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=256MB -sMAXIMUM_MEMORY=2GB
   -sPTHREAD_POOL_SIZE=12 -sTOTAL_STACK=1MB -sDEFAULT_PTHREAD_STACK_SIZE=512KB
-  -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,HEAP8
+  -sMINIFY_HTML=0 -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,HEAP8
   -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs,_kivvo_web_run_script,_kivvo_web_script_state,_kivvo_web_frame_stats,_kivvo_web_describe,_kivvo_web_frame_stats_reset,_kivvo_web_request_sync,_kivvo_web_storage_idle,_kivvo_web_storage_synced,_kivvo_web_share_done
   -sENVIRONMENT=web,worker)
 set_property(TARGET kivvo APPEND PROPERTY LINK_DEPENDS

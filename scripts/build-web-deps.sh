@@ -4,7 +4,7 @@
 # (Emscripten video and audio only), FreeType, HarfBuzz, SDL2_ttf, SDL2_mixer
 # (Ogg Vorbis through its own decoder, nothing else), Highway (WebAssembly
 # SIMD). Only the library parts the game links are built.
-# Usage: build-web-deps.sh SOURCES PREFIX JOBS
+# Usage: build-web-deps.sh SOURCES PREFIX JOBS  (a library already in PREFIX is kept)
 set -euo pipefail
 src=$(cd "$1" && pwd)
 mkdir -p "$2"
@@ -76,3 +76,6 @@ build sdl2_mixer "$src/libsdl2-mixer" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPL
 CFLAGS="$flags -msimd128" CXXFLAGS="$flags -msimd128" \
 build highway "$src/highway" -DHWY_ENABLE_TESTS=OFF -DHWY_ENABLE_EXAMPLES=OFF -DHWY_ENABLE_CONTRIB=OFF \
   -DHWY_ENABLE_INSTALL=ON -DBUILD_TESTING=OFF
+
+# What is installed is all the game needs; the build folders go.
+rm -rf "$work"

@@ -23,6 +23,8 @@ fs.rmSync(out, { recursive: true, force: true });
 fs.mkdirSync(out, { recursive: true });
 
 const SHAPES = [[1920, 1080], [2340, 1080], [2048, 1536]];
+// CI's short run: the tour of the rooms and the figures are left out.
+const QUICK = process.env.KIVVO_WEB_QUICK === '1';
 const figures = {};
 let server, browser, context, page, base;
 const consoleLines = [];   // every console line of the page, in order
@@ -219,6 +221,7 @@ test('the canvas follows the window at the three screen shapes', async () => {
     // The game hears the new shape and lays its rooms out again.
     await play(['wait 0.5']);
     await shot(`home-${width}x${height}`);
+    if (QUICK) continue;
     await play(['tap @NeonBoard', 'wait 0.8', 'tap @OnNewCanvas', 'wait-scene NeonColorDrawing', 'wait 0.6',
                 'tap @Color/NeonPink', 'drag @Canvas 300 0 0.3', 'wait 0.3']);
     await shot(`neon-${width}x${height}`);
@@ -247,7 +250,7 @@ async function passGate(opener, scene) {
   await play([...words.map((w) => `tap @OnNumberButtonClicked/${WORDS.indexOf(w)}`), `wait-scene ${scene} 10`, 'wait 0.8']);
 }
 
-test('a tour of the rooms: colouring, the galleries, a picture saved as a download, the parents behind their gate', async () => {
+test('a tour of the rooms: colouring, the galleries, a picture saved as a download, the parents behind their gate', { skip: QUICK }, async () => {
   await play(['tap @ColoringBoard', 'wait 1.6', 'tap @IconButtonController/1', 'wait-scene ColoringImage', 'wait 0.6',
               'tap @Brush/FloodFill', 'wait 0.2', 'drag @Canvas 0 2 0.05', 'wait 0.3']);
   await shot('tour-coloring');
@@ -275,7 +278,7 @@ test('a tour of the rooms: colouring, the galleries, a picture saved as a downlo
   assert.deepEqual(problems, []);
 });
 
-test('figures: frame times while drawing, memory, download size', async () => {
+test('figures: frame times while drawing, memory, download size', { skip: QUICK }, async () => {
   await play(['tap @NormalDrawingBoard', 'wait 0.8', 'tap @OnNewCanvas', 'wait-scene NormalColorDrawing', 'wait 0.8',
               'tap @Brush/Rainbow', 'wait 0.3']);
   await page.evaluate(() => {
