@@ -18,6 +18,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/web/BrowserPlatform.h"
 #include "engine/render/Renderer.h"
+#include "engine/simd/PixelKernels.h"
 #include "engine/storage/web/BrowserStorage.h"
 
 namespace {
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
     options.frameStats = true;
     InstallBrowserPlatform();
     if (int refused = StartGame(options)) return refused;
+    Log::Infof("Pixel loops: {}", simd::ActiveTarget());
     // A still screen is not drawn again (the browser keeps showing the last picture).
     Renderer::SetSkipUnchangedFrames(true);
     emscripten_set_main_loop(Frame, 0, false);

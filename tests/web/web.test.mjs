@@ -144,6 +144,8 @@ test('the page boots to the home room, cross-origin isolated, the canvas filling
   assert.equal(view.isolated, true);
   assert.deepEqual(view.canvas, view.window);
   await waitForLine('Scene Splash loaded');
+  // The pixel loops run Highway's WebAssembly SIMD target.
+  assert.match(consoleLines[await waitForLine('Pixel loops: ')], /Pixel loops: WASM/);
   assert.deepEqual(problems, []);
 });
 
