@@ -2,6 +2,8 @@
 #include "drawing/common/BlankPageIndex.h"
 
 #include <algorithm>
+#include <limits>
+#include <unordered_set>
 #include <system_error>
 
 #include "core/GameDataContainer.h"
@@ -88,21 +90,30 @@ void DeleteBlankPage(const BlankPageIndexConfig& config) {
 
 std::shared_ptr<BlankPageData> NewPage(const PageIndexKind& kind, const BlankPageRootData* read) {
     const PageIndexFile file(kind);
-    int32_t id = 1;
+    constexpr int64_t LAST_ID = std::numeric_limits<int32_t>::max();
+    int64_t id = 1;
     if (read && !read->BlankPageDatas.empty() && read->BlankPageDatas.back())
-        id = read->BlankPageDatas.back()->ID + 1;
+        id = int64_t(read->BlankPageDatas.back()->ID) + 1;
+    if (id < 1) id = 1;
+    std::unordered_set<int32_t> taken;
+    if (read)
+        for (const auto& p : read->BlankPageDatas)
+            if (p) taken.insert(p->ID);
     // Files left by a page no record holds (an index lost before it was
-    // rebuilt) are never overwritten: the next free number is taken.
-    for (int guard = 0; guard < 100000; ++guard, ++id) {
-        std::shared_ptr<BlankPageData> page = file.MakeRecord(id);
-        if (read && read->IsPageExist(id)) continue;
+    // rebuilt) are never overwritten: the next free number is taken. Past the
+    // largest ID the count goes on from 1, so a number that fits is found.
+    for (int guard = 0; guard < NEW_PAGE_SEARCH_LIMIT; ++guard, ++id) {
+        if (id > LAST_ID) id = 1;
+        if (taken.count(int32_t(id))) continue;
+        std::shared_ptr<BlankPageData> page = file.MakeRecord(int32_t(id));
         std::error_code ec;
         if (std::filesystem::exists(page->UserSavePath().FullPath(), ec) ||
             std::filesystem::exists(page->UserIconPath().FullPath(), ec))
             continue;
         return page;
     }
-    return file.MakeRecord(id);
+    Log::Errorf("No new {} page: no free page number found after {} tries", kind.PagePrefix, NEW_PAGE_SEARCH_LIMIT);
+    return nullptr;
 }
 
 }  // namespace kivvo::BlankPageIndex

@@ -162,6 +162,46 @@ TEST_F(PageIndexTest, ADamagedIndexIsKeptAsideAndRebuiltFromThePageFiles) {
     }
 }
 
+TEST_F(PageIndexTest, AnEmptyIndexWithPageFilesBesideItIsMendedLikeADamagedOne) {
+    for (const PageIndexKind* kind : {&PageIndexFile::BlankPages(), &PageIndexFile::NeonPages()}) {
+        SCOPED_TRACE(std::string(kind->IndexFile));
+        PageIndexFile file(*kind);
+        ASSERT_TRUE(file.CreateEmptyFile());
+        for (int id : {1, 3, 4}) {
+            Touch(file.PageFolder() / (std::string(kind->PagePrefix) + std::to_string(id) + ".png"));
+            Touch(file.PageFolder() / (std::string(kind->PagePrefix) + std::to_string(id) + ".icon.png"));
+        }
+        LogCapture log;
+        auto result = file.Load();
+        EXPECT_EQ(result.status, PageIndexStatus::Rebuilt);
+        ASSERT_TRUE(result.root);
+        std::vector<int32_t> ids;
+        for (auto& p : result.root->BlankPageDatas) ids.push_back(p->ID);
+        EXPECT_EQ(ids, (std::vector<int32_t>{1, 3, 4}));
+        EXPECT_EQ(Slurp(file.Path()), PageIndexJson::Write(*result.root));
+        EXPECT_TRUE(fs::exists(file.Path().string() + ".damaged")) << "the empty file is kept aside";
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "empty"));
+    }
+}
+
+TEST_F(PageIndexTest, ARepeatedIDKeepsItsFirstRecordAndLogsTheOthers) {
+    const std::string text =
+        R"({"BlankPageDatas":[)"
+        R"({"ID":2,"userSavePersistentPath":"BlankPages/0/BlankPage2","SizePage":{"Width":1322,"Height":930},"SizeIcon":{"Width":1322,"Height":930}},)"
+        R"({"ID":5,"userSavePersistentPath":"BlankPages/0/BlankPage5","SizePage":{"Width":1322,"Height":930},"SizeIcon":{"Width":1322,"Height":930}},)"
+        R"({"ID":2,"userSavePersistentPath":"BlankPages/0/Other","SizePage":{"Width":1322,"Height":930},"SizeIcon":{"Width":1322,"Height":930}},)"
+        R"({"ID":5,"userSavePersistentPath":"BlankPages/0/BlankPage5","SizePage":{"Width":1322,"Height":930},"SizeIcon":{"Width":1322,"Height":930}}]})";
+    LogCapture log;
+    auto root = PageIndexJson::Parse(text);
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->BlankPageDatas.size(), 2u);
+    EXPECT_EQ(root->BlankPageDatas[0]->ID, 2);
+    EXPECT_EQ(root->BlankPageDatas[0]->userSavePersistentPath, "BlankPages/0/BlankPage2") << "the first record stands";
+    EXPECT_EQ(root->BlankPageDatas[1]->ID, 5);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "BlankPages/0/Other"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "record 3 repeats page ID 5"));
+}
+
 TEST_F(PageIndexTest, ASecondDamageNeverReplacesTheFirstCopyKept) {
     PageIndexFile neon(PageIndexFile::NeonPages());
     Touch(DataDir() / "NeonPages" / "0" / "NeonPage2.png");

@@ -25,7 +25,7 @@ protected:
         loading = Loading::CreateDefault();
         const auto& free = PageIndexFile::BlankPages();
         const auto& neon = PageIndexFile::NeonPages();
-        // ID 2 twice: only the first record of an ID goes.
+        // ID 2 twice: the index keeps the first record of an ID.
         auto two = test::SavePage(free, 2, {0, 200, 0, 255});
         test::WriteIndex(free, {test::SavePage(free, 1, {200, 0, 0, 255}), two, PageIndexFile(free).MakeRecord(2)});
         test::WriteIndex(neon, {test::SavePage(neon, 1, {0, 0, 200, 255})});
@@ -60,8 +60,8 @@ protected:
 
 TEST_F(ParentArtGalleryTest, OnlyDrawingsOfferDeleteAndOnlySavedIconsOfferShare) {
     Open();
-    // Free 1, 2 and the second record of 2 (same files), neon 1, every colouring page.
-    ASSERT_EQ(manager->Frames().size(), 4u + 18u);
+    // Free 1 and 2 (its repeated record is left out), neon 1, every colouring page.
+    ASSERT_EQ(manager->Frames().size(), 3u + 18u);
     for (const auto& f : manager->Frames()) {
         const bool drawing = f->m_DrawingType == DrawingType::NormalColor || f->m_DrawingType == DrawingType::NeonColor;
         EXPECT_EQ(f->m_DeleteBtn->gameObject()->activeSelf(), drawing) << f->gameObject()->name();
@@ -89,14 +89,13 @@ TEST_F(ParentArtGalleryTest, DeletingADrawingRemovesOneRecordAndBothFilesAndTheF
     EXPECT_FALSE(fs::exists(picture));
     auto onDisk = PageIndexFile(PageIndexFile::BlankPages()).Load().root;
     ASSERT_TRUE(onDisk);
-    ASSERT_EQ(onDisk->BlankPageDatas.size(), 2u) << "exactly one record goes";
+    ASSERT_EQ(onDisk->BlankPageDatas.size(), 1u) << "exactly one record goes";
     EXPECT_EQ(onDisk->BlankPageDatas[0]->ID, 1);
-    EXPECT_EQ(onDisk->BlankPageDatas[1]->ID, 2) << "the second record with that ID stays";
-    EXPECT_EQ(GameDataContainer::BlankPageRootData->BlankPageDatas.size(), 2u);
+    EXPECT_EQ(GameDataContainer::BlankPageRootData->BlankPageDatas.size(), 1u);
     size_t alive = 0;
     for (const auto& h : manager->Frames()) alive += h.Get() != nullptr;
     EXPECT_EQ(alive, before - 1);
-    EXPECT_NE(FrameOf(DrawingType::NormalColor, 2), f) << "the second record's frame keeps its place";
+    EXPECT_FALSE(FrameOf(DrawingType::NormalColor, 2)) << "no second frame of the same page";
     // The kid gallery reads the files: the page is gone from it.
     for (const auto& d : GalleryPictures::LoadBlankPages(PageIndexFile::BlankPages(), DrawingType::NormalColor))
         EXPECT_NE(d.IconPath, icon);
