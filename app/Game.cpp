@@ -151,6 +151,7 @@ int RunGame(int argc, char** argv) {
     Config::Load(options.configFile);
     Log::OpenFile(Paths::Data("kivvo.log").string());
     RemoveInterruptedSaves();
+    ReconcilePageIndexes();
     Log::Infof("Kivvo {} starting; data folder {}, assets {}", KIVVO_VERSION, Paths::DataFolder().string(),
                Paths::AssetsFolder().string());
     Preferences::Load();

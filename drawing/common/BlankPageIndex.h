@@ -33,6 +33,10 @@ BlankPageIndexConfig NeonDrawing();
 // files), appends the open page unless its ID is indexed, makes that list the
 // in-memory index and writes it whole.
 void SaveDataToJson(const BlankPageIndexConfig& config);
+// The same for `page`, whichever page is open by now: a save adds its record
+// once its picture and icon are on disk. False (logged) when the index could
+// not be written.
+bool AddPage(const BlankPageIndexConfig& config, const std::shared_ptr<BlankPageData>& page);
 // Removes the open page's record from the in-memory index; when both of its
 // files exist, once the writes already queued are on disk, deletes them and
 // writes the in-memory index.

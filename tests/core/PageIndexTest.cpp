@@ -5,6 +5,7 @@
 
 #include "core/BlankPageData.h"
 #include "core/PageIndexFile.h"
+#include "engine/image/Png.h"
 #include "engine/log/Log.h"
 #include "engine/storage/FileOperations.h"
 #include "tests/support/EngineTest.h"
@@ -200,6 +201,50 @@ TEST_F(PageIndexTest, ARepeatedIDKeepsItsFirstRecordAndLogsTheOthers) {
     EXPECT_EQ(root->BlankPageDatas[1]->ID, 5);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "BlankPages/0/Other"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "record 3 repeats page ID 5"));
+}
+
+TEST_F(PageIndexTest, ReconcileKeepsExactlyThePagesWhoseFilesAreWholeAndMakesMissingIcons) {
+    PageIndexFile blank(PageIndexFile::BlankPages());
+    const fs::path pages = blank.PageFolder();
+    const std::string whole(1322u * 930u * 4u, '\0');
+    std::string argb = whole;
+    for (size_t i = 0; i < argb.size(); i += 4) argb.replace(i, 4, "\xFF\x10\x20\x30");
+    auto file = [&](int id, const char* ext) { return pages / ("BlankPage" + std::to_string(id) + ext); };
+    Touch(file(1, ".png"), whole);
+    Touch(file(1, ".icon.png"), "icon 1");
+    Touch(file(2, ".png"), argb);        // picture whole, icon missing
+    Touch(file(3, ".icon.png"), "icon"); // no picture: a ghost record
+    Touch(file(5, ".png"), "short");     // picture cut short
+    Touch(file(5, ".icon.png"), "icon");
+    Touch(file(4, ".png"), whole);       // whole files, no record
+    Touch(file(4, ".icon.png"), "icon 4");
+    Touch(file(6, ".png"), argb);        // whole picture, no record, no icon
+    BlankPageRootData root;
+    for (int id : {1, 2, 3, 5}) root.BlankPageDatas.push_back(blank.MakeRecord(id));
+    ASSERT_TRUE(blank.Save(root));
+
+    LogCapture log;
+    auto result = blank.Reconcile();
+    ASSERT_TRUE(result.root);
+    std::vector<int32_t> ids;
+    for (auto& p : result.root->BlankPageDatas) ids.push_back(p->ID);
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 4, 6}));
+    EXPECT_EQ(Slurp(blank.Path()), PageIndexJson::Write(*result.root));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "dropped the record of page 3"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "dropped the record of page 5"));
+    EXPECT_EQ(Slurp(file(1, ".icon.png")), "icon 1") << "a whole page is left as it is";
+    for (int id : {2, 6}) {
+        auto icon = Png::DecodeFile(file(id, ".icon.png"));
+        ASSERT_TRUE(icon) << "icon of page " << id << " made from its picture";
+        EXPECT_EQ(icon->width(), 1322);
+        EXPECT_EQ(icon->At(700, 400), (Rgba8{0x10, 0x20, 0x30, 0xFF}));
+    }
+
+    // Nothing left to mend: the index is not rewritten.
+    const auto written = fs::last_write_time(blank.Path());
+    fs::last_write_time(blank.Path(), written - std::chrono::hours(1));
+    EXPECT_EQ(blank.Reconcile().root->BlankPageDatas.size(), 4u);
+    EXPECT_EQ(fs::last_write_time(blank.Path()), written - std::chrono::hours(1));
 }
 
 TEST_F(PageIndexTest, ASecondDamageNeverReplacesTheFirstCopyKept) {
