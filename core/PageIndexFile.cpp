@@ -142,13 +142,19 @@ PageIndexLoad PageIndexFile::Reconcile() const {
             changed = true;
             continue;
         }
-        if (!IsWholePicture(page->UserSavePath().FullPath(), page->Size())) {
-            Log::Warningf("Page index {}: dropped the record of page {}: its picture {} is missing or not whole",
+        std::error_code ec;
+        if (!fs::is_regular_file(page->UserSavePath().FullPath(), ec)) {
+            Log::Warningf("Page index {}: dropped the record of page {}: its picture {} is missing",
                           Path().string(), page->ID, page->UserSavePath().LocalPath());
             changed = true;
             continue;
         }
-        iconFor(*page);
+        // Written atomically, a picture is never cut short by the game; one of
+        // another size (an older version, a tool) keeps its record and icon.
+        if (IsWholePicture(page->UserSavePath().FullPath(), page->Size())) iconFor(*page);
+        else
+            Log::Warningf("Page index {}: the picture of page {} is not of its size; its record is kept",
+                          Path().string(), page->ID);
         kept.push_back(page);
     }
     // Whole pages no record holds: a save cut off after its files, before its record.

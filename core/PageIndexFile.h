@@ -72,10 +72,11 @@ public:
     BlankPageRootData Rebuild() const;
 
     // The start-up mend, for a folder no save is writing to: loads the index,
-    // then drops (logged) each record whose picture is missing or not of its
-    // size, makes the icon of a record whose picture is whole but whose icon
-    // is missing, and appends, by ID, the pages whose files are whole and
-    // that no record holds. Writes the index when anything changed.
+    // then drops (logged) each record whose picture is missing, makes the
+    // icon of a record whose picture is whole but whose icon is missing, and
+    // appends, by ID, the pages whose picture is whole and that no record
+    // holds (making their icon when it is missing). Writes the index when
+    // anything changed.
     PageIndexLoad Reconcile() const;
     // A picture file of exactly `size` raw pixels.
     static bool IsWholePicture(const std::filesystem::path& path, Int2 size);

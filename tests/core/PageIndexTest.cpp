@@ -214,8 +214,8 @@ TEST_F(PageIndexTest, ReconcileKeepsExactlyThePagesWhoseFilesAreWholeAndMakesMis
     Touch(file(1, ".icon.png"), "icon 1");
     Touch(file(2, ".png"), argb);        // picture whole, icon missing
     Touch(file(3, ".icon.png"), "icon"); // no picture: a ghost record
-    Touch(file(5, ".png"), "short");     // picture cut short
-    Touch(file(5, ".icon.png"), "icon");
+    Touch(file(5, ".png"), "other size"); // not of the page's size: kept, no icon made
+    Touch(file(7, ".png"), "other size"); // no record, not whole: not indexed
     Touch(file(4, ".png"), whole);       // whole files, no record
     Touch(file(4, ".icon.png"), "icon 4");
     Touch(file(6, ".png"), argb);        // whole picture, no record, no icon
@@ -228,10 +228,11 @@ TEST_F(PageIndexTest, ReconcileKeepsExactlyThePagesWhoseFilesAreWholeAndMakesMis
     ASSERT_TRUE(result.root);
     std::vector<int32_t> ids;
     for (auto& p : result.root->BlankPageDatas) ids.push_back(p->ID);
-    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 4, 6}));
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 5, 4, 6}));
     EXPECT_EQ(Slurp(blank.Path()), PageIndexJson::Write(*result.root));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "dropped the record of page 3"));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "dropped the record of page 5"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "the picture of page 5 is not of its size"));
+    EXPECT_FALSE(fs::exists(file(5, ".icon.png")));
     EXPECT_EQ(Slurp(file(1, ".icon.png")), "icon 1") << "a whole page is left as it is";
     for (int id : {2, 6}) {
         auto icon = Png::DecodeFile(file(id, ".icon.png"));
@@ -243,7 +244,7 @@ TEST_F(PageIndexTest, ReconcileKeepsExactlyThePagesWhoseFilesAreWholeAndMakesMis
     // Nothing left to mend: the index is not rewritten.
     const auto written = fs::last_write_time(blank.Path());
     fs::last_write_time(blank.Path(), written - std::chrono::hours(1));
-    EXPECT_EQ(blank.Reconcile().root->BlankPageDatas.size(), 4u);
+    EXPECT_EQ(blank.Reconcile().root->BlankPageDatas.size(), 5u);
     EXPECT_EQ(fs::last_write_time(blank.Path()), written - std::chrono::hours(1));
 }
 

@@ -10,6 +10,7 @@
 #include "engine/storage/FileOperations.h"
 #include "gallery/AppShareManager.h"
 #include "gallery/ParentArtGalleryManager.h"
+#include "parent/CommonMessageBoxManager.h"
 #include "tests/gallery/GalleryTestSupport.h"
 #include "tests/support/EngineTest.h"
 
@@ -23,6 +24,7 @@ protected:
         EngineTest::SetUp();
         GameDataContainer::ResetForTests();
         loading = Loading::CreateDefault();
+        box = CommonMessageBoxManager::CreateDefault();
         const auto& free = PageIndexFile::BlankPages();
         const auto& neon = PageIndexFile::NeonPages();
         // ID 2 twice: the index keeps the first record of an ID.
@@ -53,8 +55,22 @@ protected:
         return nullptr;
     }
     bool LoadingShown() const { return loading->m_Image.Get() && loading->m_Image->activeInHierarchy(); }
+    bool QuestionShown() const {
+        const MessageBoxData* data = box->FindMessageBox(MessageBoxTye::OKCancel);
+        return data && data->MessageBoxGO->activeInHierarchy() &&
+               data->MessageText->text == ParentArtGalleryManager::DELETE_QUESTION;
+    }
+    // Delete, asked and answered: `button` is OK or Cancel.
+    void Delete(ParentFrame* f, ButtonType button = ButtonType::OK) {
+        f->OnDelete();
+        StepSeconds(1.0f);  // the box grows in before its buttons answer
+        ASSERT_TRUE(QuestionShown());
+        box->OnOKCancelMessageBoxButtonClicked(int(button));
+        Step();
+    }
 
     Loading* loading = nullptr;
+    CommonMessageBoxManager* box = nullptr;
     ParentArtGalleryManager* manager = nullptr;
 };
 
@@ -83,8 +99,8 @@ TEST_F(ParentArtGalleryTest, DeletingADrawingRemovesOneRecordAndBothFilesAndTheF
     const fs::path picture = f->m_BlankPage->UserSavePath().FullPath();
     ASSERT_TRUE(fs::exists(icon) && fs::exists(picture));
     const size_t before = manager->Frames().size();
-    f->OnDelete();
-    Step();
+    Delete(f);
+    EXPECT_FALSE(QuestionShown());
     EXPECT_FALSE(fs::exists(icon));
     EXPECT_FALSE(fs::exists(picture));
     auto onDisk = PageIndexFile(PageIndexFile::BlankPages()).Load().root;
@@ -100,9 +116,38 @@ TEST_F(ParentArtGalleryTest, DeletingADrawingRemovesOneRecordAndBothFilesAndTheF
     for (const auto& d : GalleryPictures::LoadBlankPages(PageIndexFile::BlankPages(), DrawingType::NormalColor))
         EXPECT_NE(d.IconPath, icon);
     // A neon drawing goes from its own index.
-    FrameOf(DrawingType::NeonColor)->OnDelete();
-    Step();
+    Delete(FrameOf(DrawingType::NeonColor));
     EXPECT_TRUE(PageIndexFile(PageIndexFile::NeonPages()).Load().root->BlankPageDatas.empty());
+}
+
+TEST_F(ParentArtGalleryTest, DeleteAsksFirstAndCancelKeepsTheDrawing) {
+    Open();
+    ParentFrame* f = FrameOf(DrawingType::NormalColor, 1);
+    ASSERT_TRUE(f);
+    const fs::path picture = f->m_BlankPage->UserSavePath().FullPath();
+    const std::string index = [] {
+        std::string t;
+        ReadFile(PageIndexFile(PageIndexFile::BlankPages()).Path(), t);
+        return t;
+    }();
+    f->OnDelete();
+    Step();
+    EXPECT_TRUE(QuestionShown()) << "one tap only asks";
+    EXPECT_TRUE(fs::exists(picture));
+    f->OnDelete();  // tapped again while the question is up: still one question
+    StepSeconds(1.0f);
+    box->OnOKCancelMessageBoxButtonClicked(int(ButtonType::Cancel));
+    Step();
+    EXPECT_FALSE(QuestionShown());
+    EXPECT_EQ(box->m_CurrentMessageBox, MessageBoxTye::None) << "no second question queued";
+    EXPECT_TRUE(fs::exists(picture));
+    std::string after;
+    ReadFile(PageIndexFile(PageIndexFile::BlankPages()).Path(), after);
+    EXPECT_EQ(after, index);
+    EXPECT_EQ(FrameOf(DrawingType::NormalColor, 1), f);
+    // Asked again, OK deletes it.
+    Delete(f);
+    EXPECT_FALSE(fs::exists(picture));
 }
 
 TEST_F(ParentArtGalleryTest, SharingTwicePassesTheFirstPathAsPrevious) {
