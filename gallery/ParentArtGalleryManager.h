@@ -9,6 +9,7 @@
 
 #include "core/AppEvents.h"
 #include "core/EventManager.h"
+#include "core/Loading.h"
 #include "engine/object/Handle.h"
 #include "gallery/AppShareManager.h"
 #include "gallery/GalleryWall.h"
@@ -56,6 +57,8 @@ protected:
 
 private:
     void DeletePage(bool neon);
+    float m_ButtonsBaseX = 0;
+    bool m_HasButtonsBase = false;
 };
 
 class ParentArtGalleryManager : public GalleryWall, public EventListener<FadeInCompleted> {
@@ -71,11 +74,13 @@ public:
 
     void OnBack();
     void OnEvent(FadeInCompleted e) override;
-    // The frames in creation order (deleted ones read empty).
-    const std::vector<Handle<ParentFrame>>& Frames() const { return m_Frames; }
+    // The frames shown now (those in or near the rows' views), in picture order.
+    std::vector<Handle<ParentFrame>> Frames() const { return ShownFrames<ParentFrame>(); }
+    // Takes a deleted picture off the wall (its row closes up).
+    void OnPictureDeleted(int index) { RemovePicture(index); }
     // Hides the loading indicator after `seconds` (a routine of the gallery,
     // so it runs on when the frame that asked is deleted meanwhile).
-    void HideLoadingAfter(float seconds);
+    void HideLoadingAfter(float seconds, LoadingHandle loading);
 
     // A delete is one tap away from a child's picture: it is asked first.
     static constexpr const char* DELETE_QUESTION = "Delete this drawing?";
@@ -90,11 +95,11 @@ protected:
 
 private:
     void Setup();
-    std::vector<Handle<ParentFrame>> m_Frames;
-
     // Answers the delete question (listens while the gallery is enabled).
     struct DeleteQuestion : ICommonMessageEvents {
         Handle<ParentFrame> frame;
+        // The page asked about: frames are reused for other pictures as the rows scroll.
+        std::shared_ptr<BlankPageData> page;
         bool asked = false;
         void OnYesRateAllowOKTriggered(MessageBoxTye kind, ButtonType button) override;
         void OnNoCancelDontAllowTriggered(MessageBoxTye kind, ButtonType button) override;

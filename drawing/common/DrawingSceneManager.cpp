@@ -159,8 +159,8 @@ void DrawingSceneManager::Start() {
 }
 
 void DrawingSceneManager::Update() {
-    // The device's back key, on release.
-    if (Input::GetKeyUp(SDLK_ESCAPE)) OnBack();
+    // The device's back key, on release, when nothing lies over the scene.
+    if (InputRouter::SceneBackKeyUp()) OnBack();
 }
 
 // ---------------------------------------------------------------- board drop-in
@@ -372,6 +372,8 @@ bool DrawingSceneManager::LastSaveFailed() {
 void DrawingSceneManager::TellSaveFailed() {
     Log::Error("The drawing could not be saved; it stays open");
     m_LastSave.reset();
+    // The save or the leave is over: the child may draw, save or leave again.
+    m_Transition.Reset();
     if (KivvoGameplay* kivvo = m_Kivvo.Get()) kivvo->PlaySadAnimation();
     if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) {
         m_SaveFailedBox.shown = true;
@@ -384,6 +386,8 @@ void DrawingSceneManager::DeleteBlankPage() {
 }
 
 void DrawingSceneManager::OnSave() {
+    if (m_Transition) return;
+    m_Transition = InputRouter::BeginTransition("Saving");
     PlaySFX(AudioClipName::SavePicture);
     if (KivvoGameplay* kivvo = m_Kivvo.Get()) kivvo->PlayDanceAnimation();
     SaveOrDelete();
@@ -392,18 +396,22 @@ void DrawingSceneManager::OnSave() {
 }
 
 Routine DrawingSceneManager::ShowCanvasSelectionPopup() {
-    if (Loading* l = Loading::Instance()) l->Show();
+    if (Loading* l = Loading::Instance()) m_Loading = l->Show();
     co_await WaitSeconds{Config.PopupDelay};
-    if (Loading* l = Loading::Instance()) l->Hide();
+    m_Loading.reset();
     if (LastSaveFailed()) {
         TellSaveFailed();
         co_return;
     }
     Progress(ProgressionStatus::Complete, SceneText() + std::string(AnalyticsHelper::TICK_MARKED_USED));
+    m_Transition.Reset();
     ShowPagePopup();
 }
 
 void DrawingSceneManager::OnBack() {
+    if (m_Transition) return;
+    // Never given back: the scene is leaving.
+    m_Transition = InputRouter::BeginTransition("Leaving");
     PlaySFX(AudioClipName::Back);
     Progress(ProgressionStatus::Complete, std::string(AnalyticsHelper::BACK_FROM_GAMEPLAY) + SceneText());
     InterstitialFrequency::CountExit();
@@ -411,7 +419,7 @@ void DrawingSceneManager::OnBack() {
     const bool clear = !canvas || canvas->IsClear();
     if (Config.BackIndexDelay > 0 && !(Config.DeleteWhenClear && clear)) {
         // Saved behind the loading indicator; left a moment later.
-        if (Loading* l = Loading::Instance()) l->Show();
+        if (Loading* l = Loading::Instance()) m_Loading = l->Show();
         SaveOrDelete();
         m_BackRoutine.Stop();
         m_BackRoutine = StartRoutine(GoToMainMenu());
@@ -424,7 +432,7 @@ void DrawingSceneManager::OnBack() {
 
 Routine DrawingSceneManager::GoToMainMenu() {
     co_await WaitSeconds{Config.BackIndexDelay};
-    if (Loading* l = Loading::Instance()) l->Hide();
+    m_Loading.reset();
     if (LastSaveFailed()) {
         TellSaveFailed();
         co_return;
