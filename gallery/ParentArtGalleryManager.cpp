@@ -52,9 +52,13 @@ void ParentFrame::SetupIcon(std::shared_ptr<GalleryIcon> record, IconLoader* loa
     m_DrawingType = data.DrawingType;
     m_ImagePath = data.IconPath.string();
     if (ui::Button* del = m_DeleteBtn.Get()) del->gameObject()->SetActive(data.ShouldDelete);
+    SceneObject* buttons = m_BtnParent.Get();
+    if (buttons && !m_HasButtonsBase) {
+        m_ButtonsBaseX = buttons->localPosition.x;
+        m_HasButtonsBase = true;
+    }
     const FrameImageData* look = HangIcon(std::move(record), loader);
-    if (look)
-        if (SceneObject* buttons = m_BtnParent.Get()) buttons->localPosition.x += 2 * look->RotationZ;
+    if (buttons) buttons->localPosition.x = m_ButtonsBaseX + (look ? 2 * look->RotationZ : 0);
     if (ui::Button* share = m_ShareButton.Get()) {
         std::error_code ec;
         const bool exists = !m_ImagePath.empty() && fs::exists(m_ImagePath, ec);
@@ -103,6 +107,13 @@ void ParentFrame::OnShareImage() {
 }
 
 void ParentFrame::OnDelete() {
+    if (m_DrawingType != DrawingType::NeonColor && m_DrawingType != DrawingType::NormalColor) return;
+    PlayEffect("AnyButton");
+    if (ParentArtGalleryManager* m = m_Manager.Get()) m->AskToDelete(this);
+    else Log::Error("Parents' gallery: no gallery to ask before deleting; nothing deleted");
+}
+
+void ParentFrame::DeleteConfirmed() {
     Progress(ProgressionStatus::Complete, AnalyticsHelper::PICTURE_DELETED_BY_PARENT);
     if (m_DrawingType == DrawingType::NeonColor) DeleteNeonPage();
     else if (m_DrawingType == DrawingType::NormalColor) DeleteNormalDrawing();
@@ -137,9 +148,9 @@ void ParentFrame::DeletePage(bool neon) {
         if (ec) Log::Warningf("Parents' gallery: cannot delete {}: {}", p.FullPath().string(), ec.message());
     }
     if (!index.Save(*root)) Log::Errorf("Parents' gallery: cannot write {}", index.Path().string());
-    RectTransform* row = gameObject()->parent() ? gameObject()->parent()->GetComponent<RectTransform>() : nullptr;
-    SceneObject::Destroy(gameObject());
-    GalleryWall::LayoutRow(row);
+    // The frame goes back to its row's pool; the row closes up.
+    if (ParentArtGalleryManager* m = m_Manager.Get()) m->OnPictureDeleted(PictureIndex());
+    else SceneObject::Destroy(gameObject());
 }
 
 // ---------------------------------------------------------------- gallery
@@ -149,11 +160,52 @@ void ParentArtGalleryManager::Awake() {
     if (!m_ColoringPageList) m_ColoringPageList = [] { return GalleryPictures::ColoringPageList(); };
 }
 
-void ParentArtGalleryManager::OnEnable() { EventRegister::EventStartListening<FadeInCompleted>(this); }
+void ParentArtGalleryManager::OnEnable() {
+    EventRegister::EventStartListening<FadeInCompleted>(this);
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) box->AddIMessageEvent(&m_DeleteQuestion);
+}
 
 void ParentArtGalleryManager::OnDisable() {
     EventRegister::EventStopListening<FadeInCompleted>(this);
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) {
+        box->RemoveIMessageEvent(&m_DeleteQuestion);
+        if (m_DeleteQuestion.asked) m_DeleteQuestion.Close(MessageBoxTye::OKCancel);
+    }
     GalleryWall::OnDisable();
+}
+
+void ParentArtGalleryManager::AskToDelete(ParentFrame* frame) {
+    CommonMessageBoxManager* box = CommonMessageBoxManager::Instance();
+    if (!box) {
+        Log::Error("Parents' gallery: no message box to ask before deleting; nothing deleted");
+        return;
+    }
+    // One question at a time: a second tap while it is up changes nothing.
+    if (m_DeleteQuestion.asked) return;
+    m_DeleteQuestion.frame = frame;
+    m_DeleteQuestion.page = frame ? frame->m_BlankPage : nullptr;
+    m_DeleteQuestion.asked = true;
+    box->ShowMessageBox(MessageBoxTye::OKCancel, DELETE_QUESTION);
+}
+
+ParentFrame* ParentArtGalleryManager::DeleteQuestion::Close(MessageBoxTye kind) {
+    asked = false;
+    ParentFrame* f = frame.Get();
+    if (f && f->m_BlankPage != page) f = nullptr;  // the frame shows another picture by now
+    frame = {};
+    page.reset();
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) box->HideMessageBox(kind);
+    return f;
+}
+
+void ParentArtGalleryManager::DeleteQuestion::OnYesRateAllowOKTriggered(MessageBoxTye kind, ButtonType button) {
+    if (kind != MessageBoxTye::OKCancel || button != ButtonType::OK || !asked) return;
+    if (ParentFrame* f = Close(kind)) f->DeleteConfirmed();
+}
+
+void ParentArtGalleryManager::DeleteQuestion::OnNoCancelDontAllowTriggered(MessageBoxTye kind, ButtonType) {
+    if (kind != MessageBoxTye::OKCancel || !asked) return;
+    Close(kind);
 }
 
 void ParentArtGalleryManager::Start() {
@@ -171,21 +223,18 @@ void ParentArtGalleryManager::Setup() {
         m_BoardImageDatas.push_back(std::move(icon));
     }
     Extension::Shuffle(m_BoardImageDatas);
-    RectTransform* rowOne = m_RowOneScrollview.Get();
-    RectTransform* rowTwo = m_RowTwoScrollview.Get();
-    for (size_t i = 0; i < m_BoardImageDatas.size(); ++i) {
-        const bool odd = i % 2 == 1;
-        RectTransform* row = odd ? rowOne : rowTwo;
-        auto& make = odd ? m_ParentFrame : m_FlipParentFrame;
-        ParentFrame* frame = row && make ? make(row->gameObject()) : nullptr;
-        if (!frame) continue;
-        frame->gameObject()->SetName("ParentFrame/" + std::to_string(i));
-        frame->m_Manager = this;
-        frame->SetupIcon(m_BoardImageDatas[i], m_Loader.get());
-        m_Frames.emplace_back(frame);
-    }
-    LayoutRow(rowOne);
-    LayoutRow(rowTwo);
+    auto make = [](std::function<ParentFrame*(SceneObject*)> parent) -> MakeFrame {
+        return [parent](SceneObject* row) -> GalleryFrame* { return parent ? parent(row) : nullptr; };
+    };
+    Handle<ParentArtGalleryManager> self(this);
+    IconLoader* loader = m_Loader.get();
+    HangPictures(m_BoardImageDatas, make(m_ParentFrame), make(m_FlipParentFrame), "ParentFrame",
+                 [self, loader](GalleryFrame* frame, const std::shared_ptr<GalleryIcon>& icon) {
+                     auto* parent = dynamic_cast<ParentFrame*>(frame);
+                     if (!parent) return;
+                     parent->m_Manager = self;
+                     parent->SetupIcon(icon, loader);
+                 });
     SetupScrollBar();
 }
 

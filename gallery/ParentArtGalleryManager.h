@@ -13,6 +13,7 @@
 #include "engine/object/Handle.h"
 #include "gallery/AppShareManager.h"
 #include "gallery/GalleryWall.h"
+#include "parent/CommonMessageBoxManager.h"
 
 namespace kivvo {
 
@@ -44,7 +45,10 @@ public:
     void OnImageClick();
     void OnDownloadImage();
     void OnShareImage();
+    // Asks first ("Delete this drawing?", OK/Cancel); OK deletes (DeleteConfirmed).
     void OnDelete();
+    // Deletes the drawing with its files and its index record.
+    void DeleteConfirmed();
     void DeleteNormalDrawing();
     void DeleteNeonPage();
 
@@ -53,6 +57,8 @@ protected:
 
 private:
     void DeletePage(bool neon);
+    float m_ButtonsBaseX = 0;
+    bool m_HasButtonsBase = false;
 };
 
 class ParentArtGalleryManager : public GalleryWall, public EventListener<FadeInCompleted> {
@@ -68,11 +74,18 @@ public:
 
     void OnBack();
     void OnEvent(FadeInCompleted e) override;
-    // The frames in creation order (deleted ones read empty).
-    const std::vector<Handle<ParentFrame>>& Frames() const { return m_Frames; }
+    // The frames shown now (those in or near the rows' views), in picture order.
+    std::vector<Handle<ParentFrame>> Frames() const { return ShownFrames<ParentFrame>(); }
+    // Takes a deleted picture off the wall (its row closes up).
+    void OnPictureDeleted(int index) { RemovePicture(index); }
     // Hides the loading indicator after `seconds` (a routine of the gallery,
     // so it runs on when the frame that asked is deleted meanwhile).
     void HideLoadingAfter(float seconds, LoadingHandle loading);
+
+    // A delete is one tap away from a child's picture: it is asked first.
+    static constexpr const char* DELETE_QUESTION = "Delete this drawing?";
+    // Shows the question for `frame`; its OK deletes the drawing, Cancel keeps it.
+    void AskToDelete(ParentFrame* frame);
 
 protected:
     void Awake() override;
@@ -82,7 +95,20 @@ protected:
 
 private:
     void Setup();
-    std::vector<Handle<ParentFrame>> m_Frames;
+    // Answers the delete question (listens while the gallery is enabled).
+    struct DeleteQuestion : ICommonMessageEvents {
+        Handle<ParentFrame> frame;
+        // The page asked about: frames are reused for other pictures as the rows scroll.
+        std::shared_ptr<BlankPageData> page;
+        bool asked = false;
+        void OnYesRateAllowOKTriggered(MessageBoxTye kind, ButtonType button) override;
+        void OnNoCancelDontAllowTriggered(MessageBoxTye kind, ButtonType button) override;
+        void OnLaterTriggered(MessageBoxTye, ButtonType) override {}
+        void OnCloseTriggered(MessageBoxTye, ButtonType) override {}
+        // Hides the box and forgets the question; the frame asked about, if still there.
+        ParentFrame* Close(MessageBoxTye kind);
+    };
+    DeleteQuestion m_DeleteQuestion;
 };
 
 class Scene;

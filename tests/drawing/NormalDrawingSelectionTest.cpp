@@ -61,9 +61,12 @@ TEST_F(NormalDrawingSelectionTest, AfterASaveThePopupShowsThePageAsTheLastTileAn
     StepSeconds(0.2f);
     ASSERT_TRUE(Popup()->IsShown());
     EXPECT_EQ(TileNames(), (std::vector<std::string>{"IBlankPageSelection/2", "IBlankPageSelection/3"}));
-    Step(2);
     IBlankPageSelection* last = Popup()->m_BlankPageDataList.back().Get();
-    EXPECT_TRUE(last->m_PageImage->sprite.IsValid()) << "the saved icon is shown";
+    EXPECT_FALSE(last->m_PageImage->sprite.IsValid()) << "icons are decoded off the main thread, never in Show";
+    ASSERT_TRUE(Popup()->Thumbnails().WaitIdle(std::chrono::seconds(10)));
+    Step(2);
+    ASSERT_TRUE(last->m_PageImage->sprite.IsValid()) << "the saved icon is shown";
+    EXPECT_LE(last->m_PageImage->sprite.texture->width(), 600) << "as a small copy, not the 1322 x 930 icon";
     EXPECT_FALSE(last->m_FrameLoading->m_Background->activeSelf()) << "its spinner stops";
     IBlankPageSelection* first = Popup()->m_BlankPageDataList.front().Get();
     EXPECT_TRUE(first->m_FrameLoading->m_Background->activeSelf()) << "page 2 has no icon file: it keeps spinning";

@@ -1,6 +1,9 @@
 // The parents' gallery scene: delete buttons, deleting, sharing and saving.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "core/GameDataContainer.h"
 #include "core/Loading.h"
 #include "engine/log/Log.h"
@@ -10,6 +13,7 @@
 #include "engine/storage/FileOperations.h"
 #include "gallery/AppShareManager.h"
 #include "gallery/ParentArtGalleryManager.h"
+#include "parent/CommonMessageBoxManager.h"
 #include "tests/gallery/GalleryTestSupport.h"
 #include "tests/support/EngineTest.h"
 
@@ -23,9 +27,10 @@ protected:
         EngineTest::SetUp();
         GameDataContainer::ResetForTests();
         loading = Loading::CreateDefault();
+        box = CommonMessageBoxManager::CreateDefault();
         const auto& free = PageIndexFile::BlankPages();
         const auto& neon = PageIndexFile::NeonPages();
-        // ID 2 twice: only the first record of an ID goes.
+        // ID 2 twice: the index keeps the first record of an ID.
         auto two = test::SavePage(free, 2, {0, 200, 0, 255});
         test::WriteIndex(free, {test::SavePage(free, 1, {200, 0, 0, 255}), two, PageIndexFile(free).MakeRecord(2)});
         test::WriteIndex(neon, {test::SavePage(neon, 1, {0, 0, 200, 255})});
@@ -46,27 +51,69 @@ protected:
         ASSERT_TRUE(manager);
         Step(2);
     }
+    // A frame of that kind (and page), the rows scrolled until one shows.
     ParentFrame* FrameOf(DrawingType type, int id = -1) {
-        for (const auto& f : manager->Frames())
-            if (f.Get() && f->m_DrawingType == type && (id < 0 || (f->m_BlankPage && f->m_BlankPage->ID == id)))
-                return f.Get();
+        return Find([&](ParentFrame* f) {
+            return f->m_DrawingType == type && (id < 0 || (f->m_BlankPage && f->m_BlankPage->ID == id));
+        });
+    }
+    // Every picture's frame, as the rows are scrolled from one end to the other.
+    void ForEachPicture(const std::function<void(ParentFrame*)>& visit) {
+        std::set<int> seen;
+        for (float v : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+            manager->m_ScrollbarOne->SetValue(v);
+            manager->m_ScrollbarTwo->SetValue(v);
+            Step();
+            for (const auto& f : manager->Frames())
+                if (f && seen.insert(f->PictureIndex()).second) visit(f.Get());
+        }
+    }
+    // The first frame that matches, the rows scrolled from their left ends until one shows.
+    ParentFrame* Find(const std::function<bool(ParentFrame*)>& match) {
+        for (float v : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+            manager->m_ScrollbarOne->SetValue(v);
+            manager->m_ScrollbarTwo->SetValue(v);
+            Step();
+            for (const auto& f : manager->Frames())
+                if (f && match(f.Get())) return f.Get();
+        }
         return nullptr;
     }
     bool LoadingShown() const { return loading->m_Image.Get() && loading->m_Image->activeInHierarchy(); }
+    bool QuestionShown() const {
+        const MessageBoxData* data = box->FindMessageBox(MessageBoxTye::OKCancel);
+        return data && data->MessageBoxGO->activeInHierarchy() &&
+               data->MessageText->text == ParentArtGalleryManager::DELETE_QUESTION;
+    }
+    // Delete, asked and answered: `button` is OK or Cancel.
+    void Delete(ParentFrame* f, ButtonType button = ButtonType::OK) {
+        f->OnDelete();
+        StepSeconds(1.0f);  // the box grows in before its buttons answer
+        ASSERT_TRUE(QuestionShown());
+        box->OnOKCancelMessageBoxButtonClicked(int(button));
+        Step();
+    }
 
     Loading* loading = nullptr;
+    CommonMessageBoxManager* box = nullptr;
     ParentArtGalleryManager* manager = nullptr;
 };
 
 TEST_F(ParentArtGalleryTest, OnlyDrawingsOfferDeleteAndOnlySavedIconsOfferShare) {
     Open();
-    // Free 1, 2 and the second record of 2 (same files), neon 1, every colouring page.
-    ASSERT_EQ(manager->Frames().size(), 4u + 18u);
-    for (const auto& f : manager->Frames()) {
+    // Free 1 and 2 (its repeated record is left out), neon 1, every colouring page.
+    StepSeconds(1.0f);  // the sweep
+    ASSERT_EQ(manager->Pictures().size(), 3u + 18u);
+    size_t visited = 0;
+    // Frames are pooled: a frame shown again with another picture takes that picture's buttons.
+    ForEachPicture([&](ParentFrame* f) {
+        ++visited;
         const bool drawing = f->m_DrawingType == DrawingType::NormalColor || f->m_DrawingType == DrawingType::NeonColor;
         EXPECT_EQ(f->m_DeleteBtn->gameObject()->activeSelf(), drawing) << f->gameObject()->name();
         EXPECT_EQ(f->m_ShareButton->interactable(), drawing) << "colouring pages never coloured have no icon file";
-    }
+        EXPECT_EQ(f->gameObject()->name(), "ParentFrame/" + std::to_string(f->PictureIndex()));
+    });
+    EXPECT_EQ(visited, 21u);
     ParentFrame* f = FrameOf(DrawingType::NormalColor, 1);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->m_ShareMsg.find("\r"), std::string::npos);
@@ -77,33 +124,73 @@ TEST_F(ParentArtGalleryTest, OnlyDrawingsOfferDeleteAndOnlySavedIconsOfferShare)
 
 TEST_F(ParentArtGalleryTest, DeletingADrawingRemovesOneRecordAndBothFilesAndTheFrameAtOnce) {
     Open();
+    StepSeconds(1.0f);  // the sweep
     ParentFrame* f = FrameOf(DrawingType::NormalColor, 2);
     ASSERT_TRUE(f);
+    const int index = f->PictureIndex();
+    ParentFrame* next = static_cast<ParentFrame*>(manager->FrameOf(index + 2));
+    const std::shared_ptr<GalleryIcon> nextPicture = next ? next->Icon() : nullptr;
+    const float place = f->gameObject()->localPosition.x;
+    RectTransform* row = (index % 2 ? manager->m_RowOneScrollview : manager->m_RowTwoScrollview).Get();
+    const float width = row->size().x;
     const fs::path icon = f->m_BlankPage->UserIconPath().FullPath();
     const fs::path picture = f->m_BlankPage->UserSavePath().FullPath();
     ASSERT_TRUE(fs::exists(icon) && fs::exists(picture));
-    const size_t before = manager->Frames().size();
-    f->OnDelete();
-    Step();
+    Delete(f);
+    EXPECT_FALSE(QuestionShown());
     EXPECT_FALSE(fs::exists(icon));
     EXPECT_FALSE(fs::exists(picture));
     auto onDisk = PageIndexFile(PageIndexFile::BlankPages()).Load().root;
     ASSERT_TRUE(onDisk);
-    ASSERT_EQ(onDisk->BlankPageDatas.size(), 2u) << "exactly one record goes";
+    ASSERT_EQ(onDisk->BlankPageDatas.size(), 1u) << "exactly one record goes";
     EXPECT_EQ(onDisk->BlankPageDatas[0]->ID, 1);
-    EXPECT_EQ(onDisk->BlankPageDatas[1]->ID, 2) << "the second record with that ID stays";
-    EXPECT_EQ(GameDataContainer::BlankPageRootData->BlankPageDatas.size(), 2u);
-    size_t alive = 0;
-    for (const auto& h : manager->Frames()) alive += h.Get() != nullptr;
-    EXPECT_EQ(alive, before - 1);
-    EXPECT_NE(FrameOf(DrawingType::NormalColor, 2), f) << "the second record's frame keeps its place";
+    EXPECT_EQ(GameDataContainer::BlankPageRootData->BlankPageDatas.size(), 1u);
+    EXPECT_EQ(manager->FrameOf(index), nullptr) << "the deleted picture hangs no more";
+    EXPECT_FLOAT_EQ(row->size().x, width - GalleryWall::FRAME_PITCH) << "its row closes up";
+    if (next) {
+        EXPECT_EQ(next->Icon(), nextPicture) << "the next frame keeps its picture";
+        EXPECT_FLOAT_EQ(next->gameObject()->localPosition.x, place) << "and moves into the gap";
+    }
     // The kid gallery reads the files: the page is gone from it.
     for (const auto& d : GalleryPictures::LoadBlankPages(PageIndexFile::BlankPages(), DrawingType::NormalColor))
         EXPECT_NE(d.IconPath, icon);
     // A neon drawing goes from its own index.
-    FrameOf(DrawingType::NeonColor)->OnDelete();
-    Step();
+    ParentFrame* neon = FrameOf(DrawingType::NeonColor);
+    ASSERT_TRUE(neon);
+    Delete(neon);
     EXPECT_TRUE(PageIndexFile(PageIndexFile::NeonPages()).Load().root->BlankPageDatas.empty());
+}
+
+TEST_F(ParentArtGalleryTest, DeleteAsksFirstAndCancelKeepsTheDrawing) {
+    Open();
+    StepSeconds(1.0f);  // the sweep
+    ParentFrame* f = FrameOf(DrawingType::NormalColor, 1);
+    ASSERT_TRUE(f);
+    const fs::path picture = f->m_BlankPage->UserSavePath().FullPath();
+    const std::string index = [] {
+        std::string t;
+        ReadFile(PageIndexFile(PageIndexFile::BlankPages()).Path(), t);
+        return t;
+    }();
+    f->OnDelete();
+    Step();
+    EXPECT_TRUE(QuestionShown()) << "one tap only asks";
+    EXPECT_TRUE(fs::exists(picture));
+    f->OnDelete();  // tapped again while the question is up: still one question
+    StepSeconds(1.0f);
+    box->OnOKCancelMessageBoxButtonClicked(int(ButtonType::Cancel));
+    Step();
+    EXPECT_FALSE(QuestionShown());
+    EXPECT_EQ(box->m_CurrentMessageBox, MessageBoxTye::None) << "no second question queued";
+    EXPECT_TRUE(fs::exists(picture));
+    std::string after;
+    ReadFile(PageIndexFile(PageIndexFile::BlankPages()).Path(), after);
+    EXPECT_EQ(after, index);
+    // Still on the wall; asked again, OK deletes it.
+    f = FrameOf(DrawingType::NormalColor, 1);
+    ASSERT_TRUE(f);
+    Delete(f);
+    EXPECT_FALSE(fs::exists(picture));
 }
 
 TEST_F(ParentArtGalleryTest, SharingTwicePassesTheFirstPathAsPrevious) {
@@ -112,9 +199,11 @@ TEST_F(ParentArtGalleryTest, SharingTwicePassesTheFirstPathAsPrevious) {
     ASSERT_TRUE(AppShareManager::CreateDefault());
     Open();
     ParentFrame* a = FrameOf(DrawingType::NormalColor, 1);
-    ParentFrame* b = FrameOf(DrawingType::NeonColor);
+    ASSERT_TRUE(a);
     a->OnShareImage();
     EXPECT_EQ(GameDataContainer::PreviousShareImagepath, a->ImagePath());
+    ParentFrame* b = FrameOf(DrawingType::NeonColor);
+    ASSERT_TRUE(b);
     b->OnShareImage();
     EXPECT_EQ(GameDataContainer::PreviousShareImagepath, b->ImagePath());
     ASSERT_EQ(sheet->opened.size(), 2u);
@@ -127,8 +216,9 @@ TEST_F(ParentArtGalleryTest, SaveLogsTheResultAndTheIndicatorHidesOneSecondAfter
     auto photos = std::make_shared<RecordingPhotoGallery>();
     PhotoGallery::Set(photos);
     Open();
-    LogCapture log;
     ParentFrame* f = FrameOf(DrawingType::NormalColor, 1);
+    ASSERT_TRUE(f);
+    LogCapture log;
     f->OnDownloadImage();
     EXPECT_TRUE(LoadingShown());
     ASSERT_EQ(photos->saved.size(), 1u);
