@@ -161,6 +161,8 @@ int RunGame(int argc, char** argv) {
     ReconcilePageIndexes();
     // The kill tests (tests/e2e) make the game die at one chosen file step.
     if (const char* step = std::getenv("KIVVO_KILL_AT_FILE_STEP")) SetKillAtFileStep(std::strtoll(step, nullptr, 10));
+    // The full-disk test where it cannot mount a small file system.
+    if (const char* space = std::getenv("KIVVO_DISK_SPACE")) SetDiskSpaceForTests(std::strtoll(space, nullptr, 10));
     Log::Infof("Kivvo {} starting; data folder {}, assets {}", KIVVO_VERSION, Paths::DataFolder().string(),
                Paths::AssetsFolder().string());
     Preferences::Load();
