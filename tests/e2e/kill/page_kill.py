@@ -11,8 +11,9 @@ for its tiles. After every round:
   - every page that was whole before the round is byte-identical;
   - the free drawing index lists exactly the pages whose picture is whole (of
     its size) and whose icon is a whole PNG, once each;
-  - the popup shows a tile for each of them (tiles come from the records
-    only, so no tile is a ghost);
+  - the popup shows its first tiles and, scrolled to its end, the newest
+    one, which opens its picture (tiles come from the records only, so with
+    the index right no tile is a ghost);
   - each colouring picture and icon on disk is whole;
   - no temporary file is left.
 The seed fixes the rounds. Usage:
@@ -203,7 +204,8 @@ def check_restart(game, data, before, own):
     send(p, "tap @NormalDrawingBoard")
     send(p, "wait 1")
     ids = index_ids(data)  # mended at start, before the first frame
-    tiles = {i: ask(p, "IBlankPageSelection/%d" % i) for i in ids}
+    # The popup makes tiles only near its view: the first ones are asked for.
+    tiles = {i: ask(p, "IBlankPageSelection/%d" % i) for i in ids[:4]}
     # The newest tile opens its picture: left at once, the page is saved again
     # byte for byte (a page that opened blank would be deleted instead).
     opened = None
@@ -211,10 +213,18 @@ def check_restart(game, data, before, own):
         opened = ids[-1]
         files = [os.path.join(blank_folder(data), "BlankPage%d%s" % (opened, e)) for e in (".png", ".icon.png")]
         kept = [digest(f) for f in files]
+        # The newest tile is the last: the list is dragged to its end first.
+        for _ in range(min(40, len(ids) // 2 + 1)):
+            send(p, "drag 640 560 640 160 0.1")
+        send(p, "wait 0.8")
+        tiles[opened] = ask(p, "IBlankPageSelection/%d" % opened)
         for line in ("tap @IBlankPageSelection/%d" % opened, "wait-scene NormalColorDrawing 10", "wait 0.6",
                      "tap @OnBack", "wait-scene MainMenuScene 10", "wait 0.3"):
             send(p, line)
-    p.stdin.close()
+    try:
+        p.stdin.close()
+    except (BrokenPipeError, OSError):
+        pass
     p.wait(timeout=120)
     if p.returncode != 0:
         faults.append("the restart ended with %s" % p.returncode)
