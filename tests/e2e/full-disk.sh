@@ -40,6 +40,8 @@ mapfile -t told <"$out/stdout.txt"
 [[ ${told[0]:-} == "@MessageBox/OK: active"* ]] || fail "no box after the failed save: ${told[0]:-nothing}"
 [[ ${told[1]:-} == "@MessageBox/OK: inactive"* ]] || fail "OK did not close the box: ${told[1]:-nothing}"
 [[ ${told[2]:-} == "@MessageBox/OK: active"* ]] || fail "no box after the failed back: ${told[2]:-nothing}"
+[[ ${told[3]:-} == "@MessageBox/OK: inactive"* ]] || fail "OK did not close the second box: ${told[3]:-nothing}"
+[[ ${told[4]:-} == "@MessageBox/OK: active"* ]] || fail "the drawing takes no save after the failed back"
 grep -q "could not be saved" "$out/full.err" "$data/kivvo.log" 2>/dev/null || fail "no log line of the failure"
 for f in BlankPage1.png BlankPage1.icon.png; do
     cmp -s "$out/before/$f" "$data/BlankPages/0/$f" || fail "$f changed"
@@ -51,4 +53,4 @@ left=$(find "$data" -name '*.tmp-*' | head -3)
 [[ -z $left ]] || fail "temporary files left: $left"
 [[ -s "$out/shots/told.png" ]] || fail "no screenshot of the box"
 if [[ -n ${KIVVO_FULL_DISK_SHOTS:-} ]]; then cp -r "$out/shots/." "$KIVVO_FULL_DISK_SHOTS/"; fi
-echo "full disk ($how): the child is told twice, the drawing stays open, page 1 is intact and alone in the index"
+echo "full disk ($how): the child is told each time, the drawing stays open, page 1 is intact and alone in the index"
