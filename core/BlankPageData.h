@@ -22,9 +22,9 @@ struct Size {
 };
 
 // One blank page. Picture at <userSavePersistentPath>.png (raw format despite
-// the extension), icon at <userSavePersistentPath>.icon.png (PNG), both
-// relative to the data folder.
-struct BlankPageData : public IPageConfig, public ISaveUserChanges, public ISaveUserIcon {
+// the extension), icon at <userSavePersistentPath>.icon.png (PNG), how it was
+// drawn at <userSavePersistentPath>.strokes, all relative to the data folder.
+struct BlankPageData : public IPageConfig, public ISaveUserChanges, public ISaveUserIcon, public ISaveUserStrokes {
     BlankPageData() = default;
     BlankPageData(Int2 sizePage, Int2 sizeIcon);
 
@@ -41,6 +41,8 @@ struct BlankPageData : public IPageConfig, public ISaveUserChanges, public ISave
 
     PersistentPath UserSavePath() const { return PersistentPath(userSavePersistentPath + ".png"); }
     PersistentPath UserIconPath() const { return PersistentPath(userSavePersistentPath + ".icon.png"); }
+    // ISaveUserStrokes: how the picture was drawn.
+    PersistentPath UserStrokesPath() const override { return PersistentPath(userSavePersistentPath + ".strokes"); }
 
     // ISaveUserChanges: none when the file is missing or not of Size() pixels.
     std::optional<Image> LoadUserChanges() override;
