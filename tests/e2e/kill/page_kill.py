@@ -203,7 +203,10 @@ def check_restart(game, data, before, own):
     send(p, "wait 0.5")
     send(p, "tap @NormalDrawingBoard")
     send(p, "wait 1")
-    ids = index_ids(data)  # mended at start, before the first frame
+    # The game has started (and mended the index) once it answers.
+    if ask(p, "OnNewCanvas") is None:
+        faults.append("the page popup did not open")
+    ids = index_ids(data)
     # The popup makes tiles only near its view: the first ones are asked for.
     tiles = {i: ask(p, "IBlankPageSelection/%d" % i) for i in ids[:4]}
     # The newest tile opens its picture: left at once, the page is saved again
@@ -234,6 +237,7 @@ def check_restart(game, data, before, own):
         elif digest(files[0]) != kept[0]:
             faults.append("page %d did not open its picture: saved again, it changed" % opened)
     whole = whole_blank_pages(data)
+    ids = index_ids(data)
     if len(ids) != len(set(ids)):
         faults.append("an ID is indexed twice: %s" % ids)
     if set(ids) != whole:
