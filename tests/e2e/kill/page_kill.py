@@ -184,7 +184,10 @@ def run_round(game, data, rng, n):
             where = "moment %d (%s)" % (i, line)
             break
     if p.poll() is None and at_step:
-        p.stdin.close()
+        try:
+            p.stdin.close()
+        except (BrokenPipeError, OSError):
+            pass  # it died at its step meanwhile
     try:
         p.wait(timeout=120)
     except subprocess.TimeoutExpired:
