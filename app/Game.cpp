@@ -123,14 +123,9 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
     return true;
 }
 
-// Colouring pages keep their files under "pages", as their packaged paths do.
-void RemoveInterruptedSaves() {
-    std::vector<std::filesystem::path> folders;
-    for (std::string_view f : {Constants::BLANK_PAGE_JSON_PATH, Constants::NEON_PAGE_JSON_PATH, Constants::JSON_PATH,
-                               std::string_view("pages")})
-        folders.push_back(Paths::Data(std::string(f)));
-    RemoveStaleTemporaryFiles(folders);
-}
+// Every file the game writes lies in its data folder (pages, indexes,
+// preferences, analytics): the whole folder is swept.
+void RemoveInterruptedSaves() { RemoveStaleTemporaryFiles({Paths::DataFolder()}); }
 
 // How often an idle window still runs the game's update: timers, routines and
 // animations keep their pace while nothing is drawn.
