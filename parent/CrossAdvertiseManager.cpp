@@ -122,7 +122,8 @@ Vec2 CrossAdvertiseGameItem::LogoSize() const {
     return {};
 }
 
-void CrossAdvertiseGameItem::Setup(const CrossAdGameData& data, std::shared_ptr<CrossAdGameEventList> listeners) {
+void CrossAdvertiseGameItem::Setup(const CrossAdGameData& data, std::shared_ptr<CrossAdGameEventList> listeners,
+                                   std::optional<bool> connected) {
     m_CrossAdGameEvents = std::move(listeners);
     m_CrossAdGameData = data;
     m_Id = data.id;
@@ -135,16 +136,27 @@ void CrossAdvertiseGameItem::Setup(const CrossAdGameData& data, std::shared_ptr<
         FitLabel(m_Description.Get(), 2);
     }
     Handle<CrossAdvertiseGameItem> self(this);
-    CheckInternet([self](bool connected) {
-        CrossAdvertiseGameItem* item = self.Get();
-        if (!item) return;
-        if (connected) {
-            item->SendImageRequest(GAME_LOGO + std::to_string(item->m_Id));
-        } else if (item->m_CrossAdGameEvents) {
-            item->m_CrossAdGameEvents->ForEach(
-                [](ICrossAdGameEvents& l) { l.OnNetworkError(CrossAdvertiseManager::INTERNET_NOT_REACHABLE); });
-        }
+    if (connected) {
+        // As an answer of a check would, the icon step comes at a later frame
+        // (a long list's requests start spread over frames, not in one).
+        StartRoutine([](Handle<CrossAdvertiseGameItem> item, bool answer) -> Routine {
+            co_await NextFrame{};
+            if (CrossAdvertiseGameItem* i = item.Get()) i->OnConnectivity(answer);
+        }(self, *connected));
+        return;
+    }
+    CheckInternet([self](bool answer) {
+        if (CrossAdvertiseGameItem* item = self.Get()) item->OnConnectivity(answer);
     });
+}
+
+void CrossAdvertiseGameItem::OnConnectivity(bool connected) {
+    if (connected) {
+        SendImageRequest(GAME_LOGO + std::to_string(m_Id));
+    } else if (m_CrossAdGameEvents) {
+        m_CrossAdGameEvents->ForEach(
+            [](ICrossAdGameEvents& l) { l.OnNetworkError(CrossAdvertiseManager::INTERNET_NOT_REACHABLE); });
+    }
 }
 
 void CrossAdvertiseGameItem::SendImageRequest(const std::string& name) {
@@ -204,6 +216,7 @@ void CrossAdvertiseManager::Awake() {
     if (m_APIName.empty()) m_APIName = Config::GetString("crosspromo.apiName", "get-promotion-games.php");
     if (m_LernMoreLink.empty())
         m_LernMoreLink = Config::GetString("crosspromo.learnMoreLink", "https://www.corvane.com/games.php");
+    m_MaxGames = std::max(0, int(Config::GetNumber("crosspromo.maxGames", m_MaxGames)));
 }
 
 void CrossAdvertiseManager::OnDestroy() { ReleaseInstance(this); }
@@ -254,10 +267,16 @@ void CrossAdvertiseManager::Show() {
     if (m_CrossAdPopup) m_CrossAdPopup->SetActive(true);
     if (m_PopupAnimator) m_PopupAnimator->SetTrigger(SHOW_POPUP);
     if (!IsGameDataLoaded()) ShowSpinner(true);
+    // One check for the whole showing: the list request and every item's icon
+    // go by its answer.
+    m_Connected.reset();
+    const uint64_t showing = ++m_Showing;
     Handle<CrossAdvertiseManager> self(this);
-    CheckInternet([self](bool connected) {
+    CheckInternet([self, showing](bool connected) {
         CrossAdvertiseManager* m = self.Get();
-        if (!m || m->IsGameDataLoaded()) return;
+        if (!m) return;
+        if (m->m_Showing == showing) m->m_Connected = connected;
+        if (m->IsGameDataLoaded()) return;
         if (connected) m->SendAPIRequest();
         else m->NetworkError(INTERNET_NOT_REACHABLE);
     });
@@ -308,20 +327,45 @@ bool CrossAdvertiseManager::CrossAdvertiseGameItemExist(int id) const {
 
 void CrossAdvertiseManager::ShowGames() {
     if (!m_CrossGamesDatas) return;
+    if (!m_Connected) {
+        // No answer for this showing yet: one check, then the items.
+        const uint64_t showing = m_Showing;
+        Handle<CrossAdvertiseManager> self(this);
+        CheckInternet([self, showing](bool connected) {
+            CrossAdvertiseManager* m = self.Get();
+            if (!m || m->m_Showing != showing) return;
+            m->m_Connected = connected;
+            m->ShowGames();
+        });
+        return;
+    }
     // A copy: a listener told during Setup may bring a new answer in.
     const std::vector<CrossAdGameData> games = m_CrossGamesDatas->CrossAdGameDataList;
+    size_t shown = std::count_if(m_CrossAdvertisementItems.begin(), m_CrossAdvertisementItems.end(),
+                                 [](const Handle<CrossAdvertiseGameItem>& item) { return bool(item); });
+    std::vector<Handle<CrossAdvertiseGameItem>> made;
+    size_t leftOut = 0;
     for (const CrossAdGameData& game : games) {
         Log::Info(game.name);
         if (CrossAdvertiseGameItemExist(game.id) || game.coming_soon) continue;
+        // The list is outside data: however long it is, the panel shows a set number.
+        if (shown >= size_t(m_MaxGames)) {
+            ++leftOut;
+            continue;
+        }
         if (!m_CrossAdPrefab || !m_PrefabParent) {
             Log::Error("The more-games panel has no item template");
             return;
         }
         CrossAdvertiseGameItem* item = m_CrossAdPrefab(m_PrefabParent.Get(), game.id);
         if (!item) continue;
+        ++shown;
         m_CrossAdvertisementItems.emplace_back(item);
-        item->Setup(game, m_CrossAdGameEvents);
+        made.emplace_back(item);
+        item->Setup(game, m_CrossAdGameEvents, m_Connected);
     }
+    if (leftOut > 0) Log::Infof("More games: {} games left out, the panel shows at most {}", leftOut, m_MaxGames);
+    if (m_LayOutItems && m_PrefabParent && !made.empty()) m_LayOutItems(m_PrefabParent.Get());
 }
 
 // ------------------------------------------------------------ the panel
@@ -408,7 +452,6 @@ CrossAdvertiseGameItem* MakeItem(SceneObject* content, int id) {
     MakeButton("OnTryNowClicked", tile, "parent/crosspromo/button_try_now.png", {0.5f, 0}, {0, -12}, {276, 95}, [self] {
         if (CrossAdvertiseGameItem* i = self.Get()) i->OnTryNowClicked();
     });
-    LayOutTiles(content);
     return item;
 }
 
@@ -475,6 +518,7 @@ CrossAdvertiseManager* BuildCrossAdvertisePanel() {
         m.m_PopupAnimator = animator;
         m.m_PrefabParent = content;
         m.m_CrossAdPrefab = MakeItem;
+        m.m_LayOutItems = LayOutTiles;
     });
     Handle<CrossAdvertiseManager> self(manager);
     MakeButton("Hide", panel, "ui/buttons/close.png", {1, 1}, {-78, -78}, {120, 120}, [self] {

@@ -93,7 +93,12 @@ public:
     std::shared_ptr<CrossAdGameEventList> m_CrossAdGameEvents;
 
     // Shows the game's texts and, when the network is there, fetches its icon.
-    void Setup(const CrossAdGameData& data, std::shared_ptr<CrossAdGameEventList> listeners);
+    // `connected`: the answer of the connectivity check already made for this
+    // showing of the panel; none runs a check of the item's own.
+    void Setup(const CrossAdGameData& data, std::shared_ptr<CrossAdGameEventList> listeners,
+               std::optional<bool> connected = std::nullopt);
+    // The connectivity answer: fetches the icon, or tells of the network.
+    void OnConnectivity(bool connected);
     // The try-now button: tells the listeners and opens the game's store page.
     void OnTryNowClicked();
     // Fetches the icon as `name`; an address other than http or https is
@@ -113,6 +118,8 @@ public:
     static constexpr const char* SEND_REQUEST_KEY = "bundle_id";
     static constexpr const char* SHOW_POPUP = "Show";
     static constexpr const char* HIDE_POPUP = "Hide";
+    // Games shown at most when the settings name no number ("crosspromo.maxGames").
+    static constexpr int MAX_GAMES = 50;
 
     // Builds one item object under `parent` for a game id (its CrossAdvertiseGameItem set up later).
     using ItemTemplate = std::function<CrossAdvertiseGameItem*(SceneObject* parent, int id)>;
@@ -122,6 +129,9 @@ public:
     std::string m_APIName;
     std::string m_LernMoreLink;
     ItemTemplate m_CrossAdPrefab;
+    // Places the items under the parent once they are made (layout of the scene set-up).
+    std::function<void(SceneObject* parent)> m_LayOutItems;
+    int m_MaxGames = MAX_GAMES;
     Handle<Animator> m_PopupAnimator;
     Handle<SceneObject> m_CrossAdPopup;
     Handle<SceneObject> m_PrefabParent;
@@ -164,6 +174,9 @@ protected:
 
 private:
     uint64_t m_ShownAtLoad = 0;
+    // The connectivity answer of this showing (one check per showing).
+    std::optional<bool> m_Connected;
+    uint64_t m_Showing = 0;
     int m_ReceivedListener = 0, m_FailedListener = 0, m_NetworkListener = 0;
 };
 
