@@ -11,6 +11,7 @@
 #include "core/SoundManager.h"
 #include "engine/app/Screen.h"
 #include "engine/app/Time.h"
+#include "engine/input/InputRouter.h"
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
 #include "engine/render/Camera.h"
@@ -112,10 +113,16 @@ RoutineHandle ArtGalleryManager::SlideCamera(float toX, std::function<void()> do
     }
     Handle<SceneObject> target(camera->gameObject());
     m_Moving = true;
+    // While the camera pans between the room and the wall, neither side's
+    // buttons nor the room's objects take a touch.
+    m_Slide = InputRouter::BeginTransition("Gallery slide");
     Handle<ArtGalleryManager> self(this);
     TweenOptions options;
     options.onComplete = [self, done = std::move(done)] {
-        if (ArtGalleryManager* m = self.Get()) m->m_Moving = false;
+        if (ArtGalleryManager* m = self.Get()) {
+            m->m_Moving = false;
+            m->m_Slide.Reset();
+        }
         if (done) done();
     };
     return Tween::Value(camera->gameObject()->position().x, toX, MOVING_CAMERA_DURATION,
@@ -148,11 +155,11 @@ Routine ArtGalleryManager::PlayArtGalleryAnimation() {
 
     co_await WaitSeconds{OPENING_WAIT};
     if (m_IsAllPageLoaded) co_return;
-    if (Loading* l = Loading::Instance()) l->Show();
+    if (Loading* l = Loading::Instance()) m_Loading = l->Show();
     StartRoutine(Setup());
     m_IsAllPageLoaded = true;
     co_await WaitSeconds{FILLING_WAIT};
-    if (Loading* l = Loading::Instance()) l->Hide();
+    m_Loading.reset();
     co_await EndOfFrame{};
     SetupScrollBar();
 }

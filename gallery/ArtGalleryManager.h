@@ -12,6 +12,8 @@
 
 #include "core/AppEvents.h"
 #include "core/EventManager.h"
+#include "core/Loading.h"
+#include "engine/input/InputRouter.h"
 #include "engine/object/Handle.h"
 #include "engine/ui/Canvas.h"
 #include "gallery/KidFrame.h"
@@ -79,6 +81,8 @@ private:
     RoutineHandle m_Camera;
     int m_NumberListener = 0;
     bool m_Moving = false;
+    LayerHandle m_Slide;
+    LoadingHandle m_Loading;
 };
 
 }  // namespace kivvo

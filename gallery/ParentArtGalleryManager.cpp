@@ -78,7 +78,8 @@ void ParentFrame::OnImageClick() {
 
 void ParentFrame::OnDownloadImage() {
     PlayEffect("AnyButton");
-    if (Loading* l = Loading::Instance()) l->Show();
+    LoadingHandle loading;
+    if (Loading* l = Loading::Instance()) loading = l->Show();
     const ui::Image* icon = m_IconImage.Get();
     const std::string fileName = (icon ? icon->gameObject()->name() : std::string("KivvoDrawing")) + ".png";
     // The whole picture is saved, read again from its file (the frame keeps a small copy).
@@ -93,7 +94,7 @@ void ParentFrame::OnDownloadImage() {
             Progress(ProgressionStatus::Start, AnalyticsHelper::PICTURE_DOWNLOADED_BY_PARENT);
         });
     }
-    if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY);
+    if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY, std::move(loading));
 }
 
 void ParentFrame::OnShareImage() {
@@ -189,11 +190,12 @@ void ParentArtGalleryManager::Setup() {
     SetupScrollBar();
 }
 
-void ParentArtGalleryManager::HideLoadingAfter(float seconds) {
-    StartRoutine([](float s) -> Routine {
+void ParentArtGalleryManager::HideLoadingAfter(float seconds, LoadingHandle loading) {
+    // The routine holds the indicator: it goes down after the wait, or with this scene.
+    StartRoutine([](float s, LoadingHandle held) -> Routine {
         co_await WaitSeconds{s};
-        if (Loading* l = Loading::Instance()) l->Hide();
-    }(seconds));
+        held.reset();
+    }(seconds, std::move(loading)));
 }
 
 void ParentArtGalleryManager::OnBack() {

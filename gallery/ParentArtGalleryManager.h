@@ -9,6 +9,7 @@
 
 #include "core/AppEvents.h"
 #include "core/EventManager.h"
+#include "core/Loading.h"
 #include "engine/object/Handle.h"
 #include "gallery/AppShareManager.h"
 #include "gallery/GalleryWall.h"
@@ -75,7 +76,7 @@ public:
     void OnPictureDeleted(int index) { RemovePicture(index); }
     // Hides the loading indicator after `seconds` (a routine of the gallery,
     // so it runs on when the frame that asked is deleted meanwhile).
-    void HideLoadingAfter(float seconds);
+    void HideLoadingAfter(float seconds, LoadingHandle loading);
 
 protected:
     void Awake() override;

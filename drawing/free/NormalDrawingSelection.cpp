@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/input/InputRouter.h"
 #include "engine/ui/Canvas.h"
 #include "input/InputManager.h"
 #include "mascot/InactiveDetection.h"
@@ -210,8 +211,11 @@ void BlankPageSelectionPopup::OnDisable() {
 
 void BlankPageSelectionPopup::Start() { LoadAllPages(); }
 
-void BlankPageSelectionPopup::Update() {
-    if (IsShown() && Input::GetKeyUp(SDLK_ESCAPE)) OnClose();
+void BlankPageSelectionPopup::AttachInputLayer() {
+    // The back key closes the popup while it is the top layer.
+    ModalLayer::Attach(m_Popup.Get(), InputLayer::Popup, [h = Handle<BlankPageSelectionPopup>(this)] {
+        if (BlankPageSelectionPopup* p = h.Get(); p && p->IsShown()) p->OnClose();
+    });
 }
 
 Routine BlankPageSelectionPopup::ScrollReset() {
@@ -333,6 +337,7 @@ NormalDrawingSelection::NormalDrawingSelection() {
 void NormalDrawingSelection::Awake() {
     const bool first = ClaimInstance(this);
     if (SceneObject* p = m_Popup.Get()) p->SetActive(false);
+    AttachInputLayer();
     // The home screen's drawing board opens the popup by its name.
     if (first)
         PopupRegistry::Register(

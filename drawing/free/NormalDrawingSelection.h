@@ -126,7 +126,8 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
-    void Update() override;
+    // Makes the panel an input layer whose back key closes it (from Awake, once m_Popup is set).
+    void AttachInputLayer();
 
 private:
     Routine ScrollReset();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/render/RenderCalls.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/image/Png.h"
@@ -30,6 +31,7 @@ void CopyFlipped(const Image& image, const PixelRect& region, uint8_t* dst, int 
 }  // namespace
 
 Texture::~Texture() {
+    if (m_Texture) RenderCalls::ForgetTexture(m_Texture);
     if (m_Texture && Renderer::IsOpen() && m_RendererGeneration == Renderer::Generation())
         SDL_DestroyTexture(m_Texture);
 }
@@ -104,6 +106,8 @@ bool Texture::EnsureCreated() {
         return false;
     }
     m_RendererGeneration = Renderer::Generation();
+    RenderCalls::ForgetTexture(m_Texture);  // an address of a dead texture may come again
+    RenderCalls::NoteTextureWrite(m_Texture);
     SDL_SetTextureBlendMode(m_Texture, SDL_BLENDMODE_BLEND);
     if (m_Kind == TextureKind::Static) {
         std::vector<uint8_t> rows(size_t(m_Width) * m_Height * 4);
@@ -170,6 +174,7 @@ bool Texture::UploadRegion(const Image& image, const PixelRect& region) {
         SDL_UpdateTexture(m_Texture, &dst, rows.data(), r.w * 4);
     }
     g_Uploaded += uint64_t(r.w) * r.h;
+    RenderCalls::NoteTextureWrite(m_Texture);
     return true;
 }
 

@@ -77,7 +77,7 @@ TEST_F(NormalDrawingSelectionTest, AfterASaveThePopupShowsThePageAsTheLastTileAn
     EXPECT_FALSE(Popup()->IsShown());
 }
 
-TEST_F(NormalDrawingSelectionTest, TheBackKeyClosesThePopupAndLeavesTheSceneInTheSameFrame) {
+TEST_F(NormalDrawingSelectionTest, TheBackKeyClosesThePopupOnlyAndASecondOneLeavesTheScene) {
     Open(1920, 1080);
     StepSeconds(0.4f);
     SceneObject::Create("InputManager")->AddComponent<InputManager>();
@@ -88,13 +88,19 @@ TEST_F(NormalDrawingSelectionTest, TheBackKeyClosesThePopupAndLeavesTheSceneInTh
     ASSERT_NE(InputManager::Instance(), nullptr);
     EXPECT_FALSE(InputManager::Instance()->enabled()) << "the scene's touch input is off under the popup";
     const int counter = GameDataContainer::AdCounter;
-    test::PushKey(SDLK_ESCAPE, true);
-    Step();
-    test::PushKey(SDLK_ESCAPE, false);
-    Step();
+    auto escape = [this] {
+        test::PushKey(SDLK_ESCAPE, true);
+        Step();
+        test::PushKey(SDLK_ESCAPE, false);
+        Step();
+    };
+    escape();
     EXPECT_FALSE(Popup()->IsShown());
     EXPECT_TRUE(InputManager::Instance()->enabled());
-    EXPECT_EQ(GameDataContainer::AdCounter, counter + 1) << "the scene's back ran in the same frame";
+    EXPECT_EQ(GameDataContainer::AdCounter, counter) << "the key went to the popup only, not to the scene below";
+    EXPECT_EQ(ProgressTexts().back(), "NormalColorDrawingtick-mark-used");
+    escape();
+    EXPECT_EQ(GameDataContainer::AdCounter, counter + 1) << "with the popup gone the key leaves the scene";
     EXPECT_EQ(ProgressTexts().back(), "back-from-NormalColorDrawing");
 
     // Hidden, the popup does not answer the back key.
