@@ -8,7 +8,8 @@
 //   the process's resident memory and what the popup added (MB);
 // - the more-games panel with 10, 100, 1,000 and 2,000 games served from
 //   127.0.0.1 (icons of 180 × 180): the longest frame from the showing until
-//   every icon is in, the memory it added, and the probes sent; and an icon
+//   every icon in view is in, the memory it added, the games shown and the
+//   item objects made, and the probes sent; and an icon
 //   bomb (every icon an 8192 × 8192 1-bit PNG of a few kilobytes): the
 //   longest frame while they are answered.
 #include <benchmark/benchmark.h>
@@ -299,7 +300,8 @@ void BM_MoreGames(benchmark::State& state) {
         state.counters["longest_frame_ms"] = f.longest;
         state.counters["longest_update_ms"] = f.longestUpdate;
         state.counters["memory_growth_MB"] = ResidentMB() - before;
-        state.counters["items"] = double(manager->m_CrossAdvertisementItems.size());
+        state.counters["games_shown"] = double(manager->m_ShownGames.size());
+        state.counters["items_made"] = double(manager->m_CrossAdvertisementItems.size());
         {
             std::lock_guard g(lock);
             state.counters["probes"] = probes;

@@ -135,6 +135,7 @@ protected:
     // Runs until every request has been answered, then a few frames more.
     // Icons are decoded on workers after their answer: those are waited for too.
     bool Settle() {
+        Step(2);  // items bound in this frame ask for their icons in the next
         bool ok = RunUntil([&] {
             if (http->PendingCount() > 0) return false;
             Step(1);
@@ -379,8 +380,9 @@ TEST_F(CrossAdvertiseTest, ALongListShowsASetNumberWithOneProbePerShowingAndIcon
     ServeList(games);
     manager->Show();
     ASSERT_TRUE(Settle());
-    ASSERT_EQ(Items().size(), size_t(CrossAdvertiseManager::MAX_GAMES)) << "a mend of the unbounded list";
-    EXPECT_EQ(Items().back()->GetId(), CrossAdvertiseManager::MAX_GAMES) << "the first games of the list";
+    ASSERT_EQ(manager->m_ShownGames.size(), size_t(CrossAdvertiseManager::MAX_GAMES)) << "a mend of the unbounded list";
+    EXPECT_EQ(manager->m_ShownGames.back().id, CrossAdvertiseManager::MAX_GAMES) << "the first games of the list";
+    EXPECT_LE(Items().size(), 8u) << "items only for the games in or near the view";
     EXPECT_TRUE(log.Contains(LogLevel::Info, "30 games left out, the panel shows at most 50"));
     auto probes = [&] {
         size_t n = 0;
@@ -402,7 +404,29 @@ TEST_F(CrossAdvertiseTest, ALongListShowsASetNumberWithOneProbePerShowingAndIcon
     manager->Show();
     ASSERT_TRUE(Settle());
     EXPECT_EQ(probes(), 2u) << "the next showing checks once more";
-    EXPECT_EQ(Items().size(), size_t(CrossAdvertiseManager::MAX_GAMES));
+    EXPECT_EQ(manager->m_ShownGames.size(), size_t(CrossAdvertiseManager::MAX_GAMES));
+
+    // Scrolled to the end, the pooled items show the last games and fetch their icons.
+    const size_t made = Items().size();
+    ui::ScrollRect* view = manager->m_List->gameObject()->GetComponent<ui::ScrollRect>();
+    ASSERT_TRUE(view);
+    view->SetHorizontalNormalizedPosition(1);
+    ASSERT_TRUE(Settle());
+    CrossAdvertiseGameItem* last = manager->ItemOf(CrossAdvertiseManager::MAX_GAMES);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->gameObject()->name(), "CrossAdvertiseGameItem/50");
+    EXPECT_EQ(last->m_NameText->text, "G50");
+    EXPECT_TRUE(last->m_Logo->sprite.IsValid());
+    EXPECT_EQ(manager->ItemOf(1), nullptr);
+    EXPECT_EQ(Items().size(), made) << "no item made for them";
+    // Back at the start, the first games show the icons they had, fetched once.
+    view->SetHorizontalNormalizedPosition(0);
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(manager->ItemOf(3));
+    EXPECT_TRUE(manager->ItemOf(3)->m_Logo->sprite.IsValid());
+    size_t fetches = 0;
+    for (const std::string& r : server.Requests()) fetches += r.rfind("GET /icons/3.png ", 0) == 0;
+    EXPECT_EQ(fetches, 1u);
 }
 
 TEST_F(CrossAdvertiseTest, ListenersAreAddedAndRemovedOnce) {
