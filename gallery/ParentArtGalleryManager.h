@@ -12,6 +12,7 @@
 #include "engine/object/Handle.h"
 #include "gallery/AppShareManager.h"
 #include "gallery/GalleryWall.h"
+#include "parent/CommonMessageBoxManager.h"
 
 namespace kivvo {
 
@@ -23,6 +24,14 @@ public:
     static constexpr const char* SHARE_DRAWING_SUBJECT = "Kivvo Drawing & Coloring Game";
     static const std::string SHARE_DRAWING_MESSAGE;
     static constexpr float HIDE_LOADING_DELAY = 1.0f;
+    // What the OK box tells the parent after a save or a failed share.
+    static constexpr const char* SAVED_TO = "Saved to ";
+    static constexpr const char* NOT_SAVED = "The picture could not be saved: ";
+    static constexpr const char* NOT_SHARED =
+        "The picture could not be shared: no program to share it with could be opened.";
+    // "Pictures/ArtGallery" for ".../Pictures/ArtGallery/NormalPage1.png": the
+    // album folder and the folder holding it, as the parent finds them.
+    static std::string ShownFolder(const std::string& savedPath);
 
     // --- scene set-up ---
     std::string AndroidAppIdentifier = DefaultAndroidAppIdentifier();
@@ -54,7 +63,10 @@ private:
     void DeletePage(bool neon);
 };
 
-class ParentArtGalleryManager : public GalleryWall, public EventListener<FadeInCompleted> {
+// Also closes the OK box the frames show (saved, not saved, not shared).
+class ParentArtGalleryManager : public GalleryWall,
+                                public EventListener<FadeInCompleted>,
+                                public ICommonMessageEvents {
 public:
     // --- scene set-up ---
     Handle<SceneObject> m_ArtGalleryCanvas;
@@ -67,6 +79,11 @@ public:
 
     void OnBack();
     void OnEvent(FadeInCompleted e) override;
+
+    void OnYesRateAllowOKTriggered(MessageBoxTye type, ButtonType button) override;
+    void OnNoCancelDontAllowTriggered(MessageBoxTye, ButtonType) override {}
+    void OnLaterTriggered(MessageBoxTye, ButtonType) override {}
+    void OnCloseTriggered(MessageBoxTye, ButtonType) override {}
     // The frames in creation order (deleted ones read empty).
     const std::vector<Handle<ParentFrame>>& Frames() const { return m_Frames; }
     // Hides the loading indicator after `seconds` (a routine of the gallery,
