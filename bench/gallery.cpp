@@ -3,7 +3,7 @@
 // the longest frame while the rows fill (ms; and the same without the
 // software renderer's drawing, which is the same for any count), the resident memory the filled
 // gallery added (MB), and the wall time from the opening to the rows hung
-// with every picture in view shown (ms; the described waits run on the
+// with every picture in view shown (ms; the opening and filling waits run on the
 // stepped clock, so this is the work, not the 5.5 s of waiting).
 #include <benchmark/benchmark.h>
 

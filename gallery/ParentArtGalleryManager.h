@@ -26,9 +26,8 @@ public:
     static constexpr float HIDE_LOADING_DELAY = 1.0f;
     // What the OK box tells the parent after a save or a failed share.
     static constexpr const char* SAVED_TO = "Saved to ";
-    static constexpr const char* NOT_SAVED = "The picture could not be saved: ";
-    static constexpr const char* NOT_SHARED =
-        "The picture could not be shared: no program to share it with could be opened.";
+    static constexpr const char* NOT_SAVED = "The picture was not saved:\n";
+    static constexpr const char* NOT_SHARED = "The picture was not shared:\nno program to share it with was found.";
     // "Pictures/ArtGallery" for ".../Pictures/ArtGallery/NormalPage1.png": the
     // album folder and the folder holding it, as the parent finds them.
     static std::string ShownFolder(const std::string& savedPath);

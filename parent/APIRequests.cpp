@@ -86,12 +86,16 @@ std::string APIRequests::JoinPath(const std::string& host, const std::string& na
     return left + "/" + right;
 }
 
+size_t APIRequests::MaxResponseBytesSetting() {
+    return static_cast<size_t>(
+        Config::GetInt("crosspromo.maxResponseBytes", int64_t(MAX_RESPONSE_BYTES), 1, int64_t(1) << 30));
+}
+
 APIRequests* APIRequests::CreateDefault() {
     if (APIRequests* existing = Instance()) return existing;
     SceneObject* object = SceneObject::Create("APIRequests");
     auto* requests = object->AddConfigured<APIRequests>([](APIRequests& r) {
-        r.m_MaxResponseBytes = static_cast<size_t>(
-            Config::GetInt("crosspromo.maxResponseBytes", int64_t(MAX_RESPONSE_BYTES), 1, int64_t(1) << 30));
+        r.m_MaxResponseBytes = MaxResponseBytesSetting();
     });
     return Instance() == requests ? requests : nullptr;
 }

@@ -34,9 +34,8 @@ public:
         "We are happy to know your kid enjoys our app! Your feedback is important for Kivvo and her team!";
     static constexpr const char* NETWORK_ERROR_MESSAGE = "Please check your internet connection and try again.";
     // The more-games list came but holds nothing to show (not a list, empty, too large).
-    static constexpr const char* NOTHING_TO_SHOW_MESSAGE = "There is nothing to show now. Please try again later.";
-    static constexpr const char* NOT_SHARED_MESSAGE =
-        "The game could not be shared: no program to share it with could be opened.";
+    static constexpr const char* NOTHING_TO_SHOW_MESSAGE = "There is nothing to show now.\nPlease try again later.";
+    static constexpr const char* NOT_SHARED_MESSAGE = "The game was not shared:\nno program to share it with was found.";
     static constexpr const char* DONT_SHOW_RATEUS_AGAIN_KEY = "DontShowRateUsAgain";
     static constexpr const char* OPEN_PARENTAL_SCENE_COUNTER_KEY = "ShowRateUsCounter";
     static constexpr const char* ABOUT_US_OPEN_COUNTER_KEY = "AboutUsOpenCounter";
