@@ -49,6 +49,7 @@ std::string GameUsage() {
            "  --seed N               seed the random source with N (default: 1 on the stepped clock)\n"
            "  --screenshots DIR      folder for the script's screenshots and the S key's captures\n"
            "  --frame-stats          print median and 99th-percentile frame and update times at the end\n"
+           "  --draw-every-frame     window: draw every frame, even when nothing on screen changed\n"
            "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder), KIVVO_CONFIG.\n";
 }
 
@@ -70,6 +71,8 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
             o.headless = true;
         } else if (a == "--frame-stats") {
             o.frameStats = true;
+        } else if (a == "--draw-every-frame") {
+            o.drawEveryFrame = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--frames") {
@@ -129,6 +132,10 @@ void RemoveInterruptedSaves() {
         folders.push_back(Paths::Data(std::string(f)));
     RemoveStaleTemporaryFiles(folders);
 }
+
+// How often an idle window still runs the game's update: timers, routines and
+// animations keep their pace while nothing is drawn.
+constexpr double IDLE_FRAME_SECONDS = 1.0 / 60.0;
 
 int RunGame(int argc, char** argv) {
     GameOptions options;
@@ -238,10 +245,21 @@ int RunGame(int argc, char** argv) {
         int frames = options.frames < 0 ? 60 : options.frames;
         for (int i = 0; i < frames && !App::IsQuitRequested(); ++i) App::RunFrame();
     } else {
+        // A still screen is not drawn again: the loop then sleeps until the
+        // next frame is due or an event comes, so an idle game costs little.
+        Renderer::SetSkipUnchangedFrames(!options.drawEveryFrame);
+        const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
         while (!App::IsQuitRequested()) {
+            const Uint64 start = SDL_GetPerformanceCounter();
             App::RunFrame();
-            // Without vertical sync, leave the processor some rest between frames.
-            if (!Renderer::HasVSync()) SDL_Delay(5);
+            if (!Renderer::DrewLastFrame()) {
+                const double spent = double(SDL_GetPerformanceCounter() - start) / double(ticksPerSecond);
+                const int rest = int((IDLE_FRAME_SECONDS - spent) * 1000.0);
+                if (rest > 0) SDL_WaitEventTimeout(nullptr, rest);
+            } else if (!Renderer::HasVSync()) {
+                // Without vertical sync, leave the processor some rest between frames.
+                SDL_Delay(5);
+            }
         }
     }
     script.Stop();
