@@ -159,6 +159,9 @@ int RunGame(int argc, char** argv) {
     Config::Load(options.configFile);
     Log::OpenFile(Paths::Data("kivvo.log").string());
     RemoveInterruptedSaves();
+    ReconcilePageIndexes();
+    // The kill tests (tests/e2e) make the game die at one chosen file step.
+    if (const char* step = std::getenv("KIVVO_KILL_AT_FILE_STEP")) SetKillAtFileStep(std::strtoll(step, nullptr, 10));
     Log::Infof("Kivvo {} starting; data folder {}, assets {}", KIVVO_VERSION, Paths::DataFolder().string(),
                Paths::AssetsFolder().string());
     Preferences::Load();
