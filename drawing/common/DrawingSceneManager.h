@@ -164,7 +164,7 @@ public:
 
     // Shown in an OK box when a save could not be written.
     static constexpr std::string_view SAVE_FAILED_MESSAGE =
-        "Oh no! Your drawing could not be saved. Ask a grown-up to free some space, then tap save again.";
+        "Oh no! Your drawing\nwas not saved.\nAsk a grown-up for help.";
 
     // Palette shrink (true) or expand (false), per the layout.
     void MoveSizeAtColorPlace(bool setPos);

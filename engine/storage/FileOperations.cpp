@@ -40,6 +40,27 @@ void KillPoint() {
 
 void SetKillAtFileStep(int64_t step) { s_KillCountdown.store(step > 0 ? step : -1); }
 
+namespace {
+// Bytes the disk still takes, when limited (see SetDiskSpaceForTests).
+std::atomic<bool> s_DiskLimited{false};
+std::atomic<int64_t> s_DiskSpace{0};
+
+// False when `size` more bytes do not fit; takes them when they do.
+bool TakeDiskSpace(size_t size) {
+    if (!s_DiskLimited.load(std::memory_order_relaxed)) return true;
+    int64_t left = s_DiskSpace.load();
+    do {
+        if (left < int64_t(size)) return false;
+    } while (!s_DiskSpace.compare_exchange_weak(left, left - int64_t(size)));
+    return true;
+}
+}  // namespace
+
+void SetDiskSpaceForTests(int64_t bytes) {
+    s_DiskSpace.store(bytes);
+    s_DiskLimited.store(bytes >= 0);
+}
+
 int PosixFileOperations::OpenForWrite(const fs::path& path) {
     KillPoint();
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -52,6 +73,10 @@ bool PosixFileOperations::Write(int fd, const void* data, size_t size) {
         ssize_t n = ::write(fd, p, size / 2);
         (void)n;
         KillNow();
+    }
+    if (!TakeDiskSpace(size)) {
+        errno = ENOSPC;
+        return false;
     }
     while (size > 0) {
         ssize_t n = ::write(fd, p, size);

@@ -138,6 +138,9 @@ void StrokeRecorder::Step(StrokeOp op, int64_t nowMs) {
 std::vector<uint8_t> StrokeRecorder::TakeFileBytes() {
     if (!m_Recording) return {};
     if (!m_Encoder.HasPending()) return m_File;
+    // A saved page opened and left without a step adds nothing: its file
+    // stays byte for byte (the session waits for a first step to be written).
+    if (m_PendingEvents == 0 && m_File.size() > StrokeFile::MAGIC.size()) return m_File;
     const std::vector<uint8_t> chunk = m_Encoder.TakeChunk();
     m_File.insert(m_File.end(), chunk.begin(), chunk.end());
     m_PendingEvents = 0;

@@ -11,8 +11,9 @@ for its tiles. After every round:
   - every page that was whole before the round is byte-identical;
   - the free drawing index lists exactly the pages whose picture is whole (of
     its size) and whose icon is a whole PNG, once each;
-  - the popup shows a tile for each of them (tiles come from the records
-    only, so no tile is a ghost);
+  - the popup shows its first tiles and, scrolled to its end, the newest
+    one, which opens its picture (tiles come from the records only, so with
+    the index right no tile is a ghost);
   - each colouring picture and icon on disk is whole;
   - no temporary file is left.
 The seed fixes the rounds. Usage:
@@ -183,7 +184,10 @@ def run_round(game, data, rng, n):
             where = "moment %d (%s)" % (i, line)
             break
     if p.poll() is None and at_step:
-        p.stdin.close()
+        try:
+            p.stdin.close()
+        except (BrokenPipeError, OSError):
+            pass  # it died at its step meanwhile
     try:
         p.wait(timeout=120)
     except subprocess.TimeoutExpired:
@@ -202,8 +206,12 @@ def check_restart(game, data, before, own):
     send(p, "wait 0.5")
     send(p, "tap @NormalDrawingBoard")
     send(p, "wait 1")
-    ids = index_ids(data)  # mended at start, before the first frame
-    tiles = {i: ask(p, "IBlankPageSelection/%d" % i) for i in ids}
+    # The game has started (and mended the index) once it answers.
+    if ask(p, "OnNewCanvas") is None:
+        faults.append("the page popup did not open")
+    ids = index_ids(data)
+    # The popup makes tiles only near its view: the first ones are asked for.
+    tiles = {i: ask(p, "IBlankPageSelection/%d" % i) for i in ids[:4]}
     # The newest tile opens its picture: left at once, the page is saved again
     # byte for byte (a page that opened blank would be deleted instead).
     opened = None
@@ -211,10 +219,18 @@ def check_restart(game, data, before, own):
         opened = ids[-1]
         files = [os.path.join(blank_folder(data), "BlankPage%d%s" % (opened, e)) for e in (".png", ".icon.png")]
         kept = [digest(f) for f in files]
+        # The newest tile is the last: the list is dragged to its end first.
+        for _ in range(min(40, len(ids) // 2 + 1)):
+            send(p, "drag 640 560 640 160 0.1")
+        send(p, "wait 0.8")
+        tiles[opened] = ask(p, "IBlankPageSelection/%d" % opened)
         for line in ("tap @IBlankPageSelection/%d" % opened, "wait-scene NormalColorDrawing 10", "wait 0.6",
                      "tap @OnBack", "wait-scene MainMenuScene 10", "wait 0.3"):
             send(p, line)
-    p.stdin.close()
+    try:
+        p.stdin.close()
+    except (BrokenPipeError, OSError):
+        pass
     p.wait(timeout=120)
     if p.returncode != 0:
         faults.append("the restart ended with %s" % p.returncode)
@@ -224,6 +240,7 @@ def check_restart(game, data, before, own):
         elif digest(files[0]) != kept[0]:
             faults.append("page %d did not open its picture: saved again, it changed" % opened)
     whole = whole_blank_pages(data)
+    ids = index_ids(data)
     if len(ids) != len(set(ids)):
         faults.append("an ID is indexed twice: %s" % ids)
     if set(ids) != whole:
