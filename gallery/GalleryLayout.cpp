@@ -210,6 +210,7 @@ DrawingImageFullScreen* BuildViewer(int sortingOrder) {
     auto* outlineImage = AddImage(outline, {});
     outlineImage->preserveAspect = true;
     outlineImage->raycastTarget = false;
+    outline->SetActive(false);
     ui::Button* close = AddButton(popup, "Close", "ui/buttons/close.png", {0.5f, 0.5f}, {660, 420}, 140);
     ui::Button* play = AddButton(popup, "OnPlayReplay", "ui/buttons/play.png", {0.5f, 0.5f}, {660, -420}, 140);
     // While it replays, a tap on the picture stops it.

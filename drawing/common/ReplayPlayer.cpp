@@ -40,9 +40,12 @@ bool ReplayPlayer::Play(std::shared_ptr<IPageConfig> page, ui::Image* display, u
     m_DisplaySprite = display->sprite;
     m_Outline = outline;
     if (outline) {
+        // An image without a sprite would draw a plain rectangle: shown only with an outline.
         m_OutlineSprite = outline->sprite;
-        outline->sprite = board->canvas->OutlineTexture ? Sprite::Whole(Texture::FromImage(*board->canvas->OutlineTexture))
-                                                        : Sprite{};
+        m_OutlineWasActive = outline->gameObject()->activeSelf();
+        const bool has = board->canvas->OutlineTexture != nullptr;
+        outline->sprite = has ? Sprite::Whole(Texture::FromImage(*board->canvas->OutlineTexture)) : Sprite{};
+        outline->gameObject()->SetActive(has);
     }
     Image& picture = board->canvas->BackLayerController()->RenderTexture().image;
     m_Texture = Texture::CreateStreaming(picture.width(), picture.height());
@@ -114,7 +117,10 @@ void ReplayPlayer::Stop() {
     m_Texture.reset();
     if (!had) return;
     if (ui::Image* d = m_Display.Get()) d->sprite = m_DisplaySprite;
-    if (ui::Image* o = m_Outline.Get()) o->sprite = m_OutlineSprite;
+    if (ui::Image* o = m_Outline.Get()) {
+        o->sprite = m_OutlineSprite;
+        o->gameObject()->SetActive(m_OutlineWasActive);
+    }
     m_Display = nullptr;
     m_Outline = nullptr;
     m_DisplaySprite = m_OutlineSprite = {};

@@ -63,6 +63,7 @@ private:
     Handle<ui::Image> m_Display;
     Handle<ui::Image> m_Outline;
     Sprite m_DisplaySprite, m_OutlineSprite;
+    bool m_OutlineWasActive = false;
     std::shared_ptr<Texture> m_Texture;
     double m_TimelineMs = 0;
     float m_Speed = 1000;
