@@ -70,7 +70,8 @@ namespace PageIndexJson {
 std::string Write(const BlankPageRootData& root);
 // Parses an index text. None, with `error` saying why, when the text is not
 // JSON, has no "BlankPageDatas" array, or a record lacks one of its four keys
-// or holds a value of the wrong type. Unknown keys are ignored.
+// or holds a value of the wrong type. Unknown keys are ignored; a record whose
+// ID an earlier record holds is left out with a warning.
 std::optional<BlankPageRootData> Parse(const std::string& text, std::string* error = nullptr);
 }  // namespace PageIndexJson
 

@@ -132,6 +132,13 @@ void ParentFrame::OnShareImage() {
 }
 
 void ParentFrame::OnDelete() {
+    if (m_DrawingType != DrawingType::NeonColor && m_DrawingType != DrawingType::NormalColor) return;
+    PlayEffect("AnyButton");
+    if (ParentArtGalleryManager* m = m_Manager.Get()) m->AskToDelete(this);
+    else Log::Error("Parents' gallery: no gallery to ask before deleting; nothing deleted");
+}
+
+void ParentFrame::DeleteConfirmed() {
     Progress(ProgressionStatus::Complete, AnalyticsHelper::PICTURE_DELETED_BY_PARENT);
     if (m_DrawingType == DrawingType::NeonColor) DeleteNeonPage();
     else if (m_DrawingType == DrawingType::NormalColor) DeleteNormalDrawing();
@@ -178,11 +185,52 @@ void ParentArtGalleryManager::Awake() {
     if (!m_ColoringPageList) m_ColoringPageList = [] { return GalleryPictures::ColoringPageList(); };
 }
 
-void ParentArtGalleryManager::OnEnable() { EventRegister::EventStartListening<FadeInCompleted>(this); }
+void ParentArtGalleryManager::OnEnable() {
+    EventRegister::EventStartListening<FadeInCompleted>(this);
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) box->AddIMessageEvent(&m_DeleteQuestion);
+}
 
 void ParentArtGalleryManager::OnDisable() {
     EventRegister::EventStopListening<FadeInCompleted>(this);
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) {
+        box->RemoveIMessageEvent(&m_DeleteQuestion);
+        if (m_DeleteQuestion.asked) m_DeleteQuestion.Close(MessageBoxTye::OKCancel);
+    }
     GalleryWall::OnDisable();
+}
+
+void ParentArtGalleryManager::AskToDelete(ParentFrame* frame) {
+    CommonMessageBoxManager* box = CommonMessageBoxManager::Instance();
+    if (!box) {
+        Log::Error("Parents' gallery: no message box to ask before deleting; nothing deleted");
+        return;
+    }
+    // One question at a time: a second tap while it is up changes nothing.
+    if (m_DeleteQuestion.asked) return;
+    m_DeleteQuestion.frame = frame;
+    m_DeleteQuestion.page = frame ? frame->m_BlankPage : nullptr;
+    m_DeleteQuestion.asked = true;
+    box->ShowMessageBox(MessageBoxTye::OKCancel, DELETE_QUESTION);
+}
+
+ParentFrame* ParentArtGalleryManager::DeleteQuestion::Close(MessageBoxTye kind) {
+    asked = false;
+    ParentFrame* f = frame.Get();
+    if (f && f->m_BlankPage != page) f = nullptr;  // the frame shows another picture by now
+    frame = {};
+    page.reset();
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) box->HideMessageBox(kind);
+    return f;
+}
+
+void ParentArtGalleryManager::DeleteQuestion::OnYesRateAllowOKTriggered(MessageBoxTye kind, ButtonType button) {
+    if (kind != MessageBoxTye::OKCancel || button != ButtonType::OK || !asked) return;
+    if (ParentFrame* f = Close(kind)) f->DeleteConfirmed();
+}
+
+void ParentArtGalleryManager::DeleteQuestion::OnNoCancelDontAllowTriggered(MessageBoxTye kind, ButtonType) {
+    if (kind != MessageBoxTye::OKCancel || !asked) return;
+    Close(kind);
 }
 
 void ParentArtGalleryManager::Start() {

@@ -13,6 +13,7 @@
 #include "engine/object/Handle.h"
 #include "gallery/AppShareManager.h"
 #include "gallery/GalleryWall.h"
+#include "parent/CommonMessageBoxManager.h"
 
 namespace kivvo {
 
@@ -48,7 +49,10 @@ public:
     // The replay as an animated PNG into the photo gallery's album.
     void OnSaveReplay();
     void OnShareImage();
+    // Asks first ("Delete this drawing?", OK/Cancel); OK deletes (DeleteConfirmed).
     void OnDelete();
+    // Deletes the drawing with its files and its index record.
+    void DeleteConfirmed();
     void DeleteNormalDrawing();
     void DeleteNeonPage();
 
@@ -82,6 +86,11 @@ public:
     // so it runs on when the frame that asked is deleted meanwhile).
     void HideLoadingAfter(float seconds, LoadingHandle loading);
 
+    // A delete is one tap away from a child's picture: it is asked first.
+    static constexpr const char* DELETE_QUESTION = "Delete this drawing?";
+    // Shows the question for `frame`; its OK deletes the drawing, Cancel keeps it.
+    void AskToDelete(ParentFrame* frame);
+
 protected:
     void Awake() override;
     void Start() override;
@@ -90,6 +99,20 @@ protected:
 
 private:
     void Setup();
+    // Answers the delete question (listens while the gallery is enabled).
+    struct DeleteQuestion : ICommonMessageEvents {
+        Handle<ParentFrame> frame;
+        // The page asked about: frames are reused for other pictures as the rows scroll.
+        std::shared_ptr<BlankPageData> page;
+        bool asked = false;
+        void OnYesRateAllowOKTriggered(MessageBoxTye kind, ButtonType button) override;
+        void OnNoCancelDontAllowTriggered(MessageBoxTye kind, ButtonType button) override;
+        void OnLaterTriggered(MessageBoxTye, ButtonType) override {}
+        void OnCloseTriggered(MessageBoxTye, ButtonType) override {}
+        // Hides the box and forgets the question; the frame asked about, if still there.
+        ParentFrame* Close(MessageBoxTye kind);
+    };
+    DeleteQuestion m_DeleteQuestion;
 };
 
 class Scene;

@@ -348,6 +348,8 @@ void BlankPageSelectionPopup::LoadAllPages() {
 
 void BlankPageSelectionPopup::OnNewCanvas() {
     std::shared_ptr<BlankPageData> page = BlankPageIndex::NewPage(*Config.Kind, m_BlankPageDatas.get());
+    // No number left for a new page (logged): the popup stays as it is.
+    if (!page) return;
     if (Config.CurrentPage) *Config.CurrentPage = page;
     AppData::SelectedPageConfig = page;
     Hide();

@@ -138,5 +138,38 @@ TEST_F(NormalDrawingSelectionTest, ADamagedIndexStillOpensThePopupWhole) {
     EXPECT_EQ(IndexText(), R"({"BlankPageDatas":[]})") << "rebuilt from the (no) page files";
 }
 
+TEST_F(NormalDrawingSelectionTest, AThousandPagesMakeTilesOnlyForTheRowsNearTheViewAndScrollToTheLast) {
+    std::string text = R"({"BlankPageDatas":[)";
+    for (int id = 1; id <= 1000; ++id)
+        text += (id > 1 ? "," : "") + std::string(R"({"ID":)") + std::to_string(id) +
+                R"(,"userSavePersistentPath":"BlankPages/0/BlankPage)" + std::to_string(id) +
+                R"(","SizePage":{"Width":1322,"Height":930},"SizeIcon":{"Width":1322,"Height":930}})";
+    WriteIndex(text + "]}");
+    Open(1920, 1080);
+    Popup()->Show();
+    StepSeconds(0.7f);  // the sweep ends at the top
+    ASSERT_TRUE(Popup()->IsShown());
+    const std::vector<std::string> top = TileNames();
+    ASSERT_FALSE(top.empty());
+    EXPECT_EQ(top.front(), "IBlankPageSelection/1");
+    EXPECT_LT(top.size(), 30u) << "tiles for the rows in or near the view only";
+    ui::VirtualList* list = Popup()->m_List.Get();
+    ASSERT_TRUE(list);
+    const size_t made = list->MadeCount();
+    EXPECT_LT(made, 40u);
+
+    Popup()->m_ScrollView->SetVerticalNormalizedPosition(0);
+    Step(2);
+    const std::vector<std::string> bottom = TileNames();
+    ASSERT_FALSE(bottom.empty());
+    EXPECT_EQ(bottom.back(), "IBlankPageSelection/1000");
+    EXPECT_EQ(list->MadeCount(), made) << "the tiles taken back from the pool show the last pages";
+    IBlankPageSelection* last = Popup()->m_BlankPageDataList.back().Get();
+    ASSERT_TRUE(last->BlankPage);
+    EXPECT_EQ(last->BlankPage->ID, 1000);
+    last->OnButtonClick();
+    EXPECT_EQ(GameDataContainer::CurrentBlankPage->ID, 1000);
+}
+
 }  // namespace
 }  // namespace kivvo

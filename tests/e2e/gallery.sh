@@ -57,7 +57,11 @@ def run(shape):
                    if ask(f"ParentFrame/{i}/Buttons/OnDelete").startswith("active")), None)
     assert chosen is not None, f"{shape}: no drawing in view"
     send(f"tap @ParentFrame/{chosen}/Buttons/OnDownloadImage", "wait 1.5",
-         f"tap @ParentFrame/{chosen}/Buttons/OnDelete", "wait 0.5", "shot deleted")
+         f"tap @ParentFrame/{chosen}/Buttons/OnDelete", "wait 1", "shot asked")
+    # Delete asks first; the drawing goes only on OK.
+    assert ask("MessageBox/OKCancel").startswith("active"), f"{shape}: delete did not ask first"
+    assert ask(f"ParentFrame/{chosen}").startswith("active"), f"{shape}: deleted before the answer"
+    send("tap @MessageBox/OKCancel/OK", "wait 0.5", "shot deleted")
     assert ask(f"ParentFrame/{chosen - 1 if chosen > 0 else chosen + 1}").startswith("active")
     send("tap @OnBack", "wait-scene MainMenuScene 10", "wait 0.5", "shot home")
     p.stdin.close()

@@ -13,6 +13,7 @@
 #include "engine/storage/FileOperations.h"
 #include "gallery/AppShareManager.h"
 #include "gallery/ParentArtGalleryManager.h"
+#include "parent/CommonMessageBoxManager.h"
 #include "tests/gallery/GalleryTestSupport.h"
 #include "tests/support/EngineTest.h"
 
@@ -26,9 +27,10 @@ protected:
         EngineTest::SetUp();
         GameDataContainer::ResetForTests();
         loading = Loading::CreateDefault();
+        box = CommonMessageBoxManager::CreateDefault();
         const auto& free = PageIndexFile::BlankPages();
         const auto& neon = PageIndexFile::NeonPages();
-        // ID 2 twice: only the first record of an ID goes.
+        // ID 2 twice: the index keeps the first record of an ID.
         auto two = test::SavePage(free, 2, {0, 200, 0, 255});
         test::WriteIndex(free, {test::SavePage(free, 1, {200, 0, 0, 255}), two, PageIndexFile(free).MakeRecord(2)});
         test::WriteIndex(neon, {test::SavePage(neon, 1, {0, 0, 200, 255})});
@@ -78,16 +80,30 @@ protected:
         return nullptr;
     }
     bool LoadingShown() const { return loading->m_Image.Get() && loading->m_Image->activeInHierarchy(); }
+    bool QuestionShown() const {
+        const MessageBoxData* data = box->FindMessageBox(MessageBoxTye::OKCancel);
+        return data && data->MessageBoxGO->activeInHierarchy() &&
+               data->MessageText->text == ParentArtGalleryManager::DELETE_QUESTION;
+    }
+    // Delete, asked and answered: `button` is OK or Cancel.
+    void Delete(ParentFrame* f, ButtonType button = ButtonType::OK) {
+        f->OnDelete();
+        StepSeconds(1.0f);  // the box grows in before its buttons answer
+        ASSERT_TRUE(QuestionShown());
+        box->OnOKCancelMessageBoxButtonClicked(int(button));
+        Step();
+    }
 
     Loading* loading = nullptr;
+    CommonMessageBoxManager* box = nullptr;
     ParentArtGalleryManager* manager = nullptr;
 };
 
 TEST_F(ParentArtGalleryTest, OnlyDrawingsOfferDeleteAndOnlySavedIconsOfferShare) {
     Open();
-    // Free 1, 2 and the second record of 2 (same files), neon 1, every colouring page.
+    // Free 1 and 2 (its repeated record is left out), neon 1, every colouring page.
     StepSeconds(1.0f);  // the sweep
-    ASSERT_EQ(manager->Pictures().size(), 4u + 18u);
+    ASSERT_EQ(manager->Pictures().size(), 3u + 18u);
     size_t visited = 0;
     // Frames are pooled: a frame shown again with another picture takes that picture's buttons.
     ForEachPicture([&](ParentFrame* f) {
@@ -97,7 +113,7 @@ TEST_F(ParentArtGalleryTest, OnlyDrawingsOfferDeleteAndOnlySavedIconsOfferShare)
         EXPECT_EQ(f->m_ShareButton->interactable(), drawing) << "colouring pages never coloured have no icon file";
         EXPECT_EQ(f->gameObject()->name(), "ParentFrame/" + std::to_string(f->PictureIndex()));
     });
-    EXPECT_EQ(visited, 22u);
+    EXPECT_EQ(visited, 21u);
     ParentFrame* f = FrameOf(DrawingType::NormalColor, 1);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->m_ShareMsg.find("\r"), std::string::npos);
@@ -120,16 +136,15 @@ TEST_F(ParentArtGalleryTest, DeletingADrawingRemovesOneRecordAndBothFilesAndTheF
     const fs::path icon = f->m_BlankPage->UserIconPath().FullPath();
     const fs::path picture = f->m_BlankPage->UserSavePath().FullPath();
     ASSERT_TRUE(fs::exists(icon) && fs::exists(picture));
-    f->OnDelete();
-    Step();
+    Delete(f);
+    EXPECT_FALSE(QuestionShown());
     EXPECT_FALSE(fs::exists(icon));
     EXPECT_FALSE(fs::exists(picture));
     auto onDisk = PageIndexFile(PageIndexFile::BlankPages()).Load().root;
     ASSERT_TRUE(onDisk);
-    ASSERT_EQ(onDisk->BlankPageDatas.size(), 2u) << "exactly one record goes";
+    ASSERT_EQ(onDisk->BlankPageDatas.size(), 1u) << "exactly one record goes";
     EXPECT_EQ(onDisk->BlankPageDatas[0]->ID, 1);
-    EXPECT_EQ(onDisk->BlankPageDatas[1]->ID, 2) << "the second record with that ID stays";
-    EXPECT_EQ(GameDataContainer::BlankPageRootData->BlankPageDatas.size(), 2u);
+    EXPECT_EQ(GameDataContainer::BlankPageRootData->BlankPageDatas.size(), 1u);
     EXPECT_EQ(manager->FrameOf(index), nullptr) << "the deleted picture hangs no more";
     EXPECT_FLOAT_EQ(row->size().x, width - GalleryWall::FRAME_PITCH) << "its row closes up";
     if (next) {
@@ -142,9 +157,40 @@ TEST_F(ParentArtGalleryTest, DeletingADrawingRemovesOneRecordAndBothFilesAndTheF
     // A neon drawing goes from its own index.
     ParentFrame* neon = FrameOf(DrawingType::NeonColor);
     ASSERT_TRUE(neon);
-    neon->OnDelete();
-    Step();
+    Delete(neon);
     EXPECT_TRUE(PageIndexFile(PageIndexFile::NeonPages()).Load().root->BlankPageDatas.empty());
+}
+
+TEST_F(ParentArtGalleryTest, DeleteAsksFirstAndCancelKeepsTheDrawing) {
+    Open();
+    StepSeconds(1.0f);  // the sweep
+    ParentFrame* f = FrameOf(DrawingType::NormalColor, 1);
+    ASSERT_TRUE(f);
+    const fs::path picture = f->m_BlankPage->UserSavePath().FullPath();
+    const std::string index = [] {
+        std::string t;
+        ReadFile(PageIndexFile(PageIndexFile::BlankPages()).Path(), t);
+        return t;
+    }();
+    f->OnDelete();
+    Step();
+    EXPECT_TRUE(QuestionShown()) << "one tap only asks";
+    EXPECT_TRUE(fs::exists(picture));
+    f->OnDelete();  // tapped again while the question is up: still one question
+    StepSeconds(1.0f);
+    box->OnOKCancelMessageBoxButtonClicked(int(ButtonType::Cancel));
+    Step();
+    EXPECT_FALSE(QuestionShown());
+    EXPECT_EQ(box->m_CurrentMessageBox, MessageBoxTye::None) << "no second question queued";
+    EXPECT_TRUE(fs::exists(picture));
+    std::string after;
+    ReadFile(PageIndexFile(PageIndexFile::BlankPages()).Path(), after);
+    EXPECT_EQ(after, index);
+    // Still on the wall; asked again, OK deletes it.
+    f = FrameOf(DrawingType::NormalColor, 1);
+    ASSERT_TRUE(f);
+    Delete(f);
+    EXPECT_FALSE(fs::exists(picture));
 }
 
 TEST_F(ParentArtGalleryTest, SharingTwicePassesTheFirstPathAsPrevious) {
