@@ -149,6 +149,13 @@ void Note(uint32_t tag, Hasher& h, SDL_Rect box) {
     S().record->calls.push_back(c);
 }
 
+// A draw on the damaged screen that lies wholly outside the damage is not sent.
+bool Misses(const SDL_Rect& box) {
+    const auto& s = S();
+    if (!(s.damaged && s.target == nullptr)) return false;
+    return !SDL_HasIntersection(&box, &s.damage);
+}
+
 // SDL's clip for the logical clip, held to the damaged rectangle on the screen.
 void ApplyClip(SDL_Renderer* r) {
     auto& s = S();
@@ -305,13 +312,6 @@ void ForgetTexture(SDL_Texture* texture) { S().textures.erase(texture); }
 
 int Geometry(SDL_Renderer* r, SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
              int indexCount) {
-    if (!S().recording) return SDL_RenderGeometry(r, texture, vertices, count, indices, indexCount);
-    Hasher h;
-    h.Texture(texture);
-    h.Value(count);
-    if (vertices && count > 0) h.Feed(vertices, sizeof(SDL_Vertex) * size_t(count));
-    h.Value(indexCount);
-    if (indices && indexCount > 0) h.Feed(indices, sizeof(int) * size_t(indexCount));
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (int i = 0; vertices && i < count; ++i) {
         const SDL_FPoint p = vertices[i].position;
@@ -322,23 +322,36 @@ int Geometry(SDL_Renderer* r, SDL_Texture* texture, const SDL_Vertex* vertices, 
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
         y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
-    Note(1, h, count > 0 ? BoxOf(x0, y0, x1, y1) : SDL_Rect{0, 0, 0, 0});
+    const SDL_Rect box = count > 0 ? BoxOf(x0, y0, x1, y1) : SDL_Rect{0, 0, 0, 0};
+    if (!S().recording) return Misses(box) ? 0 : SDL_RenderGeometry(r, texture, vertices, count, indices, indexCount);
+    Hasher h;
+    h.Texture(texture);
+    h.Value(count);
+    if (vertices && count > 0) h.Feed(vertices, sizeof(SDL_Vertex) * size_t(count));
+    h.Value(indexCount);
+    if (indices && indexCount > 0) h.Feed(indices, sizeof(int) * size_t(indexCount));
+    Note(1, h, box);
     return 0;
 }
 
 int CopyF(SDL_Renderer* r, SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst) {
-    if (!S().recording) return SDL_RenderCopyF(r, texture, src, dst);
+    const SDL_Rect box = dst ? BoxOf(dst->x, dst->y, dst->x + dst->w, dst->y + dst->h) : ViewportRect();
+    if (!S().recording) return Misses(box) ? 0 : SDL_RenderCopyF(r, texture, src, dst);
     Hasher h;
     h.Texture(texture);
     h.Optional(src);
     h.Optional(dst);
-    Note(2, h, dst ? BoxOf(dst->x, dst->y, dst->x + dst->w, dst->y + dst->h) : ViewportRect());
+    Note(2, h, box);
     return 0;
 }
 
 int CopyExF(SDL_Renderer* r, SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst, double angle,
             const SDL_FPoint* center, SDL_RendererFlip flip) {
-    if (!S().recording) return SDL_RenderCopyExF(r, texture, src, dst, angle, center, flip);
+    // A turned copy may reach past its rectangle: its whole viewport then.
+    const bool upright = angle == 0.0 && dst;
+    const SDL_Rect box =
+        upright ? BoxOf(dst->x, dst->y, dst->x + dst->w, dst->y + dst->h) : BoxOf(-1e7f, -1e7f, 1e7f, 1e7f);
+    if (!S().recording) return Misses(box) ? 0 : SDL_RenderCopyExF(r, texture, src, dst, angle, center, flip);
     Hasher h;
     h.Texture(texture);
     h.Optional(src);
@@ -346,39 +359,40 @@ int CopyExF(SDL_Renderer* r, SDL_Texture* texture, const SDL_Rect* src, const SD
     h.Value(angle);
     h.Optional(center);
     h.Value(flip);
-    // A turned copy may reach past its rectangle: its whole viewport then.
-    const bool upright = angle == 0.0 && dst;
-    Note(3, h, upright ? BoxOf(dst->x, dst->y, dst->x + dst->w, dst->y + dst->h) : BoxOf(-1e7f, -1e7f, 1e7f, 1e7f));
+    Note(3, h, box);
     return 0;
 }
 
 int FillRect(SDL_Renderer* r, const SDL_Rect* rect) {
-    if (!S().recording) return SDL_RenderFillRect(r, rect);
+    const SDL_Rect box = rect ? BoxOf(float(rect->x), float(rect->y), float(rect->x + rect->w), float(rect->y + rect->h))
+                              : BoxOf(-1e7f, -1e7f, 1e7f, 1e7f);
+    if (!S().recording) return Misses(box) ? 0 : SDL_RenderFillRect(r, rect);
     Hasher h;
     h.DrawState();
     h.Optional(rect);
-    Note(4, h,
-         rect ? BoxOf(float(rect->x), float(rect->y), float(rect->x + rect->w), float(rect->y + rect->h))
-              : BoxOf(-1e7f, -1e7f, 1e7f, 1e7f));
+    Note(4, h, box);
     return 0;
 }
 
 int FillRectF(SDL_Renderer* r, const SDL_FRect* rect) {
-    if (!S().recording) return SDL_RenderFillRectF(r, rect);
+    const SDL_Rect box =
+        rect ? BoxOf(rect->x, rect->y, rect->x + rect->w, rect->y + rect->h) : BoxOf(-1e7f, -1e7f, 1e7f, 1e7f);
+    if (!S().recording) return Misses(box) ? 0 : SDL_RenderFillRectF(r, rect);
     Hasher h;
     h.DrawState();
     h.Optional(rect);
-    Note(5, h, rect ? BoxOf(rect->x, rect->y, rect->x + rect->w, rect->y + rect->h) : BoxOf(-1e7f, -1e7f, 1e7f, 1e7f));
+    Note(5, h, box);
     return 0;
 }
 
 int DrawLineF(SDL_Renderer* r, float x1, float y1, float x2, float y2) {
-    if (!S().recording) return SDL_RenderDrawLineF(r, x1, y1, x2, y2);
+    const SDL_Rect box = BoxOf(x1, y1, x2, y2);
+    if (!S().recording) return Misses(box) ? 0 : SDL_RenderDrawLineF(r, x1, y1, x2, y2);
     Hasher h;
     h.DrawState();
     const float p[4] = {x1, y1, x2, y2};
     h.Feed(p, sizeof p);
-    Note(6, h, BoxOf(x1, y1, x2, y2));
+    Note(6, h, box);
     return 0;
 }
 

@@ -87,23 +87,42 @@ struct BrowserPhotoGallery::State {
 BrowserPhotoGallery::BrowserPhotoGallery() : m_State(std::make_unique<State>()) {}
 BrowserPhotoGallery::~BrowserPhotoGallery() = default;
 
+namespace {
+
+// Offers the PNG bytes as a download; the answer's path ("album/name"), or "" when refused.
+std::string DownloadPng(const std::vector<uint8_t>& png, const std::string& album, std::string name) {
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) name += ".png";
+    if (kivvo_js_download(png.data(), int(png.size()), name.c_str(), "image/png") != 0) return album + "/" + name;
+    Log::Errorf("Picture not saved: the browser refused the download of {}", name);
+    return {};
+}
+
+bool UsableNames(const std::string& album, const std::string& fileName) {
+    if (DesktopPhotoGallery::IsPlainName(album) && DesktopPhotoGallery::IsPlainName(fileName)) return true;
+    Log::Errorf("Picture not saved: album '{}' or name '{}' is not usable", album, fileName);
+    return false;
+}
+
+}  // namespace
+
 void BrowserPhotoGallery::SaveImageToGallery(const Image& picture, const std::string& album,
                                              const std::string& fileName, GallerySaveCallback done) {
-    bool ok = false;
-    std::string name = fileName;
-    if (!DesktopPhotoGallery::IsPlainName(album) || !DesktopPhotoGallery::IsPlainName(fileName) ||
-        picture.width() <= 0) {
-        Log::Errorf("Picture not saved: album '{}' or name '{}' is not usable", album, fileName);
-    } else if (auto png = Png::Encode(picture, Png::Compression::Default)) {
-        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) name += ".png";
-        ok = kivvo_js_download(png->data(), int(png->size()), name.c_str(), "image/png") != 0;
-        if (!ok) Log::Errorf("Picture not saved: the browser refused the download of {}", name);
-    } else {
-        Log::Errorf("Picture not saved: it could not be encoded as {}", fileName);
+    std::string path;
+    if (UsableNames(album, fileName) && picture.width() > 0) {
+        if (auto png = Png::Encode(picture, Png::Compression::Default)) path = DownloadPng(*png, album, fileName);
+        else Log::Errorf("Picture not saved: it could not be encoded as {}", fileName);
     }
-    const std::string path = ok ? album + "/" + name : "";
-    m_State->inbox.Post([done, ok, path] {
-        if (done) done(ok, path);
+    m_State->inbox.Post([done, path] {
+        if (done) done(!path.empty(), path);
+    });
+}
+
+void BrowserPhotoGallery::SaveFileToGallery(std::vector<uint8_t> file, const std::string& album,
+                                            const std::string& fileName, GallerySaveCallback done) {
+    std::string path;
+    if (UsableNames(album, fileName) && !file.empty()) path = DownloadPng(file, album, fileName);
+    m_State->inbox.Post([done, path] {
+        if (done) done(!path.empty(), path);
     });
 }
 

@@ -42,6 +42,9 @@ public:
     ~BrowserPhotoGallery() override;
     void SaveImageToGallery(const Image& picture, const std::string& album, const std::string& fileName,
                             GallerySaveCallback done) override;
+    // An encoded file (an animated PNG) as a download of its bytes.
+    void SaveFileToGallery(std::vector<uint8_t> file, const std::string& album, const std::string& fileName,
+                           GallerySaveCallback done) override;
 
 private:
     struct State;
