@@ -272,6 +272,12 @@ test('a tour of the rooms: colouring, the galleries, a picture saved as a downlo
     const got = await download;
     assert.match(got.suggestedFilename(), /\.png$/);
     assert.equal(fs.readFileSync(await got.path()).subarray(0, 8).toString('hex'), '89504e470d0a1a0a', button);
+    // The parent is told what happened, in a box closed with its button.
+    if (button === 'OnDownloadImage') {
+      await waitTappable('MessageBox/OK/OK', 15);
+      await shot('tour-saved-message');
+      await play(['tap @MessageBox/OK/OK', 'wait 0.8']);
+    }
   }
   await play(['tap @OnBack', 'wait-scene MainMenuScene 10', 'wait 1']);
   await passGate('OnParentalGateClicked', 'ParentalScene');
