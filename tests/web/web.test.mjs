@@ -113,6 +113,8 @@ before(async () => {
   ({ p: server, url: base } = await startServer());
   browser = await chromium.launch({
     executablePath: chromiumPath(),
+    // Chromium's sandbox cannot run as root: only then does playwright pass --no-sandbox.
+    chromiumSandbox: process.getuid() !== 0,
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
            '--disable-gpu'],
   });
