@@ -21,6 +21,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/LinkOpener.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Renderer.h"
@@ -48,7 +49,10 @@ std::string GameUsage() {
            "  --seed N               seed the random source with N (default: 1 on the stepped clock)\n"
            "  --screenshots DIR      folder for the script's screenshots and the S key's captures\n"
            "  --frame-stats          print median and 99th-percentile frame and update times at the end\n"
-           "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder), KIVVO_CONFIG.\n";
+           "  --draw-every-frame     headless: draw every frame, not only those whose picture is used\n"
+           "                         (screenshots); also KIVVO_DRAW_EVERY_FRAME=1\n"
+           "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder), KIVVO_CONFIG,\n"
+           "KIVVO_DRAW_EVERY_FRAME.\n";
 }
 
 bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error) {
@@ -67,6 +71,8 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--draw-every-frame") {
+            o.drawEveryFrame = true;
         } else if (a == "--frame-stats") {
             o.frameStats = true;
         } else if (a == "--fullscreen") {
@@ -159,6 +165,8 @@ int RunGame(int argc, char** argv) {
     if (stepped) {
         Time::UseSteppedClock(1.0f / 60.0f);
         Random::Seed(1);
+        // Game time does not follow the wall clock: answers come at a fixed frame.
+        net::HttpClient::Shared().SetAnswerByNextFrame(true);
     } else {
         Time::UseRealClock();
         Random::Seed(static_cast<uint64_t>(SDL_GetPerformanceCounter()));
@@ -197,6 +205,11 @@ int RunGame(int argc, char** argv) {
     Input::InstallHooks();
     EventSystem::InstallHooks();
     Renderer::InstallHooks();
+    // Without a window nobody sees a frame: only those whose picture is used
+    // (screenshots) are drawn. Frame figures measure the drawing, so they keep it.
+    const char* everyFrame = std::getenv("KIVVO_DRAW_EVERY_FRAME");
+    const bool drawAll = options.drawEveryFrame || options.frameStats || (everyFrame && *everyFrame && std::string(everyFrame) != "0");
+    App::SetDrawOnRequest(options.headless && !drawAll);
     // A desktop habit: F11 switches full screen on and off; the scenes lay
     // themselves out for the new shape in the next frame.
     const int fullscreenKey = App::AddHook(FramePhase::PlatformEvents, [] {
@@ -252,6 +265,8 @@ int RunGame(int argc, char** argv) {
         Log::Infof("Frame stats: {}", report);
     }
     Preferences::Save();
+    if (App::IsDrawOnRequest()) Log::Infof("Frames drawn: {} of {}", App::DrawnFrameCount(), Time::frameCount());
+    App::SetDrawOnRequest(false);
     App::Shutdown();
     Renderer::RemoveHooks();
     Renderer::Close();

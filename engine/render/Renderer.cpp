@@ -23,6 +23,7 @@ struct Overlay {
     int id;
     int order;
     std::function<void(SDL_Renderer*)> draw;
+    std::function<void()> update;
 };
 
 struct RendererState {
@@ -38,6 +39,7 @@ struct RendererState {
     int nextOverlay = 1;
     int eventsHook = 0, renderHook = 0, presentHook = 0;
     std::vector<std::string> screenshots;
+    bool drawnThisFrame = false;  // RenderFrame ran since the last present
     SleepTimeout appliedSleep = SleepTimeout::SystemSetting;
 };
 
@@ -208,7 +210,7 @@ void Renderer::InstallHooks() {
     s.eventsHook = App::AddHook(FramePhase::PlatformEvents, [] {
         if (S().renderer) RefreshSize();
     });
-    s.renderHook = App::AddHook(FramePhase::Render, [] { RenderFrame(); });
+    s.renderHook = App::AddHook(FramePhase::Render, [] { RenderPhase(); });
     s.presentHook = App::AddHook(FramePhase::Present, [] { Present(); });
 }
 
@@ -220,11 +222,28 @@ void Renderer::RemoveHooks() {
     s.eventsHook = s.renderHook = s.presentHook = 0;
 }
 
+void Renderer::RenderPhase() {
+    auto& s = S();
+    if (!s.renderer) return;
+    if (App::IsFrameDrawn()) {
+        RenderFrame();
+        return;
+    }
+    // A frame nobody looks at: only what the next frames depend on.
+    RefreshSize();
+    ApplySleepSetting();
+    auto overlays = s.overlays;
+    std::stable_sort(overlays.begin(), overlays.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+    for (auto& ov : overlays)
+        if (ov.update) ov.update();
+}
+
 void Renderer::RenderFrame() {
     auto& s = S();
     if (!s.renderer) return;
     RefreshSize();
     ApplySleepSetting();
+    s.drawnThisFrame = true;
     SDL_Renderer* r = s.renderer;
     SDL_SetRenderTarget(r, nullptr);
     SDL_RenderSetViewport(r, nullptr);
@@ -234,7 +253,10 @@ void Renderer::RenderFrame() {
     SDL_RenderSetViewport(r, nullptr);
     auto overlays = s.overlays;
     std::stable_sort(overlays.begin(), overlays.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
-    for (auto& ov : overlays) ov.draw(r);
+    for (auto& ov : overlays) {
+        if (ov.update) ov.update();
+        ov.draw(r);
+    }
 }
 
 void Renderer::Present() {
@@ -242,13 +264,17 @@ void Renderer::Present() {
     if (!s.renderer) return;
     auto shots = std::move(s.screenshots);
     s.screenshots.clear();
+    // A screenshot asked for after this frame's render phase, on a frame that
+    // was not drawn: the picture is drawn now rather than saved stale.
+    if (!shots.empty() && !s.drawnThisFrame) RenderFrame();
     for (auto& path : shots) SaveScreenshot(path);
-    SDL_RenderPresent(s.renderer);
+    if (s.drawnThisFrame) SDL_RenderPresent(s.renderer);
+    s.drawnThisFrame = false;
 }
 
-int Renderer::AddOverlay(int order, std::function<void(SDL_Renderer*)> draw) {
+int Renderer::AddOverlay(int order, std::function<void(SDL_Renderer*)> draw, std::function<void()> update) {
     int id = S().nextOverlay++;
-    S().overlays.push_back({id, order, std::move(draw)});
+    S().overlays.push_back({id, order, std::move(draw), std::move(update)});
     return id;
 }
 
@@ -288,6 +314,9 @@ bool Renderer::SaveScreenshot(const std::string& path) {
     return true;
 }
 
-void Renderer::RequestScreenshot(const std::string& path) { S().screenshots.push_back(path); }
+void Renderer::RequestScreenshot(const std::string& path) {
+    S().screenshots.push_back(path);
+    App::RequestDraw();
+}
 
 }  // namespace kivvo

@@ -70,6 +70,14 @@ TEST_F(ConfigTest, AnOverrideChangesOnlyWhatItNames) {
     Config::Reset();
     EXPECT_EQ(Config::GetString("ads.publisherId"), "p-2") << "loaded on first use";
 
+    // Both: the command line's file goes over the environment's.
+    fs::path own = assets / "own.json";
+    WriteFileAtomic(own, std::string(R"({"ads": {"publisherId": "p-3"}})"));
+    Config::Load(own);
+    EXPECT_EQ(Config::GetString("ads.publisherId"), "p-3");
+    EXPECT_EQ(Config::GetNumber("ads.deep.b"), 20) << "kept from the environment's file";
+    EXPECT_EQ(Config::GetString("links.about"), "https://a.example/");
+
     LogCapture log;
     WriteFileAtomic(file, std::string("[1, 2"));
     Config::Load(file);

@@ -24,6 +24,7 @@ std::filesystem::path MakeTempDir(const std::string& prefix) {
 void EngineTest::SetUp() {
     World::Reset();
     App::ResetQuit();
+    App::SetDrawOnRequest(false);
     Time::UseSteppedClock(1.0f / 60.0f);
     Time::Reset();
     Random::Seed(12345);
