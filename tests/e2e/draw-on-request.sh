@@ -29,6 +29,8 @@ runs=(
     "parent $here/draw-on-request/parent.txt --scene ParentalScene"
     "playground $here/names/draw.txt --scene Playground"
 )
+# KIVVO_E2E_QUICK=1 (the sanitizer run): the two short runs only.
+[ -z "${KIVVO_E2E_QUICK:-}" ] || runs=("${runs[@]:1}")
 for r in "${runs[@]}"; do
     read -r name script args <<<"$r"
     # shellcheck disable=SC2086
