@@ -32,18 +32,25 @@ test-asan: setup
 	KIVVO_E2E_QUICK=1 \
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-# The unit tests built for arm64 and run under qemu (the end-to-end tests
-# drive the programs from shell scripts and a window: they stay on this machine).
-# qemu runs posix_spawn's vfork as a fork, so a program that cannot be started
-# is reported as an exit status, not an error: that one desktop share-sheet
-# case stays on this machine too.
+# The unit tests built for arm64 and run under qemu: the programs whose code
+# differs per processor (the SIMD pixel kernels and row workers in engine,
+# painting and bloom, the drawing scenes, rendering and PNG), ARM64_TESTS=all
+# for every unit test program. The end-to-end tests drive the programs from
+# shell scripts and a window: they stay on this machine. qemu runs
+# posix_spawn's vfork as a fork, so a program that cannot be started is
+# reported as an exit status, not an error: that one desktop share-sheet case
+# stays on this machine too.
+ARM64_TESTS ?= kivvo-tests-engine kivvo-tests-painting kivvo-tests-drawing kivvo-tests-render
 ARM64_ONLY_ON_X86 = ^e2e\.|^XdgEmailTest\.AMissingProgramIsALoggedFailureAnsweredLater$$
+ARM64_TARGETS = $(if $(filter all,$(ARM64_TESTS)),unit-tests,$(ARM64_TESTS))
+ARM64_LABELS = $(if $(filter all,$(ARM64_TESTS)),,-L '^($(subst $(space),|,$(strip $(ARM64_TESTS))))$$')
+space := $(subst ,, )
 test-arm64: setup
 	@bash scripts/setup-arm64.sh
 	cmake -S . -B $(ARM64_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIVVO_BENCH=OFF \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
-	cmake --build $(ARM64_BUILD) -j $(JOBS) --target unit-tests
-	ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS) -E '$(ARM64_ONLY_ON_X86)'
+	cmake --build $(ARM64_BUILD) -j $(JOBS) --target $(ARM64_TARGETS)
+	ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS) $(ARM64_LABELS) -E '$(ARM64_ONLY_ON_X86)'
 
 bench: build
 	@for b in $(BUILD)/kivvo-bench-*; do echo "== $$b"; $$b; done
