@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 ARM64_BUILD ?= build-arm64
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-asan test-arm64 bench bench-window fuzz clean
+.PHONY: setup build run test test-asan test-arm64 bench bench-window bench-idle fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -58,6 +58,11 @@ bench: build
 # Frame times in a real window under Xvfb while drawing (timing-dependent, not in `make test`).
 bench-window: build
 	bash bench/window_frame_stats.sh $(BUILD) $(or $(BENCH_SECONDS),10) $(BENCH_SCENES)
+
+# CPU time of the game in a real window with no input, each scene, with and
+# without skipping unchanged frames (timing-dependent, not in `make test`).
+bench-idle: build
+	bash bench/window_idle_cpu.sh $(BUILD) $(or $(BENCH_SECONDS),30) $(or $(BENCH_SIZE),1920x1080) $(BENCH_SCENES)
 
 # libFuzzer harnesses of tests/fuzz, each run for FUZZ_TIME seconds (docs/fuzzing.md).
 FUZZ_TIME ?= 60

@@ -49,8 +49,8 @@ std::string GameUsage() {
            "  --seed N               seed the random source with N (default: 1 on the stepped clock)\n"
            "  --screenshots DIR      folder for the script's screenshots and the S key's captures\n"
            "  --frame-stats          print median and 99th-percentile frame and update times at the end\n"
-           "  --draw-every-frame     headless: draw every frame, not only those whose picture is used\n"
-           "                         (screenshots); also KIVVO_DRAW_EVERY_FRAME=1\n"
+           "  --draw-every-frame     draw every frame: in a window even when nothing on screen changed,\n"
+           "                         headless even those whose picture nobody uses; also KIVVO_DRAW_EVERY_FRAME=1\n"
            "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder), KIVVO_CONFIG,\n"
            "KIVVO_DRAW_EVERY_FRAME.\n";
 }
@@ -135,6 +135,10 @@ void RemoveInterruptedSaves() {
     RemoveStaleTemporaryFiles(folders);
 }
 
+// How often an idle window still runs the game's update: timers, routines and
+// animations keep their pace while nothing is drawn.
+constexpr double IDLE_FRAME_SECONDS = 1.0 / 60.0;
+
 int RunGame(int argc, char** argv) {
     GameOptions options;
     std::string error;
@@ -208,8 +212,8 @@ int RunGame(int argc, char** argv) {
     // Without a window nobody sees a frame: only those whose picture is used
     // (screenshots) are drawn. Frame figures measure the drawing, so they keep it.
     const char* everyFrame = std::getenv("KIVVO_DRAW_EVERY_FRAME");
-    const bool drawAll = options.drawEveryFrame || options.frameStats || (everyFrame && *everyFrame && std::string(everyFrame) != "0");
-    App::SetDrawOnRequest(options.headless && !drawAll);
+    if (everyFrame && *everyFrame && std::string(everyFrame) != "0") options.drawEveryFrame = true;
+    App::SetDrawOnRequest(options.headless && !options.drawEveryFrame && !options.frameStats);
     // A desktop habit: F11 switches full screen on and off; the scenes lay
     // themselves out for the new shape in the next frame.
     const int fullscreenKey = App::AddHook(FramePhase::PlatformEvents, [] {
@@ -250,10 +254,21 @@ int RunGame(int argc, char** argv) {
         int frames = options.frames < 0 ? 60 : options.frames;
         for (int i = 0; i < frames && !App::IsQuitRequested(); ++i) App::RunFrame();
     } else {
+        // A still screen is not drawn again: the loop then sleeps until the
+        // next frame is due or an event comes, so an idle game costs little.
+        Renderer::SetSkipUnchangedFrames(!options.drawEveryFrame);
+        const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
         while (!App::IsQuitRequested()) {
+            const Uint64 start = SDL_GetPerformanceCounter();
             App::RunFrame();
-            // Without vertical sync, leave the processor some rest between frames.
-            if (!Renderer::HasVSync()) SDL_Delay(5);
+            if (!Renderer::DrewLastFrame()) {
+                const double spent = double(SDL_GetPerformanceCounter() - start) / double(ticksPerSecond);
+                const int rest = int((IDLE_FRAME_SECONDS - spent) * 1000.0);
+                if (rest > 0) SDL_WaitEventTimeout(nullptr, rest);
+            } else if (!Renderer::HasVSync()) {
+                // Without vertical sync, leave the processor some rest between frames.
+                SDL_Delay(5);
+            }
         }
     }
     script.Stop();

@@ -2,6 +2,7 @@
 #include "gallery/KidFrame.h"
 
 #include "core/SoundManager.h"
+#include "engine/input/InputRouter.h"
 #include "engine/app/Time.h"
 #include "engine/input/Input.h"
 #include "engine/object/SceneObject.h"
@@ -43,13 +44,17 @@ void DrawingImageFullScreen::OnDestroy() {
 
 void DrawingImageFullScreen::Start() {
     if (SceneObject* parent = m_ImageParent.Get()) parent->localScale = Vec3::One() * IMAGE_SCALE;
+    // While a picture is shown the viewer is an input layer; the back key closes it.
+    ModalLayer::Attach(m_Popup.Get(), InputLayer::Popup, [h = Handle<DrawingImageFullScreen>(this)] {
+        if (DrawingImageFullScreen* v = h.Get()) v->Close();
+    });
     Hide();
 }
 
 void DrawingImageFullScreen::Update() {
     // The component sits on an always-active parent, so the back key closes
-    // (with its sound) whether or not a picture is shown.
-    if (Input::GetKeyUp(SDLK_ESCAPE)) Close();
+    // (with its sound) even when no picture is shown, if nothing lies over the scene.
+    if (!IsShown() && InputRouter::SceneBackKeyUp()) Close();
 }
 
 void DrawingImageFullScreen::Show() {

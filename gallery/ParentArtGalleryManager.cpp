@@ -52,9 +52,13 @@ void ParentFrame::SetupIcon(std::shared_ptr<GalleryIcon> record, IconLoader* loa
     m_DrawingType = data.DrawingType;
     m_ImagePath = data.IconPath.string();
     if (ui::Button* del = m_DeleteBtn.Get()) del->gameObject()->SetActive(data.ShouldDelete);
+    SceneObject* buttons = m_BtnParent.Get();
+    if (buttons && !m_HasButtonsBase) {
+        m_ButtonsBaseX = buttons->localPosition.x;
+        m_HasButtonsBase = true;
+    }
     const FrameImageData* look = HangIcon(std::move(record), loader);
-    if (look)
-        if (SceneObject* buttons = m_BtnParent.Get()) buttons->localPosition.x += 2 * look->RotationZ;
+    if (buttons) buttons->localPosition.x = m_ButtonsBaseX + (look ? 2 * look->RotationZ : 0);
     if (ui::Button* share = m_ShareButton.Get()) {
         std::error_code ec;
         const bool exists = !m_ImagePath.empty() && fs::exists(m_ImagePath, ec);
@@ -74,7 +78,8 @@ void ParentFrame::OnImageClick() {
 
 void ParentFrame::OnDownloadImage() {
     PlayEffect("AnyButton");
-    if (Loading* l = Loading::Instance()) l->Show();
+    LoadingHandle loading;
+    if (Loading* l = Loading::Instance()) loading = l->Show();
     const ui::Image* icon = m_IconImage.Get();
     const std::string fileName = (icon ? icon->gameObject()->name() : std::string("KivvoDrawing")) + ".png";
     // The whole picture is saved, read again from its file (the frame keeps a small copy).
@@ -89,7 +94,7 @@ void ParentFrame::OnDownloadImage() {
             Progress(ProgressionStatus::Start, AnalyticsHelper::PICTURE_DOWNLOADED_BY_PARENT);
         });
     }
-    if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY);
+    if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY, std::move(loading));
 }
 
 void ParentFrame::OnShareImage() {
@@ -136,9 +141,9 @@ void ParentFrame::DeletePage(bool neon) {
         if (ec) Log::Warningf("Parents' gallery: cannot delete {}: {}", p.FullPath().string(), ec.message());
     }
     if (!index.Save(*root)) Log::Errorf("Parents' gallery: cannot write {}", index.Path().string());
-    RectTransform* row = gameObject()->parent() ? gameObject()->parent()->GetComponent<RectTransform>() : nullptr;
-    SceneObject::Destroy(gameObject());
-    GalleryWall::LayoutRow(row);
+    // The frame goes back to its row's pool; the row closes up.
+    if (ParentArtGalleryManager* m = m_Manager.Get()) m->OnPictureDeleted(PictureIndex());
+    else SceneObject::Destroy(gameObject());
 }
 
 // ---------------------------------------------------------------- gallery
@@ -170,29 +175,27 @@ void ParentArtGalleryManager::Setup() {
         m_BoardImageDatas.push_back(std::move(icon));
     }
     Extension::Shuffle(m_BoardImageDatas);
-    RectTransform* rowOne = m_RowOneScrollview.Get();
-    RectTransform* rowTwo = m_RowTwoScrollview.Get();
-    for (size_t i = 0; i < m_BoardImageDatas.size(); ++i) {
-        const bool odd = i % 2 == 1;
-        RectTransform* row = odd ? rowOne : rowTwo;
-        auto& make = odd ? m_ParentFrame : m_FlipParentFrame;
-        ParentFrame* frame = row && make ? make(row->gameObject()) : nullptr;
-        if (!frame) continue;
-        frame->gameObject()->SetName("ParentFrame/" + std::to_string(i));
-        frame->m_Manager = this;
-        frame->SetupIcon(m_BoardImageDatas[i], m_Loader.get());
-        m_Frames.emplace_back(frame);
-    }
-    LayoutRow(rowOne);
-    LayoutRow(rowTwo);
+    auto make = [](std::function<ParentFrame*(SceneObject*)> parent) -> MakeFrame {
+        return [parent](SceneObject* row) -> GalleryFrame* { return parent ? parent(row) : nullptr; };
+    };
+    Handle<ParentArtGalleryManager> self(this);
+    IconLoader* loader = m_Loader.get();
+    HangPictures(m_BoardImageDatas, make(m_ParentFrame), make(m_FlipParentFrame), "ParentFrame",
+                 [self, loader](GalleryFrame* frame, const std::shared_ptr<GalleryIcon>& icon) {
+                     auto* parent = dynamic_cast<ParentFrame*>(frame);
+                     if (!parent) return;
+                     parent->m_Manager = self;
+                     parent->SetupIcon(icon, loader);
+                 });
     SetupScrollBar();
 }
 
-void ParentArtGalleryManager::HideLoadingAfter(float seconds) {
-    StartRoutine([](float s) -> Routine {
+void ParentArtGalleryManager::HideLoadingAfter(float seconds, LoadingHandle loading) {
+    // The routine holds the indicator: it goes down after the wait, or with this scene.
+    StartRoutine([](float s, LoadingHandle held) -> Routine {
         co_await WaitSeconds{s};
-        if (Loading* l = Loading::Instance()) l->Hide();
-    }(seconds));
+        held.reset();
+    }(seconds, std::move(loading)));
 }
 
 void ParentArtGalleryManager::OnBack() {

@@ -9,6 +9,7 @@
 
 #include "core/AppEvents.h"
 #include "core/EventManager.h"
+#include "core/Loading.h"
 #include "engine/object/Handle.h"
 #include "gallery/AppShareManager.h"
 #include "gallery/GalleryWall.h"
@@ -52,6 +53,8 @@ protected:
 
 private:
     void DeletePage(bool neon);
+    float m_ButtonsBaseX = 0;
+    bool m_HasButtonsBase = false;
 };
 
 class ParentArtGalleryManager : public GalleryWall, public EventListener<FadeInCompleted> {
@@ -67,11 +70,13 @@ public:
 
     void OnBack();
     void OnEvent(FadeInCompleted e) override;
-    // The frames in creation order (deleted ones read empty).
-    const std::vector<Handle<ParentFrame>>& Frames() const { return m_Frames; }
+    // The frames shown now (those in or near the rows' views), in picture order.
+    std::vector<Handle<ParentFrame>> Frames() const { return ShownFrames<ParentFrame>(); }
+    // Takes a deleted picture off the wall (its row closes up).
+    void OnPictureDeleted(int index) { RemovePicture(index); }
     // Hides the loading indicator after `seconds` (a routine of the gallery,
     // so it runs on when the frame that asked is deleted meanwhile).
-    void HideLoadingAfter(float seconds);
+    void HideLoadingAfter(float seconds, LoadingHandle loading);
 
 protected:
     void Awake() override;
@@ -81,7 +86,6 @@ protected:
 
 private:
     void Setup();
-    std::vector<Handle<ParentFrame>> m_Frames;
 };
 
 class Scene;

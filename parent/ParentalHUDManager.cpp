@@ -9,6 +9,7 @@
 #include "core/GameDataContainer.h"
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
+#include "engine/input/InputRouter.h"
 #include "engine/app/Time.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -194,7 +195,8 @@ void ParentalHUDManager::Start() {
 }
 
 void ParentalHUDManager::Update() {
-    if (Input::GetKeyUp(SDLK_ESCAPE)) OnBackKey();
+    // Only when no layer (message box, gate, panel, fade) lies over the screen.
+    if (InputRouter::SceneBackKeyUp()) OnBackKey();
 }
 
 void ParentalHUDManager::OnBackKey() {

@@ -11,6 +11,7 @@
 #include "core/SoundManager.h"
 #include "drawing/coloring/ColoringPages.h"
 #include "drawing/common/DrawingControls.h"
+#include "engine/input/InputRouter.h"
 #include "engine/app/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Texture.h"
@@ -183,11 +184,11 @@ void ColoringImageSelectionPopup::Start() {
     std::vector<IconButtonController*> buttons;
     gameObject()->GetComponentsInChildren<IconButtonController>(buttons, true);
     for (IconButtonController* b : buttons) m_PageConfigList.push_back(b->pageScriptableObject);
+    // The back key closes the popup while it is the top layer.
+    ModalLayer::Attach(m_Popup.Get(), InputLayer::Popup, [h = Handle<ColoringImageSelectionPopup>(this)] {
+        if (ColoringImageSelectionPopup* p = h.Get(); p && p->IsShown()) p->OnClose();
+    });
     Hide();
-}
-
-void ColoringImageSelectionPopup::Update() {
-    if (IsShown() && Input::GetKeyUp(SDLK_ESCAPE)) OnClose();
 }
 
 void ColoringImageSelectionPopup::Show() {

@@ -78,7 +78,6 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
-    void Update() override;
     void OnDestroy() override;
 
 private:

@@ -145,8 +145,8 @@ void DrawingSceneManager::Start() {
 }
 
 void DrawingSceneManager::Update() {
-    // The device's back key, on release.
-    if (Input::GetKeyUp(SDLK_ESCAPE)) OnBack();
+    // The device's back key, on release, when nothing lies over the scene.
+    if (InputRouter::SceneBackKeyUp()) OnBack();
 }
 
 // ---------------------------------------------------------------- board drop-in
@@ -343,6 +343,8 @@ void DrawingSceneManager::DeleteBlankPage() {
 }
 
 void DrawingSceneManager::OnSave() {
+    if (m_Transition) return;
+    m_Transition = InputRouter::BeginTransition("Saving");
     PlaySFX(AudioClipName::SavePicture);
     if (KivvoGameplay* kivvo = m_Kivvo.Get()) kivvo->PlayDanceAnimation();
     SaveOrDelete();
@@ -351,14 +353,18 @@ void DrawingSceneManager::OnSave() {
 }
 
 Routine DrawingSceneManager::ShowCanvasSelectionPopup() {
-    if (Loading* l = Loading::Instance()) l->Show();
+    if (Loading* l = Loading::Instance()) m_Loading = l->Show();
     co_await WaitSeconds{Config.PopupDelay};
     Progress(ProgressionStatus::Complete, SceneText() + std::string(AnalyticsHelper::TICK_MARKED_USED));
-    if (Loading* l = Loading::Instance()) l->Hide();
+    m_Loading.reset();
+    m_Transition.Reset();
     ShowPagePopup();
 }
 
 void DrawingSceneManager::OnBack() {
+    if (m_Transition) return;
+    // Never given back: the scene is leaving.
+    m_Transition = InputRouter::BeginTransition("Leaving");
     PlaySFX(AudioClipName::Back);
     Progress(ProgressionStatus::Complete, std::string(AnalyticsHelper::BACK_FROM_GAMEPLAY) + SceneText());
     InterstitialFrequency::CountExit();
@@ -366,7 +372,7 @@ void DrawingSceneManager::OnBack() {
     const bool clear = !canvas || canvas->IsClear();
     if (Config.BackIndexDelay > 0 && !(Config.DeleteWhenClear && clear)) {
         // Saved behind the loading indicator; indexed and left a moment later.
-        if (Loading* l = Loading::Instance()) l->Show();
+        if (Loading* l = Loading::Instance()) m_Loading = l->Show();
         if (canvas) canvas->SaveChangesToDiskOnNextFrame();
         m_BackRoutine.Stop();
         m_BackRoutine = StartRoutine(GoToMainMenu());
@@ -379,7 +385,7 @@ void DrawingSceneManager::OnBack() {
 Routine DrawingSceneManager::GoToMainMenu() {
     co_await WaitSeconds{Config.BackIndexDelay};
     SaveDataToJson();
-    if (Loading* l = Loading::Instance()) l->Hide();
+    m_Loading.reset();
     if (FadeInFadeOut* f = FadeInFadeOut::Instance()) f->FadeInScreen(SceneName::MainMenuScene);
 }
 

@@ -17,7 +17,9 @@
 #include "core/AppEvents.h"
 #include "core/EventManager.h"
 #include "core/GameTypes.h"
+#include "core/Loading.h"
 #include "drawing/common/BlankPageIndex.h"
+#include "engine/input/InputRouter.h"
 #include "engine/math/Vec.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
@@ -161,6 +163,8 @@ public:
     void MoveSizeAtColorPlace(bool setPos);
     // The routine handle of the popup wait (tests look at it).
     bool IsPopupPending() const { return m_PopupRoutine.IsRunning(); }
+    // A save or the way out is under way: the scene takes no input until it is over.
+    bool IsInTransition() const { return m_Transition.IsUp(); }
 
 protected:
     void Awake() override;
@@ -198,6 +202,12 @@ private:
 
     RoutineHandle m_PopupRoutine;
     RoutineHandle m_BackRoutine;
+    // From a save until its popup shows, and from back until the scene is gone:
+    // no touch, mouse press or back key reaches the scene (the index and the
+    // open page must not change under a save or a fade).
+    LayerHandle m_Transition;
+    // The loading indicator while this scene waits on it; released with the scene.
+    LoadingHandle m_Loading;
 };
 
 }  // namespace kivvo

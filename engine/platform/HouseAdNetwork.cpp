@@ -14,6 +14,7 @@
 #include "engine/render/Texture.h"
 #include "engine/storage/FileOperations.h"
 #include "engine/storage/Paths.h"
+#include "engine/input/InputRouter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -269,6 +270,8 @@ void HouseAdNetwork::BuildInterstitial() {
     closeImage->sprite = Sprite::Whole(Texture::LoadAsset("ui/buttons/close.png"));
     if (!closeImage->sprite.IsValid()) closeImage->color = {1, 1, 1, 1};
     close->AddComponent<ui::Button>()->onClick.AddListener([this] { CloseInterstitial(); });
+    // Full screen and modal: it takes every touch, and the back key closes it.
+    ModalLayer::Attach(canvas->gameObject(), InputLayer::Interstitial, [this] { CloseInterstitial(); });
 }
 
 void HouseAdNetwork::CloseInterstitial() {

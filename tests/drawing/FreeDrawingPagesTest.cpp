@@ -98,6 +98,11 @@ TEST_F(FreeDrawingPagesTest, APageSavedAndClearedAtOnceDoesNotComeBack) {
     Step();  // the save routine hands the files to the writer at the end of this frame
     manager->m_CanvasController->ClearCanvas();
     manager->OnBack();
+    Step();
+    EXPECT_EQ(GameDataContainer::CurrentScene, SceneName::NormalColorDrawing) << "no way out while the save runs";
+    EXPECT_EQ(IndexText(), FIRST_INDEX);
+    StepSeconds(1.2f);
+    manager->OnBack();
     Settle();
     EXPECT_FALSE(fs::exists(PageFile(1, ".png"))) << "deleted after the queued write, not before it";
     EXPECT_FALSE(fs::exists(PageFile(1, ".icon.png")));

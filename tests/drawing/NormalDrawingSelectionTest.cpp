@@ -61,9 +61,12 @@ TEST_F(NormalDrawingSelectionTest, AfterASaveThePopupShowsThePageAsTheLastTileAn
     StepSeconds(0.2f);
     ASSERT_TRUE(Popup()->IsShown());
     EXPECT_EQ(TileNames(), (std::vector<std::string>{"IBlankPageSelection/2", "IBlankPageSelection/3"}));
-    Step(2);
     IBlankPageSelection* last = Popup()->m_BlankPageDataList.back().Get();
-    EXPECT_TRUE(last->m_PageImage->sprite.IsValid()) << "the saved icon is shown";
+    EXPECT_FALSE(last->m_PageImage->sprite.IsValid()) << "icons are decoded off the main thread, never in Show";
+    ASSERT_TRUE(Popup()->Thumbnails().WaitIdle(std::chrono::seconds(10)));
+    Step(2);
+    ASSERT_TRUE(last->m_PageImage->sprite.IsValid()) << "the saved icon is shown";
+    EXPECT_LE(last->m_PageImage->sprite.texture->width(), 600) << "as a small copy, not the 1322 x 930 icon";
     EXPECT_FALSE(last->m_FrameLoading->m_Background->activeSelf()) << "its spinner stops";
     IBlankPageSelection* first = Popup()->m_BlankPageDataList.front().Get();
     EXPECT_TRUE(first->m_FrameLoading->m_Background->activeSelf()) << "page 2 has no icon file: it keeps spinning";
@@ -74,7 +77,7 @@ TEST_F(NormalDrawingSelectionTest, AfterASaveThePopupShowsThePageAsTheLastTileAn
     EXPECT_FALSE(Popup()->IsShown());
 }
 
-TEST_F(NormalDrawingSelectionTest, TheBackKeyClosesThePopupAndLeavesTheSceneInTheSameFrame) {
+TEST_F(NormalDrawingSelectionTest, TheBackKeyClosesThePopupOnlyAndASecondOneLeavesTheScene) {
     Open(1920, 1080);
     StepSeconds(0.4f);
     SceneObject::Create("InputManager")->AddComponent<InputManager>();
@@ -85,13 +88,19 @@ TEST_F(NormalDrawingSelectionTest, TheBackKeyClosesThePopupAndLeavesTheSceneInTh
     ASSERT_NE(InputManager::Instance(), nullptr);
     EXPECT_FALSE(InputManager::Instance()->enabled()) << "the scene's touch input is off under the popup";
     const int counter = GameDataContainer::AdCounter;
-    test::PushKey(SDLK_ESCAPE, true);
-    Step();
-    test::PushKey(SDLK_ESCAPE, false);
-    Step();
+    auto escape = [this] {
+        test::PushKey(SDLK_ESCAPE, true);
+        Step();
+        test::PushKey(SDLK_ESCAPE, false);
+        Step();
+    };
+    escape();
     EXPECT_FALSE(Popup()->IsShown());
     EXPECT_TRUE(InputManager::Instance()->enabled());
-    EXPECT_EQ(GameDataContainer::AdCounter, counter + 1) << "the scene's back ran in the same frame";
+    EXPECT_EQ(GameDataContainer::AdCounter, counter) << "the key went to the popup only, not to the scene below";
+    EXPECT_EQ(ProgressTexts().back(), "NormalColorDrawingtick-mark-used");
+    escape();
+    EXPECT_EQ(GameDataContainer::AdCounter, counter + 1) << "with the popup gone the key leaves the scene";
     EXPECT_EQ(ProgressTexts().back(), "back-from-NormalColorDrawing");
 
     // Hidden, the popup does not answer the back key.

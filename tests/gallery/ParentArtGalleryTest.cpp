@@ -1,6 +1,9 @@
 // The parents' gallery scene: delete buttons, deleting, sharing and saving.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "core/GameDataContainer.h"
 #include "core/Loading.h"
 #include "engine/log/Log.h"
@@ -46,10 +49,32 @@ protected:
         ASSERT_TRUE(manager);
         Step(2);
     }
+    // A frame of that kind (and page), the rows scrolled until one shows.
     ParentFrame* FrameOf(DrawingType type, int id = -1) {
-        for (const auto& f : manager->Frames())
-            if (f.Get() && f->m_DrawingType == type && (id < 0 || (f->m_BlankPage && f->m_BlankPage->ID == id)))
-                return f.Get();
+        return Find([&](ParentFrame* f) {
+            return f->m_DrawingType == type && (id < 0 || (f->m_BlankPage && f->m_BlankPage->ID == id));
+        });
+    }
+    // Every picture's frame, as the rows are scrolled from one end to the other.
+    void ForEachPicture(const std::function<void(ParentFrame*)>& visit) {
+        std::set<int> seen;
+        for (float v : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+            manager->m_ScrollbarOne->SetValue(v);
+            manager->m_ScrollbarTwo->SetValue(v);
+            Step();
+            for (const auto& f : manager->Frames())
+                if (f && seen.insert(f->PictureIndex()).second) visit(f.Get());
+        }
+    }
+    // The first frame that matches, the rows scrolled from their left ends until one shows.
+    ParentFrame* Find(const std::function<bool(ParentFrame*)>& match) {
+        for (float v : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+            manager->m_ScrollbarOne->SetValue(v);
+            manager->m_ScrollbarTwo->SetValue(v);
+            Step();
+            for (const auto& f : manager->Frames())
+                if (f && match(f.Get())) return f.Get();
+        }
         return nullptr;
     }
     bool LoadingShown() const { return loading->m_Image.Get() && loading->m_Image->activeInHierarchy(); }
@@ -61,12 +86,18 @@ protected:
 TEST_F(ParentArtGalleryTest, OnlyDrawingsOfferDeleteAndOnlySavedIconsOfferShare) {
     Open();
     // Free 1, 2 and the second record of 2 (same files), neon 1, every colouring page.
-    ASSERT_EQ(manager->Frames().size(), 4u + 18u);
-    for (const auto& f : manager->Frames()) {
+    StepSeconds(1.0f);  // the sweep
+    ASSERT_EQ(manager->Pictures().size(), 4u + 18u);
+    size_t visited = 0;
+    // Frames are pooled: a frame shown again with another picture takes that picture's buttons.
+    ForEachPicture([&](ParentFrame* f) {
+        ++visited;
         const bool drawing = f->m_DrawingType == DrawingType::NormalColor || f->m_DrawingType == DrawingType::NeonColor;
         EXPECT_EQ(f->m_DeleteBtn->gameObject()->activeSelf(), drawing) << f->gameObject()->name();
         EXPECT_EQ(f->m_ShareButton->interactable(), drawing) << "colouring pages never coloured have no icon file";
-    }
+        EXPECT_EQ(f->gameObject()->name(), "ParentFrame/" + std::to_string(f->PictureIndex()));
+    });
+    EXPECT_EQ(visited, 22u);
     ParentFrame* f = FrameOf(DrawingType::NormalColor, 1);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->m_ShareMsg.find("\r"), std::string::npos);
@@ -77,12 +108,18 @@ TEST_F(ParentArtGalleryTest, OnlyDrawingsOfferDeleteAndOnlySavedIconsOfferShare)
 
 TEST_F(ParentArtGalleryTest, DeletingADrawingRemovesOneRecordAndBothFilesAndTheFrameAtOnce) {
     Open();
+    StepSeconds(1.0f);  // the sweep
     ParentFrame* f = FrameOf(DrawingType::NormalColor, 2);
     ASSERT_TRUE(f);
+    const int index = f->PictureIndex();
+    ParentFrame* next = static_cast<ParentFrame*>(manager->FrameOf(index + 2));
+    const std::shared_ptr<GalleryIcon> nextPicture = next ? next->Icon() : nullptr;
+    const float place = f->gameObject()->localPosition.x;
+    RectTransform* row = (index % 2 ? manager->m_RowOneScrollview : manager->m_RowTwoScrollview).Get();
+    const float width = row->size().x;
     const fs::path icon = f->m_BlankPage->UserIconPath().FullPath();
     const fs::path picture = f->m_BlankPage->UserSavePath().FullPath();
     ASSERT_TRUE(fs::exists(icon) && fs::exists(picture));
-    const size_t before = manager->Frames().size();
     f->OnDelete();
     Step();
     EXPECT_FALSE(fs::exists(icon));
@@ -93,15 +130,19 @@ TEST_F(ParentArtGalleryTest, DeletingADrawingRemovesOneRecordAndBothFilesAndTheF
     EXPECT_EQ(onDisk->BlankPageDatas[0]->ID, 1);
     EXPECT_EQ(onDisk->BlankPageDatas[1]->ID, 2) << "the second record with that ID stays";
     EXPECT_EQ(GameDataContainer::BlankPageRootData->BlankPageDatas.size(), 2u);
-    size_t alive = 0;
-    for (const auto& h : manager->Frames()) alive += h.Get() != nullptr;
-    EXPECT_EQ(alive, before - 1);
-    EXPECT_NE(FrameOf(DrawingType::NormalColor, 2), f) << "the second record's frame keeps its place";
+    EXPECT_EQ(manager->FrameOf(index), nullptr) << "the deleted picture hangs no more";
+    EXPECT_FLOAT_EQ(row->size().x, width - GalleryWall::FRAME_PITCH) << "its row closes up";
+    if (next) {
+        EXPECT_EQ(next->Icon(), nextPicture) << "the next frame keeps its picture";
+        EXPECT_FLOAT_EQ(next->gameObject()->localPosition.x, place) << "and moves into the gap";
+    }
     // The kid gallery reads the files: the page is gone from it.
     for (const auto& d : GalleryPictures::LoadBlankPages(PageIndexFile::BlankPages(), DrawingType::NormalColor))
         EXPECT_NE(d.IconPath, icon);
     // A neon drawing goes from its own index.
-    FrameOf(DrawingType::NeonColor)->OnDelete();
+    ParentFrame* neon = FrameOf(DrawingType::NeonColor);
+    ASSERT_TRUE(neon);
+    neon->OnDelete();
     Step();
     EXPECT_TRUE(PageIndexFile(PageIndexFile::NeonPages()).Load().root->BlankPageDatas.empty());
 }
@@ -112,9 +153,11 @@ TEST_F(ParentArtGalleryTest, SharingTwicePassesTheFirstPathAsPrevious) {
     ASSERT_TRUE(AppShareManager::CreateDefault());
     Open();
     ParentFrame* a = FrameOf(DrawingType::NormalColor, 1);
-    ParentFrame* b = FrameOf(DrawingType::NeonColor);
+    ASSERT_TRUE(a);
     a->OnShareImage();
     EXPECT_EQ(GameDataContainer::PreviousShareImagepath, a->ImagePath());
+    ParentFrame* b = FrameOf(DrawingType::NeonColor);
+    ASSERT_TRUE(b);
     b->OnShareImage();
     EXPECT_EQ(GameDataContainer::PreviousShareImagepath, b->ImagePath());
     ASSERT_EQ(sheet->opened.size(), 2u);
@@ -127,8 +170,9 @@ TEST_F(ParentArtGalleryTest, SaveLogsTheResultAndTheIndicatorHidesOneSecondAfter
     auto photos = std::make_shared<RecordingPhotoGallery>();
     PhotoGallery::Set(photos);
     Open();
-    LogCapture log;
     ParentFrame* f = FrameOf(DrawingType::NormalColor, 1);
+    ASSERT_TRUE(f);
+    LogCapture log;
     f->OnDownloadImage();
     EXPECT_TRUE(LoadingShown());
     ASSERT_EQ(photos->saved.size(), 1u);

@@ -270,10 +270,8 @@ TEST_F(ParentalHUDTest, EscapeReturnsHomeButFirstClosesTheMoreGamesPanelAndNever
     ASSERT_TRUE(RateUsBoxShown());
     PressEscape();
     StepSeconds(1);
-    EXPECT_EQ(ActiveScene(), "ParentalScene") << "the box would be left over the home room";
-
-    Tap("MessageBox/RateUs/Cancel");
-    StepSeconds(0.5f);
+    EXPECT_EQ(ActiveScene(), "ParentalScene") << "the key goes to the box over the screen, not to the screen";
+    EXPECT_FALSE(RateUsBoxShown()) << "the back key is the box's Cancel";
 
     // An open more-games panel (games received earlier, so no network is needed) is closed first.
     CrossAdvertiseManager* panel = CrossAdvertiseManager::Instance();
