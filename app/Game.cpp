@@ -23,6 +23,7 @@
 #include "engine/log/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/platform/MainThreadInbox.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/Config.h"
@@ -171,6 +172,7 @@ int RunGame(int argc, char** argv) {
         Random::Seed(1);
         // Game time does not follow the wall clock: answers come at a fixed frame.
         net::HttpClient::Shared().SetAnswerByNextFrame(true);
+        MainThreadInbox::SetAnswerByNextFrame(true);
     } else {
         Time::UseRealClock();
         Random::Seed(static_cast<uint64_t>(SDL_GetPerformanceCounter()));

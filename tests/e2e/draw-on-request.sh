@@ -9,7 +9,7 @@ build=$1
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$out"' EXIT
-shape=1280x720
+shape=960x540
 
 play() {  # NAME SCRIPT MODE [ARGS...]
     local name=$1 script=$2 mode=$3

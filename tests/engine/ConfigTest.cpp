@@ -21,6 +21,8 @@ class ConfigTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // These cases choose their own overrides.
+        unsetenv("KIVVO_CONFIG");
         assets = test::MakeTempDir("kivvo-config-");
         Paths::InitAssetsFolder(assets.string());
         WriteFileAtomic(assets / "config" / "ads.json", std::string(R"({"publisherId": "p-1", "size": 3, "deep": {"a": 1, "b": 2}})"));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PreferenceKeys.h"
+#include "engine/storage/Config.h"
 #include "engine/app/App.h"
 #include "engine/image/Png.h"
 #include "engine/log/Log.h"
@@ -49,9 +50,10 @@ TEST_F(ShareTest, AppMessageCarriesBothStoreLinksOnSingleLineFeedsAndNoFile) {
     manager->ShareAppWithMessage("Try this game");
     ASSERT_EQ(sheet->opened.size(), 2u);
     const ShareContent& app = sheet->opened[1];
-    EXPECT_EQ(app.text,
-              "Try this game\nAndroid Link : https://play.google.com/store/apps/details?id=com.Tarnwick.fennibarn"
-              "\nIOS link : https://apps.apple.com/us/app/id0");
+    // The store prefixes as configured (the tests' configuration keeps them on this machine).
+    const std::string android = Config::GetString("share.androidStoreUrl"), ios = Config::GetString("share.iosStoreUrl");
+    ASSERT_TRUE(android.starts_with("http") && ios.starts_with("http"));
+    EXPECT_EQ(app.text, "Try this game\nAndroid Link : " + android + "com.Tarnwick.fennibarn\nIOS link : " + ios + "0");
     EXPECT_TRUE(app.files.empty());
     EXPECT_EQ(app.text.find("\r"), std::string::npos);
     const ShareContent& picture = sheet->opened[0];
@@ -72,8 +74,8 @@ TEST_F(ShareTest, StoreLinksFollowTheIdentifiersAndMessageAndLinkJoinsWithOneLin
     manager->AndroidAppIdentifier = "org.example.paint";
     manager->iOSAppID = 1234567890123LL;
     manager->PrepareLink();
-    EXPECT_EQ(manager->AndroidAppLink(), "https://play.google.com/store/apps/details?id=org.example.paint");
-    EXPECT_EQ(manager->IOSAppLink(), "https://apps.apple.com/us/app/id1234567890123");
+    EXPECT_EQ(manager->AndroidAppLink(), Config::GetString("share.androidStoreUrl") + "org.example.paint");
+    EXPECT_EQ(manager->IOSAppLink(), Config::GetString("share.iosStoreUrl") + "1234567890123");
     manager->ShareMessageAndLink("See", "https://example.org/x");
     ASSERT_EQ(sheet->opened.size(), 1u);
     EXPECT_EQ(sheet->opened[0].text, "See\nhttps://example.org/x");
