@@ -29,7 +29,7 @@ test-asan: setup
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	KIVVO_E2E_QUICK=1 \
+	KIVVO_E2E_QUICK=1 KIVVO_BACK_KEY_STRIDE=8 \
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # The unit tests built for arm64 and run under qemu: the programs whose code
@@ -50,7 +50,7 @@ test-arm64: setup
 	cmake -S . -B $(ARM64_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIVVO_BENCH=OFF \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
 	cmake --build $(ARM64_BUILD) -j $(JOBS) --target $(ARM64_TARGETS)
-	ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS) $(ARM64_LABELS) -E '$(ARM64_ONLY_ON_X86)'
+	KIVVO_BACK_KEY_STRIDE=8 ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS) $(ARM64_LABELS) -E '$(ARM64_ONLY_ON_X86)'
 
 bench: build
 	@for b in $(BUILD)/kivvo-bench-*; do echo "== $$b"; $$b; done

@@ -24,6 +24,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/MainThreadInbox.h"
+#include "engine/platform/PhotoGallery.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/Config.h"
@@ -127,14 +128,9 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
     return true;
 }
 
-// Colouring pages keep their files under "pages", as their packaged paths do.
-void RemoveInterruptedSaves() {
-    std::vector<std::filesystem::path> folders;
-    for (std::string_view f : {Constants::BLANK_PAGE_JSON_PATH, Constants::NEON_PAGE_JSON_PATH, Constants::JSON_PATH,
-                               std::string_view("pages")})
-        folders.push_back(Paths::Data(std::string(f)));
-    RemoveStaleTemporaryFiles(folders);
-}
+// Every file the game writes lies in its data folder (pages, indexes,
+// preferences, analytics): the whole folder is swept.
+void RemoveInterruptedSaves() { RemoveStaleTemporaryFiles({Paths::DataFolder()}); }
 
 // How often an idle window still runs the game's update: timers, routines and
 // animations keep their pace while nothing is drawn.
@@ -162,6 +158,11 @@ int RunGame(int argc, char** argv) {
     Config::Load(options.configFile);
     Log::OpenFile(Paths::Data("kivvo.log").string());
     RemoveInterruptedSaves();
+    ReconcilePageIndexes();
+    // The kill tests (tests/e2e) make the game die at one chosen file step.
+    if (const char* step = std::getenv("KIVVO_KILL_AT_FILE_STEP")) SetKillAtFileStep(std::strtoll(step, nullptr, 10));
+    // The full-disk test where it cannot mount a small file system.
+    if (const char* space = std::getenv("KIVVO_DISK_SPACE")) SetDiskSpaceForTests(std::strtoll(space, nullptr, 10));
     Log::Infof("Kivvo {} starting; data folder {}, assets {}", KIVVO_VERSION, Paths::DataFolder().string(),
                Paths::AssetsFolder().string());
     Preferences::Load();
@@ -282,6 +283,7 @@ int RunGame(int argc, char** argv) {
         Log::Infof("Frame stats: {}", report);
     }
     Preferences::Save();
+    PhotoGallery::FinishSaves();
     if (App::IsDrawOnRequest()) Log::Infof("Frames drawn: {} of {}", App::DrawnFrameCount(), Time::frameCount());
     App::SetDrawOnRequest(false);
     App::Shutdown();

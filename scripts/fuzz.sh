@@ -37,7 +37,7 @@ fuzz_one() {  # NAME: runs one harness, its result line in BUILD/fuzz-NAME.resul
     mkdir -p "$corpus"
     case "$name" in
         png) dict=(-dict=tests/fuzz/png.dict) ;;
-        raw_page) ;;
+        raw_page | strokes) ;;
         script) [ -f tests/fuzz/script.dict ] && dict=(-dict=tests/fuzz/script.dict) ;;
         *) dict=(-dict=tests/fuzz/json.dict) ;;
     esac

@@ -10,8 +10,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/AppEvents.h"
@@ -25,6 +27,7 @@
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
 #include "mascot/KivvoGameplay.h"
+#include "parent/CommonMessageBoxManager.h"
 #include "services/AdvertisementTypes.h"
 
 namespace kivvo {
@@ -159,6 +162,10 @@ public:
     void OnLoadFailedInterestitialAd(AdvertisementPlatform, const std::string&) override {}
     void OnInterestitialNotAvailable(AdvertisementPlatform, const std::string&) override {}
 
+    // Shown in an OK box when a save could not be written.
+    static constexpr std::string_view SAVE_FAILED_MESSAGE =
+        "Oh no! Your drawing\nwas not saved.\nAsk a grown-up for help.";
+
     // Palette shrink (true) or expand (false), per the layout.
     void MoveSizeAtColorPlace(bool setPos);
     // The routine handle of the popup wait (tests look at it).
@@ -181,8 +188,8 @@ protected:
     virtual void ApplyColor() {}
     // Runs at the end of the start sequence, before the analytics event.
     virtual void ExtraStartStep() {}
-    // Adds the open page to its index / removes it (pages without an index do nothing).
-    virtual void SaveDataToJson();
+    // Removes the open page from its index (pages without an index do nothing).
+    // Saving adds the record itself, once the page's files are on disk.
     virtual void DeleteBlankPage();
     // Opens the scene's page popup.
     virtual void ShowPagePopup() {}
@@ -198,7 +205,29 @@ protected:
 private:
     void Listen(DrawingEvent e, bool on);
     void RegisterInterstitialCallback(bool on);
+    // Saves the page (its record follows the files) or deletes it when it is clear.
     void SaveOrDelete();
+    // True when the last save's files or record could not be written (waits
+    // for the writer when the outcome is not known yet).
+    bool LastSaveFailed();
+    // The child hears of it: Kivvo is sad and an OK box says so; the drawing stays open.
+    void TellSaveFailed();
+
+    // Hides the save-failed box when its OK is pressed (listens while the manager is enabled).
+    struct SaveFailedBox : ICommonMessageEvents {
+        bool shown = false;
+        void OnYesRateAllowOKTriggered(MessageBoxTye kind, ButtonType button) override;
+        void OnNoCancelDontAllowTriggered(MessageBoxTye, ButtonType) override {}
+        void OnLaterTriggered(MessageBoxTye, ButtonType) override {}
+        void OnCloseTriggered(MessageBoxTye, ButtonType) override {}
+    };
+    SaveFailedBox m_SaveFailedBox;
+
+    struct SaveOutcome {
+        bool ended = false;
+        bool ok = false;
+    };
+    std::shared_ptr<SaveOutcome> m_LastSave;
 
     RoutineHandle m_PopupRoutine;
     RoutineHandle m_BackRoutine;

@@ -74,9 +74,9 @@ std::shared_ptr<Texture> ThumbnailCache::Get(const std::string& path, const std:
     return nullptr;
 }
 
-void ThumbnailCache::Decode(const std::string& key, std::string png, Done done) {
+void ThumbnailCache::Decode(const std::string& key, std::string png, Done done, int boxWidth, int boxHeight) {
     m_Waiting[key].push_back(std::move(done));
-    Queue({key, {}, std::move(png), true});
+    Queue({key, {}, std::move(png), true, boxWidth, boxHeight});
 }
 
 void ThumbnailCache::Queue(Job job) {
@@ -158,7 +158,8 @@ ThumbnailCache::Answer ThumbnailCache::Run(const Job& job) const {
         answer.error = "cannot be decoded";
         return answer;
     }
-    answer.image = Fit(*full, m_Settings.boxWidth, m_Settings.boxHeight);
+    const bool own = job.boxWidth > 0 && job.boxHeight > 0;
+    answer.image = Fit(*full, own ? job.boxWidth : m_Settings.boxWidth, own ? job.boxHeight : m_Settings.boxHeight);
     return answer;
 }
 

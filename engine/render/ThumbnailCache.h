@@ -65,8 +65,9 @@ public:
     }
     // Decodes `png` (a download) as `key`; `done` runs on the main thread at the
     // start of a later frame with the thumbnail, or null when it was refused or
-    // undecodable (logged). Never dropped from the queue.
-    void Decode(const std::string& key, std::string png, Done done);
+    // undecodable (logged). Never dropped from the queue. A box of `boxWidth`
+    // × `boxHeight` (when both are set) replaces the settings' for this one.
+    void Decode(const std::string& key, std::string png, Done done, int boxWidth = 0, int boxHeight = 0);
 
     bool IsFailed(const std::string& key) const;
     // Lets failed pictures be tried again (a file that was still being written).
@@ -96,6 +97,7 @@ private:
         std::string path;  // a file, or empty when `png` holds the bytes
         std::string png;
         bool keep = false;  // a Decode: not dropped when the queue is long
+        int boxWidth = 0, boxHeight = 0;
     };
     struct Answer {
         std::optional<Image> image;
