@@ -25,12 +25,21 @@ public:
     static constexpr const char* SHARE_DRAWING_SUBJECT = "Kivvo Drawing & Coloring Game";
     static const std::string SHARE_DRAWING_MESSAGE;
     static constexpr float HIDE_LOADING_DELAY = 1.0f;
+    // What the OK box tells the parent after a save or a failed share.
+    static constexpr const char* SAVED_TO = "Saved to ";
+    static constexpr const char* NOT_SAVED = "The picture was not saved:\n";
+    static constexpr const char* NOT_SHARED = "The picture was not shared:\nno program to share it with was found.";
+    // "Pictures/ArtGallery" for ".../Pictures/ArtGallery/NormalPage1.png": the
+    // album folder and the folder holding it, as the parent finds them.
+    static std::string ShownFolder(const std::string& savedPath);
 
     // --- scene set-up ---
     std::string AndroidAppIdentifier = DefaultAndroidAppIdentifier();
     int64_t iOSAppID = DefaultIOSAppID();
     Handle<ui::Button> m_DeleteBtn;
     Handle<ui::Button> m_ShareButton;
+    // Saves the replay of how the picture was drawn (shown when it has one).
+    Handle<ui::Button> m_SaveReplayButton;
     Handle<SceneObject> m_BtnParent;
     Handle<ParentArtGalleryManager> m_Manager;
 
@@ -44,6 +53,8 @@ public:
     void SetupIcon(std::shared_ptr<GalleryIcon> record, IconLoader* loader);
     void OnImageClick();
     void OnDownloadImage();
+    // The replay as an animated PNG into the photo gallery's album.
+    void OnSaveReplay();
     void OnShareImage();
     // Asks first ("Delete this drawing?", OK/Cancel); OK deletes (DeleteConfirmed).
     void OnDelete();
@@ -61,7 +72,10 @@ private:
     bool m_HasButtonsBase = false;
 };
 
-class ParentArtGalleryManager : public GalleryWall, public EventListener<FadeInCompleted> {
+// Also closes the OK box the frames show (saved, not saved, not shared).
+class ParentArtGalleryManager : public GalleryWall,
+                                public EventListener<FadeInCompleted>,
+                                public ICommonMessageEvents {
 public:
     // --- scene set-up ---
     Handle<SceneObject> m_ArtGalleryCanvas;
@@ -74,6 +88,11 @@ public:
 
     void OnBack();
     void OnEvent(FadeInCompleted e) override;
+
+    void OnYesRateAllowOKTriggered(MessageBoxTye type, ButtonType button) override;
+    void OnNoCancelDontAllowTriggered(MessageBoxTye, ButtonType) override {}
+    void OnLaterTriggered(MessageBoxTye, ButtonType) override {}
+    void OnCloseTriggered(MessageBoxTye, ButtonType) override {}
     // The frames shown now (those in or near the rows' views), in picture order.
     std::vector<Handle<ParentFrame>> Frames() const { return ShownFrames<ParentFrame>(); }
     // Takes a deleted picture off the wall (its row closes up).

@@ -15,7 +15,7 @@ void StrokeRecorder::BeginSession(const std::optional<std::vector<uint8_t>>& exi
     m_PendingEvents = 0;
     m_OriginMs = nowMs;
     m_Recording = true;
-    m_ContinuesFile = fromSavedPicture;
+    m_FromSavedPicture = fromSavedPicture;
     if (fromSavedPicture) {
         std::string error;
         if (!existing || !StrokeFile::Parse(*existing, &error)) {
@@ -138,9 +138,8 @@ void StrokeRecorder::Step(StrokeOp op, int64_t nowMs) {
 
 std::vector<uint8_t> StrokeRecorder::TakeFileBytes() {
     if (!m_Recording) return {};
-    // An empty session after a saved page's file would change it for nothing;
-    // its header stays pending and goes out with the first event.
-    if (!m_Encoder.HasPending() || (m_ContinuesFile && m_PendingEvents == 0)) return m_File;
+    // A page opened and saved again untouched keeps its file byte for byte.
+    if (!m_Encoder.HasPending() || (m_PendingEvents == 0 && m_FromSavedPicture)) return m_File;
     const std::vector<uint8_t> chunk = m_Encoder.TakeChunk();
     m_File.insert(m_File.end(), chunk.begin(), chunk.end());
     m_PendingEvents = 0;

@@ -47,9 +47,7 @@ private:
     void StopRecording();
 
     bool m_Recording = false;
-    // The session continues a saved page's file: until it records something,
-    // that file is given back byte for byte (a page opened and left unchanged).
-    bool m_ContinuesFile = false;
+    bool m_FromSavedPicture = false;
     std::vector<uint8_t> m_File;
     StrokeEncoder m_Encoder;
     int64_t m_OriginMs = 0;
