@@ -86,7 +86,9 @@ protected:
         SceneLoadManager::ResetForTests();
         PopupRegistry::Clear();
         AnalyticsManager::CreateDefault(false, std::make_shared<analytics::RecordingAnalyticsSdk>());
-        network = std::make_shared<ads::HouseAdNetwork>(ads::HouseAdSettings{"kivvo-house-0001"});
+        // Set up as the game sets it (the shipped adverts lead to the maker's page).
+        network = std::dynamic_pointer_cast<ads::HouseAdNetwork>(KidsAdNetworkAdvertisement::MakeConfiguredSdk());
+        ASSERT_TRUE(network);
         AdvertisementManager::CreateDefault();
         KidsAdNetworkAdvertisement::CreateDefault(network);
         SceneLoadManager::CreateDefault();
