@@ -67,6 +67,7 @@ void DrawingImageFullScreen::Hide() {
 
 void DrawingImageFullScreen::Close() {
     PlayEffect("Close");
+    if (ReplayPlayer* p = m_Player.Get()) p->Stop();
     Hide();
     // The whole picture is large: it is read again at the next showing.
     if (ui::Image* image = m_DisplayImage.Get()) image->sprite = {};
@@ -82,8 +83,41 @@ void DrawingImageFullScreen::SetImage(const Sprite& sprite) {
 }
 
 void DrawingImageFullScreen::ShowPicture(const BoardImageData& data, const Sprite& fallback) {
+    if (ReplayPlayer* p = m_Player.Get()) p->Stop();
     if (std::optional<Image> full = IconLoader::LoadFull(data)) SetImage(Sprite::Whole(Texture::FromImage(*full)));
     else SetImage(fallback);
+    m_Page = data.Page ? data.Page : data.BlankPage;
+    m_CanReplay = m_Page && HasReplay(m_Page.get());
+    ShowReplayButtons();
+}
+
+bool DrawingImageFullScreen::IsReplaying() const {
+    const ReplayPlayer* p = m_Player.Get();
+    return p && p->IsPlaying();
+}
+
+void DrawingImageFullScreen::ShowReplayButtons() {
+    const bool playing = IsReplaying();
+    if (ui::Button* b = m_PlayButton.Get()) b->gameObject()->SetActive(m_CanReplay && !playing);
+    if (ui::Button* b = m_StopButton.Get()) b->gameObject()->SetActive(playing);
+}
+
+void DrawingImageFullScreen::OnPlayReplay() {
+    ReplayPlayer* player = m_Player.Get();
+    if (!player || !m_CanReplay) return;
+    if (!player->Play(m_Page, m_DisplayImage.Get(), m_ReplayOutline.Get())) {
+        m_CanReplay = false;
+    } else {
+        player->OnFinished = [h = Handle<DrawingImageFullScreen>(this)] {
+            if (DrawingImageFullScreen* v = h.Get()) v->ShowReplayButtons();
+        };
+    }
+    ShowReplayButtons();
+}
+
+void DrawingImageFullScreen::OnStopReplay() {
+    if (ReplayPlayer* p = m_Player.Get()) p->Stop();
+    ShowReplayButtons();
 }
 
 // ---------------------------------------------------------------- belt

@@ -1,6 +1,8 @@
 // The parents' art gallery: frames with save, share and delete.
 #include "gallery/ParentArtGalleryManager.h"
 
+#include "drawing/common/ReplayPlayer.h"
+
 #include <system_error>
 
 #include "core/Extension.h"
@@ -62,6 +64,10 @@ void ParentFrame::SetupIcon(std::shared_ptr<GalleryIcon> record, IconLoader* loa
     m_DrawingType = data.DrawingType;
     m_ImagePath = data.IconPath.string();
     if (ui::Button* del = m_DeleteBtn.Get()) del->gameObject()->SetActive(data.ShouldDelete);
+    if (ui::Button* replay = m_SaveReplayButton.Get()) {
+        IPageConfig* page = data.Page ? data.Page.get() : data.BlankPage.get();
+        replay->gameObject()->SetActive(page && HasReplay(page));
+    }
     SceneObject* buttons = m_BtnParent.Get();
     if (buttons && !m_HasButtonsBase) {
         m_ButtonsBaseX = buttons->localPosition.x;
@@ -105,6 +111,25 @@ void ParentFrame::OnDownloadImage() {
             Progress(ProgressionStatus::Start, AnalyticsHelper::PICTURE_DOWNLOADED_BY_PARENT);
             TellParent(success ? SAVED_TO + ShownFolder(detail) : NOT_SAVED + detail + ".");
         });
+    }
+    if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY, std::move(loading));
+}
+
+void ParentFrame::OnSaveReplay() {
+    PlayEffect("AnyButton");
+    LoadingHandle loading;
+    if (Loading* l = Loading::Instance()) loading = l->Show();
+    const ui::Image* icon = m_IconImage.Get();
+    const std::string fileName = (icon ? icon->gameObject()->name() : std::string("KivvoDrawing")) + " drawn.png";
+    std::shared_ptr<IPageConfig> page = m_Icon ? (m_Icon->Data.Page ? m_Icon->Data.Page : m_Icon->Data.BlankPage) : nullptr;
+    std::optional<std::vector<uint8_t>> animation = page ? ReplayPlayer::RenderAnimation(page) : std::nullopt;
+    if (!animation) {
+        Log::Error("Parents' gallery: the replay to save cannot be made");
+    } else {
+        PhotoGallery::Get().SaveFileToGallery(std::move(*animation), FOLDER_NAME, fileName,
+                                              [](bool success, const std::string& path) {
+                                                  Log::Info(std::string(success ? "True" : "False") + " " + path);
+                                              });
     }
     if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY, std::move(loading));
 }

@@ -38,6 +38,8 @@ public:
     int64_t iOSAppID = DefaultIOSAppID();
     Handle<ui::Button> m_DeleteBtn;
     Handle<ui::Button> m_ShareButton;
+    // Saves the replay of how the picture was drawn (shown when it has one).
+    Handle<ui::Button> m_SaveReplayButton;
     Handle<SceneObject> m_BtnParent;
     Handle<ParentArtGalleryManager> m_Manager;
 
@@ -51,6 +53,8 @@ public:
     void SetupIcon(std::shared_ptr<GalleryIcon> record, IconLoader* loader);
     void OnImageClick();
     void OnDownloadImage();
+    // The replay as an animated PNG into the photo gallery's album.
+    void OnSaveReplay();
     void OnShareImage();
     // Asks first ("Delete this drawing?", OK/Cancel); OK deletes (DeleteConfirmed).
     void OnDelete();

@@ -25,21 +25,24 @@ ParentFrame* MakeParentFrame(SceneObject* row, bool flipped) {
     SceneObject* buttons = ui::CreateUIObject("Buttons", parts.frame);
     {
         auto* rt = buttons->GetComponent<RectTransform>();
-        rt->sizeDelta = {420, 110};
+        rt->sizeDelta = {555, 110};
         rt->SetAnchoredPosition({0, -265});
     }
     ui::Button* save = GalleryLayout::AddButton(buttons, "OnDownloadImage", "ui/buttons/save_to_gallery.png",
-                                                {0.5f, 0.5f}, {-135, 0}, 110);
+                                                {0.5f, 0.5f}, {-202.5f, 0}, 110);
+    ui::Button* saveReplay = GalleryLayout::AddButton(buttons, "OnSaveReplay", "ui/buttons/save_replay.png",
+                                                      {0.5f, 0.5f}, {-67.5f, 0}, 110);
     ui::Button* share = GalleryLayout::AddButton(buttons, "OnShareImage", "ui/buttons/share.png", {0.5f, 0.5f},
-                                                 {0, 0}, 110);
+                                                 {67.5f, 0}, 110);
     ui::Button* del = GalleryLayout::AddButton(buttons, "OnDelete", "ui/buttons/delete.png", {0.5f, 0.5f},
-                                               {135, 0}, 110);
+                                               {202.5f, 0}, 110);
     auto* frame = parts.frame->AddConfigured<ParentFrame>([&](ParentFrame& f) {
         f.m_FrameDatas = GalleryLayout::FrameLooks(flipped);
         f.m_IconImage = parts.icon;
         f.m_BoardImage = parts.board;
         f.m_DeleteBtn = del;
         f.m_ShareButton = share;
+        f.m_SaveReplayButton = saveReplay;
         f.m_BtnParent = buttons;
     });
     Handle<ParentFrame> h(frame);
@@ -48,6 +51,9 @@ ParentFrame* MakeParentFrame(SceneObject* row, bool flipped) {
     });
     save->onClick.AddListener([h] {
         if (ParentFrame* f = h.Get()) f->OnDownloadImage();
+    });
+    saveReplay->onClick.AddListener([h] {
+        if (ParentFrame* f = h.Get()) f->OnSaveReplay();
     });
     share->onClick.AddListener([h] {
         if (ParentFrame* f = h.Get()) f->OnShareImage();

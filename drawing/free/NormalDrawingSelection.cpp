@@ -77,11 +77,22 @@ IBlankPageSelection* MakeTile(SceneObject* content) {
         f.m_Image = spinner;
     });
     spinnerBack->SetActive(false);
-    return o->AddConfigured<IBlankPageSelection>([&](IBlankPageSelection& t) {
+    SceneObject* play = PlaceUI("OnPlayReplay", o, {1, 0}, {-62, 62}, {96, 96});
+    auto* playButton = play->AddComponent<ui::Button>();
+    playButton->targetGraphic = AddImage(play, Picture("ui/buttons/play.png"));
+    play->SetActive(false);
+    auto* player = o->AddComponent<ReplayPlayer>();
+    auto* tile = o->AddConfigured<IBlankPageSelection>([&](IBlankPageSelection& t) {
         t.m_FrameLoading = loading;
         t.m_PageSelectionButton = button;
         t.m_PageImage = iconImage;
+        t.m_PlayButton = playButton;
+        t.m_Player = player;
     });
+    playButton->onClick.AddListener([h = Handle<IBlankPageSelection>(tile)] {
+        if (IBlankPageSelection* t = h.Get()) t->OnPlayReplay();
+    });
+    return tile;
 }
 
 // Record i sits in slot i + 1; the content's pivot is its top centre, where
@@ -127,9 +138,26 @@ void IBlankPageSelection::Start() {
         });
 }
 
+void IBlankPageSelection::StopReplay() {
+    if (ReplayPlayer* p = m_Player.Get()) p->Stop();
+    if (ui::Button* b = m_PlayButton.Get()) b->gameObject()->SetActive(BlankPage && HasReplay(BlankPage.get()));
+}
+
+void IBlankPageSelection::OnPlayReplay() {
+    ReplayPlayer* player = m_Player.Get();
+    if (!player || !BlankPage || !player->Play(BlankPage, m_PageImage.Get())) return;
+    if (ui::Image* image = m_PageImage.Get()) image->color = Color::White();
+    if (ui::Button* b = m_PlayButton.Get()) b->gameObject()->SetActive(false);
+    player->OnFinished = [h = Handle<IBlankPageSelection>(this)] {
+        IBlankPageSelection* t = h.Get();
+        if (ui::Button* b = t ? t->m_PlayButton.Get() : nullptr) b->gameObject()->SetActive(true);
+    };
+}
+
 void IBlankPageSelection::Bind(std::shared_ptr<BlankPageData> record, BlankPageSelectionPopup* popup) {
     BlankPage = std::move(record);
     _pageConfig = BlankPage;
+    StopReplay();
     m_Popup = popup;
     if (ui::Image* image = m_PageImage.Get()) {
         image->sprite = {};
@@ -173,6 +201,10 @@ Routine IBlankPageSelection::LoadingRoutine() {
 }
 
 void IBlankPageSelection::OnButtonClick() {
+    if (ReplayPlayer* p = m_Player.Get(); p && p->IsPlaying()) {
+        StopReplay();
+        return;
+    }
     PlaySFX(AudioClipName::AnyButton);
     BlankPageSelectionPopup* popup = m_Popup.Get();
     const BlankPageSelectionConfig config = popup ? popup->Config : BlankPageSelectionConfig{};
@@ -264,6 +296,7 @@ void BlankPageSelectionPopup::UnbindTile(SceneObject* object, int) {
         tile->m_Index = -1;
         tile->BlankPage = nullptr;
         tile->_pageConfig = nullptr;
+        tile->StopReplay();
     }
     // A pooled tile answers to no page's name.
     object->SetName(Config.TileName);

@@ -24,6 +24,7 @@
 #include "core/EventManager.h"
 #include "core/FrameLoading.h"
 #include "core/PageIndexFile.h"
+#include "drawing/common/ReplayPlayer.h"
 #include "engine/object/Scene.h"
 #include "engine/render/ThumbnailCache.h"
 #include "engine/ui/VirtualList.h"
@@ -46,10 +47,17 @@ public:
     Handle<FrameLoading> m_FrameLoading;
     Handle<ui::Button> m_PageSelectionButton;
     Handle<ui::Image> m_PageImage;
+    // Replays the page's drawing on its icon (shown when it has a replay).
+    Handle<ui::Button> m_PlayButton;
+    Handle<ReplayPlayer> m_Player;
     // The popup that made the tile.
     Handle<BlankPageSelectionPopup> m_Popup;
 
+    // Opens the page; while its drawing replays, a tap stops the replay instead.
     void OnButtonClick();
+    void OnPlayReplay();
+    // Ends a replay (the tile goes back to the pool, or shows another page).
+    void StopReplay();
     // Loads the scene the fade names (no check for a load under way).
     void OnEvent(FadeInCompleted e) override;
     // Shows `record`: its icon (from the popup's thumbnails) replaces the last

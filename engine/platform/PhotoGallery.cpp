@@ -231,6 +231,28 @@ void DesktopPhotoGallery::SaveImageToGallery(const Image& picture, const std::st
     m_State->wake.notify_one();
 }
 
+void DesktopPhotoGallery::SaveFileToGallery(std::vector<uint8_t> file, const std::string& album,
+                                            const std::string& fileName, GallerySaveCallback done) {
+    auto post = m_State->inbox.Poster();
+    fs::path root = m_Root.empty() ? PicturesFolder() : m_Root;
+    if (!IsPlainName(album) || !IsPlainName(fileName) || root.empty() || file.empty()) {
+        Log::Errorf("File not saved: album '{}', name '{}' or the Pictures folder is not usable", album, fileName);
+        post([done] {
+            if (done) done(false, "");
+        });
+        return;
+    }
+    auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(file));
+    std::thread worker([bytes, folder = root / album, fileName, post, done] {
+        const std::string saved = WriteNew(folder, fileName, *bytes).string();
+        post([done, saved] {
+            if (done) done(!saved.empty(), saved);
+        });
+    });
+    std::lock_guard<std::mutex> guard(m_State->lock);
+    m_State->workers.push_back(std::move(worker));
+}
+
 // ---- fake ------------------------------------------------------------------
 
 struct RecordingPhotoGallery::State {
@@ -247,6 +269,22 @@ void RecordingPhotoGallery::SaveImageToGallery(const Image& picture, const std::
     std::string detail = ok ? album + "/" + fileName : failure;
     m_State->inbox.Post([done, ok, detail] {
         if (done) done(ok, detail);
+    });
+}
+
+void IPhotoGallery::SaveFileToGallery(std::vector<uint8_t>, const std::string&, const std::string& fileName,
+                                      GallerySaveCallback done) {
+    Log::Errorf("File not saved: this gallery takes pictures only ({})", fileName);
+    if (done) done(false, "");
+}
+
+void RecordingPhotoGallery::SaveFileToGallery(std::vector<uint8_t> file, const std::string& album,
+                                              const std::string& fileName, GallerySaveCallback done) {
+    saved.push_back({0, 0, album, fileName, std::move(file)});
+    bool ok = success;
+    std::string path = album + "/" + fileName;
+    m_State->inbox.Post([done, ok, path] {
+        if (done) done(ok, ok ? path : "");
     });
 }
 

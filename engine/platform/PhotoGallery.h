@@ -29,6 +29,10 @@ public:
     // once on the main thread.
     virtual void SaveImageToGallery(const Image& picture, const std::string& album, const std::string& fileName,
                                     GallerySaveCallback done) = 0;
+    // A file already encoded (an animated PNG) saved the same way. A gallery
+    // that cannot take one answers false.
+    virtual void SaveFileToGallery(std::vector<uint8_t> file, const std::string& album, const std::string& fileName,
+                                   GallerySaveCallback done);
 };
 
 class DesktopPhotoGallery : public IPhotoGallery {
@@ -38,6 +42,8 @@ public:
     ~DesktopPhotoGallery() override;
     void SaveImageToGallery(const Image& picture, const std::string& album, const std::string& fileName,
                             GallerySaveCallback done) override;
+    void SaveFileToGallery(std::vector<uint8_t> file, const std::string& album, const std::string& fileName,
+                           GallerySaveCallback done) override;
     // Waits for the saves under way (quit, tests).
     void Finish();
 
@@ -74,9 +80,13 @@ public:
     ~RecordingPhotoGallery() override;
     void SaveImageToGallery(const Image& picture, const std::string& album, const std::string& fileName,
                             GallerySaveCallback done) override;
+    // Kept with width and height 0 and the bytes in `file`.
+    void SaveFileToGallery(std::vector<uint8_t> file, const std::string& album, const std::string& fileName,
+                           GallerySaveCallback done) override;
     struct Saved {
         int width, height;
         std::string album, fileName;
+        std::vector<uint8_t> file;
     };
     std::vector<Saved> saved;
     bool success = true;

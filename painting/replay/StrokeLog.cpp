@@ -157,8 +157,12 @@ bool ReadEvent(Reader& r, StrokeSession& session, SessionState& st, std::string&
     st.lastTime += static_cast<int64_t>(step);
     e.TimeMs = st.lastTime;
     auto point = [&](Int2 base, bool relative) {
-        const int64_t x = r.Signed() + (relative ? base.x : 0);
-        const int64_t y = r.Signed() + (relative ? base.y : 0);
+        const int64_t dx = r.Signed(), dy = r.Signed();
+        // Bounded before the sum, which then cannot overflow.
+        const bool small = dx >= -2 * int64_t(StrokeGrid::LIMIT) && dx <= 2 * int64_t(StrokeGrid::LIMIT) &&
+                           dy >= -2 * int64_t(StrokeGrid::LIMIT) && dy <= 2 * int64_t(StrokeGrid::LIMIT);
+        const int64_t x = small ? dx + (relative ? base.x : 0) : INT64_MAX;
+        const int64_t y = small ? dy + (relative ? base.y : 0) : INT64_MAX;
         if (!InGrid(x) || !InGrid(y)) {
             why = "position out of bounds";
             r.Fail();
@@ -177,6 +181,12 @@ bool ReadEvent(Reader& r, StrokeSession& session, SessionState& st, std::string&
             if (!r.ok()) break;
             if (c.Brush.empty()) {
                 why = "config without a brush";
+                return false;
+            }
+            // The controls never go near these; a file that does is not the game's.
+            if (!(c.Scale >= 0 && c.Scale <= StrokeFile::MAX_SCALE) ||
+                !(c.Spacing >= 0 && c.Spacing <= StrokeFile::MAX_SPACING)) {
+                why = "size or spacing out of bounds";
                 return false;
             }
             e.Config = static_cast<int32_t>(session.Configs.size());

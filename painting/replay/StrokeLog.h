@@ -96,6 +96,8 @@ constexpr std::array<uint8_t, 4> MAGIC{'K', 'V', 'S', 'T'};
 constexpr size_t MAX_FILE_BYTES = 64u << 20;
 constexpr size_t MAX_NAME_BYTES = 256;
 constexpr int64_t MAX_STEP_MS = 24LL * 3600 * 1000;
+constexpr float MAX_SCALE = 64;
+constexpr float MAX_SPACING = 4096;
 
 // The whole file: none, with `error` saying why, when it is empty, damaged,
 // out of bounds, or does not begin with a session that starts from a blank

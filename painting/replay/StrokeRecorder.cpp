@@ -15,6 +15,7 @@ void StrokeRecorder::BeginSession(const std::optional<std::vector<uint8_t>>& exi
     m_PendingEvents = 0;
     m_OriginMs = nowMs;
     m_Recording = true;
+    m_FromSavedPicture = fromSavedPicture;
     if (fromSavedPicture) {
         std::string error;
         if (!existing || !StrokeFile::Parse(*existing, &error)) {
@@ -137,10 +138,8 @@ void StrokeRecorder::Step(StrokeOp op, int64_t nowMs) {
 
 std::vector<uint8_t> StrokeRecorder::TakeFileBytes() {
     if (!m_Recording) return {};
-    if (!m_Encoder.HasPending()) return m_File;
-    // A saved page opened and left without a step adds nothing: its file
-    // stays byte for byte (the session waits for a first step to be written).
-    if (m_PendingEvents == 0 && m_File.size() > StrokeFile::MAGIC.size()) return m_File;
+    // A page opened and saved again untouched keeps its file byte for byte.
+    if (!m_Encoder.HasPending() || (m_PendingEvents == 0 && m_FromSavedPicture)) return m_File;
     const std::vector<uint8_t> chunk = m_Encoder.TakeChunk();
     m_File.insert(m_File.end(), chunk.begin(), chunk.end());
     m_PendingEvents = 0;

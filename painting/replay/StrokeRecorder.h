@@ -47,6 +47,7 @@ private:
     void StopRecording();
 
     bool m_Recording = false;
+    bool m_FromSavedPicture = false;
     std::vector<uint8_t> m_File;
     StrokeEncoder m_Encoder;
     int64_t m_OriginMs = 0;

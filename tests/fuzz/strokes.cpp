@@ -44,7 +44,6 @@ Image Replay(const StrokeLog& log, Int2 size) {
     FUZZ_CHECK(replay.Finished(), "a replay runs to its end");
     Image out = board->canvas->BackLayerController()->RenderTexture().image;
     SceneObject::Destroy(board->object);
-    World::FlushDestroys();
     return out;
 }
 

@@ -266,6 +266,22 @@ TEST_F(StrokeReplayTest, DamagedOrMissingFilesReplayNothingAndLeaveThePictureAlo
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+TEST_F(StrokeReplayTest, APageOpenedAndSavedUntouchedKeepsItsFileByteForByte) {
+    page = std::make_shared<BlankPageConfig>(PagePath("BlankPages/untouched", 0), 160, 120);
+    Open();
+    Run({{S::Line, "", 10, 10, 150, 110}});
+    Save();
+    auto* blank = static_cast<BlankPageConfig*>(page.get());
+    const auto before = blank->UserStrokesPath().Data();
+    Run({{S::Reopen}});
+    Save();
+    EXPECT_EQ(blank->UserStrokesPath().Data(), before);
+    Run({{S::Undo}});
+    Save();
+    EXPECT_NE(blank->UserStrokesPath().Data(), before) << "a step after reopening is kept";
+    ExpectReplayGivesTheSavedPicture();
+}
+
 TEST_F(StrokeReplayTest, ABrushOrPictureOutsideTheLibraryStopsTheRecordingOfThatPage) {
     page = std::make_shared<BlankPageConfig>(PagePath("BlankPages/custom", 0), 160, 120);
     Open();

@@ -152,6 +152,16 @@ def icon_video():
             poly([(70, 62), (98, 80), (70, 98)], CORAL, 5, 4)]
 
 
+def icon_play():
+    return [poly([(62, 44), (116, 80), (62, 116)], WHITE, 6, 6)]
+
+
+def icon_save_replay():
+    return [sh("rect", WHITE, 6, x=34, y=38, width=80, height=62, rx=10),
+            poly([(62, 52), (90, 69), (62, 86)], CORAL, 4, 4),
+            sh("circle", SKY, 6, cx=108, cy=110, r=24), line("M108,98 L108,120 M98,112 L108,122 L118,112", 6, WHITE)]
+
+
 def icon_share():
     return [line("M46,86 L46,118 L114,118 L114,86", 22), line("M46,86 L46,118 L114,118 L114,86", 10, WHITE),
             tube("M80,100 L80,56", 10), poly([(58, 66), (80, 38), (102, 66)], WHITE, 6, 5)]
@@ -226,6 +236,7 @@ def ui():
         ("redo", LILAC, icon_redo), ("clear", ORANGE, icon_clear), ("close", CORAL, icon_close),
         ("new_page", SKY, icon_new_page), ("parents", LILAC, icon_parents), ("video", CORAL, icon_video),
         ("share", SKY, icon_share), ("save_to_gallery", GRASS, icon_save_gallery), ("delete", CORAL, icon_delete),
+        ("play", GRASS, icon_play), ("save_replay", GRASS, icon_save_replay),
     ]
     for name, colour, icon in buttons:
         round_button("ui/buttons/%s.png" % name, colour, icon())
