@@ -86,9 +86,9 @@ protected:
         SceneLoadManager::ResetForTests();
         PopupRegistry::Clear();
         AnalyticsManager::CreateDefault(false, std::make_shared<analytics::RecordingAnalyticsSdk>());
-        // Set up as the game sets it (the shipped adverts lead to the maker's page).
-        network = std::dynamic_pointer_cast<ads::HouseAdNetwork>(KidsAdNetworkAdvertisement::MakeConfiguredSdk());
-        ASSERT_TRUE(network);
+        ads::HouseAdSettings settings{"kivvo-house-0001"};
+        settings.makerLink = "http://127.0.0.1/maker";  // the house adverts' link, so the banner asks the gate
+        network = std::make_shared<ads::HouseAdNetwork>(settings);
         AdvertisementManager::CreateDefault();
         KidsAdNetworkAdvertisement::CreateDefault(network);
         SceneLoadManager::CreateDefault();
