@@ -285,9 +285,9 @@ void RecordingPhotoGallery::SaveFileToGallery(std::vector<uint8_t> file, const s
                                               const std::string& fileName, GallerySaveCallback done) {
     saved.push_back({0, 0, album, fileName, std::move(file)});
     bool ok = success;
-    std::string path = album + "/" + fileName;
-    m_State->inbox.Post([done, ok, path] {
-        if (done) done(ok, ok ? path : "");
+    std::string detail = ok ? album + "/" + fileName : failure;
+    m_State->inbox.Post([done, ok, detail] {
+        if (done) done(ok, detail);
     });
 }
 
