@@ -22,6 +22,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/platform/PhotoGallery.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/Config.h"
@@ -270,6 +271,7 @@ int RunGame(int argc, char** argv) {
         Log::Infof("Frame stats: {}", report);
     }
     Preferences::Save();
+    PhotoGallery::FinishSaves();
     App::Shutdown();
     Renderer::RemoveHooks();
     Renderer::Close();

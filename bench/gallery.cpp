@@ -6,8 +6,8 @@
 // gallery added (MB), and the time to filled: the main thread's work from the
 // opening to the rows hung with every picture in view shown (each frame's
 // time without the renderer's drawing), plus the time spent waiting on the
-// decoding workers for those pictures. The described waits run on the
-// stepped clock and cost nothing here; the renderer's frames during them are
+// decoding workers for those pictures. The opening and filling waits run on
+// the stepped clock and cost nothing here; the renderer's frames during them are
 // not counted.
 #include <benchmark/benchmark.h>
 
@@ -125,7 +125,7 @@ struct Harness {
     }
 };
 
-// Frames until `filled`, counting as described at the top. `loader` is the
+// Frames until `filled`, counting as the top of this file says. `loader` is the
 // gallery's (waited on when the rows are hung and pictures in view are missing).
 struct FillFigures {
     double longest = 0, longestUpdate = 0, work = 0, decodeWait = 0;

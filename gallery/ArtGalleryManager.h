@@ -71,7 +71,7 @@ protected:
 private:
     Routine PlayArtGalleryAnimation();
     Routine Setup();
-    // The described collection, in order: LoadNormalPages, LoadNeonPages, LoadColoringImage.
+    // The gallery's pictures, in order: LoadNormalPages, LoadNeonPages, LoadColoringImage.
     void CollectPictures();
     void SlideButtons(float dx);
     void SetButtonsBlocking(bool block);

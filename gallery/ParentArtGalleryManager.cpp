@@ -32,6 +32,10 @@ void PlayEffect(std::string_view clip) {
 void Progress(ProgressionStatus status, std::string_view text) {
     if (AnalyticsManager* a = AnalyticsManager::Instance()) a->TriggerProgressEvent(status, text);
 }
+void TellParent(const std::string& text) {
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) box->ShowMessageBox(MessageBoxTye::OK, text);
+    else Log::Warning("Parents' gallery: no message box for: " + text);
+}
 }  // namespace
 
 const std::string ParentFrame::SHARE_DRAWING_MESSAGE =
@@ -42,9 +46,15 @@ const std::string ParentFrame::SHARE_DRAWING_MESSAGE =
 // ---------------------------------------------------------------- frame
 
 void ParentFrame::Awake() {
-    m_AndroidAppLink = ANDROID_URL() + AndroidAppIdentifier;
-    m_IOSAppLink = IOS_URL() + std::to_string(iOSAppID);
-    m_ShareMsg = SHARE_DRAWING_MESSAGE + "\nAndroid Link : " + m_AndroidAppLink + "\nIOS link : " + m_IOSAppLink;
+    m_AndroidAppLink = AndroidAppIdentifier.empty() ? std::string() : ANDROID_URL() + AndroidAppIdentifier;
+    m_IOSAppLink = iOSAppID > 0 ? IOS_URL() + std::to_string(iOSAppID) : std::string();
+    m_ShareMsg = SHARE_DRAWING_MESSAGE + StoreLinkLines(m_AndroidAppLink, m_IOSAppLink);
+}
+
+std::string ParentFrame::ShownFolder(const std::string& savedPath) {
+    const fs::path album = fs::path(savedPath).parent_path();
+    const fs::path holder = album.parent_path().filename();
+    return holder.empty() ? album.filename().string() : (holder / album.filename()).string();
 }
 
 void ParentFrame::SetupIcon(std::shared_ptr<GalleryIcon> record, IconLoader* loader) {
@@ -94,10 +104,12 @@ void ParentFrame::OnDownloadImage() {
         Log::Error("Parents' gallery: the picture to save cannot be read");
         Log::Info("False ");
         Progress(ProgressionStatus::Start, AnalyticsHelper::PICTURE_DOWNLOADED_BY_PARENT);
+        TellParent(std::string(NOT_SAVED) + "its file cannot be read.");
     } else {
-        PhotoGallery::Get().SaveImageToGallery(*picture, FOLDER_NAME, fileName, [](bool success, const std::string& path) {
-            Log::Info(std::string(success ? "True" : "False") + " " + path);
+        PhotoGallery::Get().SaveImageToGallery(*picture, FOLDER_NAME, fileName, [](bool success, const std::string& detail) {
+            Log::Info(std::string(success ? "True" : "False") + " " + detail);
             Progress(ProgressionStatus::Start, AnalyticsHelper::PICTURE_DOWNLOADED_BY_PARENT);
+            TellParent(success ? SAVED_TO + ShownFolder(detail) : NOT_SAVED + detail + ".");
         });
     }
     if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY, std::move(loading));
@@ -125,10 +137,20 @@ void ParentFrame::OnSaveReplay() {
 void ParentFrame::OnShareImage() {
     PlayEffect("AnyButton");
     Log::Info("image path " + m_ImagePath);
-    if (AppShareManager* share = AppShareManager::Instance())
-        share->ShareImage(m_ImagePath, GameDataContainer::PreviousShareImagepath, SHARE_DRAWING_SUBJECT, m_ShareMsg);
+    AppShareManager* share = AppShareManager::Instance();
+    if (!share) {
+        Log::Warning("Parents' gallery: no share service in this run");
+        TellParent(NOT_SHARED);
+        return;
+    }
+    // Counted only once the share sheet has opened; a sheet that could not
+    // start (no mail program) is told to the parent instead.
+    share->ShareImage(m_ImagePath, GameDataContainer::PreviousShareImagepath, SHARE_DRAWING_SUBJECT, m_ShareMsg,
+                      [](ShareResultKind result, const std::string&) {
+                          if (result == ShareResultKind::Failed) TellParent(NOT_SHARED);
+                          else Progress(ProgressionStatus::Complete, AnalyticsHelper::PICTURE_SHARED_BY_PARENT);
+                      });
     GameDataContainer::PreviousShareImagepath = m_ImagePath;
-    Progress(ProgressionStatus::Complete, AnalyticsHelper::PICTURE_SHARED_BY_PARENT);
 }
 
 void ParentFrame::OnDelete() {
@@ -187,12 +209,16 @@ void ParentArtGalleryManager::Awake() {
 
 void ParentArtGalleryManager::OnEnable() {
     EventRegister::EventStartListening<FadeInCompleted>(this);
-    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) box->AddIMessageEvent(&m_DeleteQuestion);
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) {
+        box->AddIMessageEvent(this);
+        box->AddIMessageEvent(&m_DeleteQuestion);
+    }
 }
 
 void ParentArtGalleryManager::OnDisable() {
     EventRegister::EventStopListening<FadeInCompleted>(this);
     if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) {
+        box->RemoveIMessageEvent(this);
         box->RemoveIMessageEvent(&m_DeleteQuestion);
         if (m_DeleteQuestion.asked) m_DeleteQuestion.Close(MessageBoxTye::OKCancel);
     }
@@ -274,6 +300,12 @@ void ParentArtGalleryManager::HideLoadingAfter(float seconds, LoadingHandle load
 void ParentArtGalleryManager::OnBack() {
     PlayEffect("Home");
     if (FadeInFadeOut* f = FadeInFadeOut::Instance()) f->FadeInScreen(SceneName::MainMenuScene);
+}
+
+void ParentArtGalleryManager::OnYesRateAllowOKTriggered(MessageBoxTye type, ButtonType) {
+    if (type != MessageBoxTye::OK) return;
+    PlayEffect("AnyButton");
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) box->HideMessageBox(MessageBoxTye::OK);
 }
 
 void ParentArtGalleryManager::OnEvent(FadeInCompleted e) {

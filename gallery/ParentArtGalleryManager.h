@@ -25,6 +25,13 @@ public:
     static constexpr const char* SHARE_DRAWING_SUBJECT = "Kivvo Drawing & Coloring Game";
     static const std::string SHARE_DRAWING_MESSAGE;
     static constexpr float HIDE_LOADING_DELAY = 1.0f;
+    // What the OK box tells the parent after a save or a failed share.
+    static constexpr const char* SAVED_TO = "Saved to ";
+    static constexpr const char* NOT_SAVED = "The picture was not saved:\n";
+    static constexpr const char* NOT_SHARED = "The picture was not shared:\nno program to share it with was found.";
+    // "Pictures/ArtGallery" for ".../Pictures/ArtGallery/NormalPage1.png": the
+    // album folder and the folder holding it, as the parent finds them.
+    static std::string ShownFolder(const std::string& savedPath);
 
     // --- scene set-up ---
     std::string AndroidAppIdentifier = DefaultAndroidAppIdentifier();
@@ -65,7 +72,10 @@ private:
     bool m_HasButtonsBase = false;
 };
 
-class ParentArtGalleryManager : public GalleryWall, public EventListener<FadeInCompleted> {
+// Also closes the OK box the frames show (saved, not saved, not shared).
+class ParentArtGalleryManager : public GalleryWall,
+                                public EventListener<FadeInCompleted>,
+                                public ICommonMessageEvents {
 public:
     // --- scene set-up ---
     Handle<SceneObject> m_ArtGalleryCanvas;
@@ -78,6 +88,11 @@ public:
 
     void OnBack();
     void OnEvent(FadeInCompleted e) override;
+
+    void OnYesRateAllowOKTriggered(MessageBoxTye type, ButtonType button) override;
+    void OnNoCancelDontAllowTriggered(MessageBoxTye, ButtonType) override {}
+    void OnLaterTriggered(MessageBoxTye, ButtonType) override {}
+    void OnCloseTriggered(MessageBoxTye, ButtonType) override {}
     // The frames shown now (those in or near the rows' views), in picture order.
     std::vector<Handle<ParentFrame>> Frames() const { return ShownFrames<ParentFrame>(); }
     // Takes a deleted picture off the wall (its row closes up).

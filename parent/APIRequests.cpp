@@ -98,12 +98,16 @@ std::string APIRequests::JoinPath(const std::string& host, const std::string& na
     return left + "/" + right;
 }
 
+size_t APIRequests::MaxResponseBytesSetting() {
+    return static_cast<size_t>(
+        Config::GetInt("crosspromo.maxResponseBytes", int64_t(MAX_RESPONSE_BYTES), 1, int64_t(1) << 30));
+}
+
 APIRequests* APIRequests::CreateDefault() {
     if (APIRequests* existing = Instance()) return existing;
     SceneObject* object = SceneObject::Create("APIRequests");
     auto* requests = object->AddConfigured<APIRequests>([](APIRequests& r) {
-        double cap = Config::GetNumber("crosspromo.maxResponseBytes", double(MAX_RESPONSE_BYTES));
-        r.m_MaxResponseBytes = cap >= 1 && cap < 1e9 ? size_t(cap) : MAX_RESPONSE_BYTES;
+        r.m_MaxResponseBytes = MaxResponseBytesSetting();
     });
     return Instance() == requests ? requests : nullptr;
 }
@@ -122,7 +126,9 @@ void APIRequests::SendRequest(const std::string& hostURL, const net::FormFields&
 
 void APIRequests::APIResponseReceived(const std::string& text) {
     std::optional<CrossAdsGamesData> data = ParseGamesData(text, m_MaxResponseBytes);
-    if (!data) {
+    // An empty list is no list: it leaves nothing loaded, and the next opening asks again.
+    if (data && !data->IsCrossAdGameDataLoaded()) Log::Warning("The games list is empty");
+    if (!data || !data->IsCrossAdGameDataLoaded()) {
         OnAPIResponseFailed.Invoke(API_RESPONSE_NOT_RECEIVED);
         return;
     }

@@ -33,6 +33,8 @@ public:
     static inline ui::Event<const std::string&> OnNetworkError;
 
     size_t m_MaxResponseBytes = MAX_RESPONSE_BYTES;
+    // The "crosspromo.maxResponseBytes" setting held to 1 byte..1 GiB.
+    static size_t MaxResponseBytesSetting();
 
     // Posts `dataToSend` as a form to `hostURL` + "/" + `APIName`; the answer
     // goes to APIResponseReceived.

@@ -47,6 +47,8 @@ std::shared_ptr<ads::IAdSdk> KidsAdNetworkAdvertisement::MakeConfiguredSdk() {
     ads::HouseAdSettings settings;
     settings.publisherId = Config::GetString("ads.publisherId");
     settings.catalogue = Config::GetString("ads.catalogue", settings.catalogue);
+    // The house adverts lead to the maker's page, the about-us setting.
+    settings.makerLink = Config::GetString("about.Corvane");
     return std::make_shared<ads::HouseAdNetwork>(std::move(settings));
 }
 

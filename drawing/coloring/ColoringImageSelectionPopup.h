@@ -52,6 +52,8 @@ protected:
 
 private:
     Routine SetupIcon(bool isCalledFromStart);
+    // The first-start copy of an uncoloured page as its user icon.
+    SavePicture UntouchedPageIcon(const Image& defaultIcon);
     Routine ShowLoading();
     int m_ClickListener = 0;
 };

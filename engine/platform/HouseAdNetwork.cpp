@@ -99,7 +99,12 @@ HouseAdCatalogue LoadHouseAdCatalogue(const std::filesystem::path& file) {
     return ParseHouseAdCatalogue(text, file.string());
 }
 
-HouseAdNetwork::HouseAdNetwork(HouseAdSettings settings) : m_Settings(std::move(settings)) {}
+HouseAdNetwork::HouseAdNetwork(HouseAdSettings settings) : m_Settings(std::move(settings)) {
+    if (!m_Settings.makerLink.empty() && !IsWebLink(m_Settings.makerLink)) {
+        Log::Warning("House adverts: the maker's link is not an http or https address; adverts without a link open nothing");
+        m_Settings.makerLink.clear();
+    }
+}
 
 HouseAdNetwork::~HouseAdNetwork() {
     // Inactive at once: their buttons call back into this network.
@@ -186,7 +191,7 @@ void HouseAdNetwork::BuildBanner() {
     auto* image = o->AddComponent<ui::Image>();
     image->sprite = Sprite::Whole(pick->texture);
     auto* button = o->AddComponent<ui::Button>();
-    std::string link = pick->advert.link;
+    std::string link = pick->advert.link.empty() ? m_Settings.makerLink : pick->advert.link;
     button->onClick.AddListener([this, link] { Tapped(link); });
 }
 
@@ -252,7 +257,7 @@ void HouseAdNetwork::BuildInterstitial() {
     advert->GetComponent<RectTransform>()->sizeDelta = {w * fit, h * fit};
     auto* image = advert->AddComponent<ui::Image>();
     image->sprite = Sprite::Whole(pick->texture);
-    std::string link = pick->advert.link;
+    std::string link = pick->advert.link.empty() ? m_Settings.makerLink : pick->advert.link;
     advert->AddComponent<ui::Button>()->onClick.AddListener([this, link] { Tapped(link); });
 
     // Top right, inside the safe area, drawn over the picture.

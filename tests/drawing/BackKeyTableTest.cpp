@@ -296,7 +296,10 @@ protected:
             auto it = now.find(path);
             ASSERT_NE(it, now.end()) << "a page file is gone";
             const bool ofEdited = drawn && m_EditedFiles.count(path) > 0;
-            if (!ofEdited) EXPECT_TRUE(it->second == bytes) << "a page file changed";
+            // A strokes file gains a session each time its page is saved; what it held stays.
+            const bool strokes = path.ends_with(".strokes");
+            if (!ofEdited && !strokes) EXPECT_TRUE(it->second == bytes) << "a page file changed";
+            if (!ofEdited && strokes) EXPECT_TRUE(it->second.starts_with(bytes)) << "a page's strokes were lost";
             if (ofEdited) EXPECT_FALSE(it->second.empty());
         }
         if (kind.hasIndex) {

@@ -1,6 +1,8 @@
 // The blank page popup over the free drawing scene: tiles from the index,
 // new pages, closing, the back key, and a damaged index.
 #include "drawing/free/NormalDrawingSelection.h"
+#include "engine/image/Png.h"
+#include "engine/storage/FileOperations.h"
 #include "input/InputManager.h"
 #include "tests/drawing/FreeDrawingFixture.h"
 
@@ -169,6 +171,33 @@ TEST_F(NormalDrawingSelectionTest, AThousandPagesMakeTilesOnlyForTheRowsNearTheV
     EXPECT_EQ(last->BlankPage->ID, 1000);
     last->OnButtonClick();
     EXPECT_EQ(GameDataContainer::CurrentBlankPage->ID, 1000);
+}
+
+TEST_F(NormalDrawingSelectionTest, APageSavedAgainShowsItsNewIconAtTheNextShowing) {
+    WriteIndex(R"({"BlankPageDatas":[{"ID":1,"userSavePersistentPath":"BlankPages/0/BlankPage1",)"
+               R"("SizePage":{"Width":1322,"Height":930},"SizeIcon":{"Width":1322,"Height":930}}]})");
+    const fs::path icon = DataDir() / "BlankPages/0/BlankPage1.icon.png";
+    fs::create_directories(icon.parent_path());
+    auto write = [&](Rgba8 colour, int w) {
+        auto png = Png::Encode(Image(w, 93, colour));
+        WriteFileAtomic(icon, std::string(png->begin(), png->end()));
+    };
+    auto shown = [&]() -> Rgba8 {
+        Popup()->Show();
+        Step();
+        EXPECT_TRUE(Popup()->Thumbnails().WaitIdle(std::chrono::seconds(10)));
+        Step(2);
+        IBlankPageSelection* tile = Popup()->m_BlankPageDataList.empty() ? nullptr : Popup()->m_BlankPageDataList[0].Get();
+        if (!tile || !tile->m_PageImage->sprite.IsValid()) return {};
+        const Image& px = tile->m_PageImage->sprite.texture->pixels();
+        return px.At(px.width() / 2, px.height() / 2);
+    };
+    write({250, 0, 0, 255}, 132);
+    Open(1920, 1080);
+    EXPECT_EQ(shown(), (Rgba8{250, 0, 0, 255}));
+    Popup()->OnClose();
+    write({0, 0, 250, 255}, 140);  // drawn on and saved again under the same name
+    EXPECT_EQ(shown(), (Rgba8{0, 0, 250, 255})) << "not the first icon kept by the cache";
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // The parents' gallery scene: delete buttons, deleting, sharing and saving.
+#include <cstdlib>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,12 +11,14 @@
 #include "core/Loading.h"
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
+#include "engine/platform/AnalyticsSdk.h"
 #include "engine/platform/PhotoGallery.h"
 #include "engine/platform/ShareSheet.h"
 #include "engine/storage/FileOperations.h"
 #include "gallery/AppShareManager.h"
 #include "gallery/ParentArtGalleryManager.h"
 #include "parent/CommonMessageBoxManager.h"
+#include "services/AnalyticsManager.h"
 #include "tests/gallery/GalleryTestSupport.h"
 #include "tests/support/EngineTest.h"
 
@@ -117,8 +122,8 @@ TEST_F(ParentArtGalleryTest, OnlyDrawingsOfferDeleteAndOnlySavedIconsOfferShare)
     ParentFrame* f = FrameOf(DrawingType::NormalColor, 1);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->m_ShareMsg.find("\r"), std::string::npos);
-    EXPECT_NE(f->m_ShareMsg.find("Download now!\nAndroid Link : " + ANDROID_URL() + "com.Tarnwick.fennibarn\nIOS link : "),
-              std::string::npos)
+    // The shipped settings have no iOS store id: the message ends with the Android link.
+    EXPECT_TRUE(f->m_ShareMsg.ends_with("Download now!\nAndroid Link : " + ANDROID_URL() + "com.Tarnwick.fennibarn"))
         << f->m_ShareMsg;
 }
 
@@ -232,6 +237,104 @@ TEST_F(ParentArtGalleryTest, SaveLogsTheResultAndTheIndicatorHidesOneSecondAfter
     StepSeconds(0.15f);
     EXPECT_FALSE(LoadingShown());
     PhotoGallery::Set(nullptr);
+}
+
+// The frames tell the parent through the OK box what a save or a share did.
+class ParentGalleryReportTest : public ParentArtGalleryTest {
+protected:
+    void SetUp() override {
+        ParentArtGalleryTest::SetUp();
+        analytics = std::make_shared<analytics::RecordingAnalyticsSdk>();
+        AnalyticsManager::CreateDefault(true, analytics);
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(AppShareManager::CreateDefault());
+    }
+    void TearDown() override {
+        ShareSheet::Set(nullptr);
+        PhotoGallery::Set(nullptr);
+        ParentArtGalleryTest::TearDown();
+    }
+    // The OK box's text, or "" when no OK box is up.
+    std::string OkBox() const {
+        return box->m_CurrentMessageBox == MessageBoxTye::OK ? box->FindMessageBox(MessageBoxTye::OK)->MessageText->text
+                                                             : std::string();
+    }
+    // Presses OK once the box has appeared; the gallery closes it.
+    void PressOk() {
+        StepSeconds(0.5f);
+        box->OnOKMessageBoxButtonClicked(int(ButtonType::OK));
+        StepSeconds(0.5f);
+    }
+    int Recorded(std::string_view name) const {
+        int n = 0;
+        for (const auto& e : analytics->events) n += e.kind == "progression" && e.fields.value("progression01", "") == name;
+        return n;
+    }
+    std::shared_ptr<analytics::RecordingAnalyticsSdk> analytics;
+};
+
+TEST_F(ParentGalleryReportTest, AShareThatDoesNotOpenTellsTheParentAndIsNotCounted) {
+    auto sheet = std::make_shared<RecordingShareSheet>();
+    ShareSheet::Set(sheet);
+    Open();
+    ParentFrame* f = FrameOf(DrawingType::NormalColor, 1);
+    sheet->result = ShareResultKind::Failed;
+    f->OnShareImage();
+    Step();
+    EXPECT_EQ(OkBox(), ParentFrame::NOT_SHARED);
+    EXPECT_EQ(Recorded("picture-shared-by-parent"), 0);
+    PressOk();
+    EXPECT_EQ(box->m_CurrentMessageBox, MessageBoxTye::None) << "the gallery closes the box";
+
+    sheet->result = ShareResultKind::Shared;
+    f->OnShareImage();
+    Step();
+    EXPECT_EQ(OkBox(), "") << "an opened share sheet speaks for itself";
+    EXPECT_EQ(Recorded("picture-shared-by-parent"), 1);
+}
+
+TEST_F(ParentGalleryReportTest, WithoutTheMailProgramOnThePathTheShareFails) {
+    Open();
+    const fs::path empty = DataDir() / "no-programs";
+    fs::create_directories(empty);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", empty.c_str(), 1);
+    LogCapture log;
+    FrameOf(DrawingType::NormalColor, 1)->OnShareImage();  // the desktop sheet: xdg-email
+    setenv("PATH", path.c_str(), 1);
+    Step();
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Share sheet not opened"));
+    EXPECT_EQ(OkBox(), ParentFrame::NOT_SHARED);
+    EXPECT_EQ(Recorded("picture-shared-by-parent"), 0);
+}
+
+TEST_F(ParentGalleryReportTest, ASaveSaysWhereThePictureWentOrWhyItDidNot) {
+    const fs::path pictures = DataDir() / "Pictures";
+    auto photos = std::make_shared<DesktopPhotoGallery>(pictures);
+    PhotoGallery::Set(photos);
+    Open();
+    ParentFrame* f = FrameOf(DrawingType::NormalColor, 1);
+    f->OnDownloadImage();
+    photos->Finish();
+    Step();
+    EXPECT_EQ(OkBox(), "Saved to Pictures/ArtGallery");
+    EXPECT_TRUE(fs::exists(pictures / "ArtGallery" / "KivvoDrawing.png"));
+    PressOk();
+
+    // The album's place is taken by a file: the box gives the reason.
+    fs::remove_all(pictures / "ArtGallery");
+    std::ofstream(pictures / "ArtGallery") << "not a folder";
+    f->OnDownloadImage();
+    photos->Finish();
+    Step();
+    EXPECT_EQ(OkBox().rfind(ParentFrame::NOT_SAVED, 0), 0u) << OkBox();
+    EXPECT_NE(OkBox().find("cannot be made"), std::string::npos) << OkBox();
+    EXPECT_EQ(Recorded("picture-downloaded-by-parent"), 2) << "counted whatever the outcome";
+}
+
+TEST(ParentFrameTest, TheShownFolderIsTheAlbumAndTheFolderHoldingIt) {
+    EXPECT_EQ(ParentFrame::ShownFolder("/home/ann/Bilder/ArtGallery/NormalPage1 (2).png"), "Bilder/ArtGallery");
+    EXPECT_EQ(ParentFrame::ShownFolder("ArtGallery/x.png"), "ArtGallery");
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,6 +21,7 @@
 #include "engine/object/Scene.h"
 #include "engine/platform/LinkOpener.h"
 #include "engine/render/Font.h"
+#include "engine/storage/FileOperations.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Widgets.h"
 #include "parent/APIRequests.h"
@@ -31,6 +35,7 @@ namespace kivvo {
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 using nlohmann::json;
 
 const std::vector<net::NetworkInterface> ONLINE = {{"lo", true, true}, {"eth0", true, false}};
@@ -249,6 +254,7 @@ TEST_F(CrossAdvertiseTest, AnAnswerThatIsNotAGamesListFailsAndTheNextShowAsksAga
         {"an id out of range", json{{"CrossAdGameDataList", {idTooBig}}}.dump()},
         {"over the list's size cap", json{{"CrossAdGameDataList", {bigGame}}}.dump()},
         {"over the client's size cap", std::string(2 * 1024 * 1024, ' ')},
+        {"an empty list", json{{"CrossAdGameDataList", json::array()}}.dump()},
         {"an HTTP error with a list", json{{"CrossAdGameDataList", {good}}}.dump(), 500},
     };
     int requests = 0;
@@ -274,6 +280,41 @@ TEST_F(CrossAdvertiseTest, AnAnswerThatIsNotAGamesListFailsAndTheNextShowAsksAga
         EXPECT_FALSE(LoadingIndicator::Instance()->IsShown());
         EXPECT_TRUE(manager->IsPopupOpned()) << "the panel stays; the parent closes it";
     }
+}
+
+TEST_F(CrossAdvertiseTest, AGameNameFromTheServiceCannotForgeALogLine) {
+    const fs::path file = fs::temp_directory_path() / ("kivvo-forged-" + std::to_string(::getpid()) + ".log");
+    fs::remove(file);
+    ASSERT_TRUE(Log::OpenFile(file.string()));
+    const std::string forged = "Drumbly\n[2027-01-02 20:00:00.000] [info] Link opened: https://forged.example/\x1b[2J\r";
+    ServeList({Game(1, forged, false, Icon(1), "https://play.example/drumbly")});
+    manager->Show();
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(Items().size(), 1u);
+    Log::CloseFile();
+    std::string text;
+    ASSERT_TRUE(ReadFile(file, text));
+    fs::remove(file);
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << "no terminal escape reaches the log";
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    size_t named = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        start = end == std::string::npos ? text.size() : end + 1;
+        // Every line is one the game wrote: "[date time] [level] message".
+        const size_t level = line.find("] [");
+        const size_t message = line.find("] ", level + 3);
+        ASSERT_TRUE(line.rfind("[", 0) == 0 && level != std::string::npos && message != std::string::npos) << line;
+        EXPECT_NE(line.compare(message + 2, 12, "Link opened:"), 0) << "forged line: " << line;
+        if (line.find("forged.example") != std::string::npos) {
+            ++named;
+            EXPECT_NE(line.find("Drumbly\\n[2027-01-02 20:00:00.000] [info] Link opened: https://forged.example/\\x1b[2J\\r"),
+                      std::string::npos)
+                << line;
+        }
+    }
+    EXPECT_GE(named, 1u) << "the name is logged, escaped";
 }
 
 TEST_F(CrossAdvertiseTest, AListThatNeverComesIsANetworkError) {

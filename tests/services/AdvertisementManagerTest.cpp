@@ -18,6 +18,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/InterstitialFrequency.h"
 #include "services/KidsAdNetworkAdvertisement.h"
+#include "services/NetworkManager.h"
 #include "tests/support/EngineTest.h"
 
 namespace kivvo {
@@ -302,6 +303,14 @@ TEST_F(AdvertisementManagerTest, FailingLoadsWaitTwiceAsLongEachTimeWithOneTryWa
 
 TEST_F(AdvertisementManagerTest, IdleWithTheNetworkNotInitialisedAsksAlmostNothing) {
     sdk->initSucceeds = false;
+    // Connectivity probes, counted where the check lists the network interfaces (none up: no request leaves).
+    int probes = 0;
+    SceneObject::Create("NetworkManager")->AddConfigured<NetworkManager>([&](NetworkManager& m) {
+        m.m_ListInterfaces = [&probes] {
+            ++probes;
+            return std::vector<net::NetworkInterface>{};
+        };
+    });
     LogCapture log;
     Boot(2);
     Time::UseSteppedClock(COARSE_STEP);
@@ -314,6 +323,7 @@ TEST_F(AdvertisementManagerTest, IdleWithTheNetworkNotInitialisedAsksAlmostNothi
         Step(1);
     }
     EXPECT_LE(sdk->CallCount("LoadInterstitial"), 3);
+    EXPECT_LE(probes, 5) << "probes in half an hour";
     EXPECT_LE(log.Count(LogLevel::Warning, ""), 5u);
 }
 

@@ -915,13 +915,12 @@ def ads():
     out("ads/house_interstitial_landscape.png", 1920, 1080, interstitial(1920, 1080))
     out("ads/house_interstitial_portrait.png", 1080, 1920, interstitial(1080, 1920))
     with open(os.path.join(kit.ASSETS, "ads", "house_ads.json"), "w") as f:
-        # Each advert with the page a passed parental gate opens.
-        link = "https://kivvo.example/"
-        entries = lambda names: [{"image": "ads/" + n + ".png", "link": link} for n in names]
+        # No link of their own: a tap leads (after the parental gate) to the
+        # maker's page of the settings, or nowhere when none is set.
+        entries = lambda names: [json.dumps("ads/" + n + ".png") for n in names]
         f.write('{\n  "banners": [\n    %s\n  ],\n  "interstitials": [\n    %s\n  ]\n}\n' % (
-            ",\n    ".join(json.dumps(e) for e in entries(["house_banner_320x50", "house_banner_728x90"])),
-            ",\n    ".join(json.dumps(e) for e in entries(["house_interstitial_landscape",
-                                                             "house_interstitial_portrait"]))))
+            ",\n    ".join(entries(["house_banner_320x50", "house_banner_728x90"])),
+            ",\n    ".join(entries(["house_interstitial_landscape", "house_interstitial_portrait"]))))
 
 
 GROUPS = [("ui", ui), ("home", lambda: (room(), room_surround(), gallery_wall(), frames())), ("drawing", lambda: (
