@@ -234,7 +234,7 @@ void DesktopPhotoGallery::SaveImageToGallery(const Image& picture, const std::st
 void DesktopPhotoGallery::SaveFileToGallery(std::vector<uint8_t> file, const std::string& album,
                                             const std::string& fileName, GallerySaveCallback done) {
     auto post = m_State->inbox.Poster();
-    fs::path root = m_Root.empty() ? PicturesFolder() : m_Root;
+    const fs::path root = m_Root.empty() ? PicturesFolder() : m_Root;
     if (!IsPlainName(album) || !IsPlainName(fileName) || root.empty() || file.empty()) {
         Log::Errorf("File not saved: album '{}', name '{}' or the Pictures folder is not usable", album, fileName);
         post([done] {
