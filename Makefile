@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 ARM64_BUILD ?= build-arm64
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-asan test-arm64 bench bench-window bench-idle fuzz clean web serve-web test-web
+.PHONY: setup build run test test-asan test-arm64 bench bench-window bench-idle fuzz clean setup-web web serve-web test-web
 
 setup:
 	@bash scripts/setup.sh
@@ -21,8 +21,10 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The sanitizer build (clang, address and undefined-behaviour sanitizers) also
+# holds the fuzz harnesses: `make fuzz` uses the same build.
 test-asan: setup
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIVVO_SANITIZE=ON -DKIVVO_BENCH=OFF
+	bash scripts/configure-asan.sh $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
@@ -30,18 +32,25 @@ test-asan: setup
 	KIVVO_E2E_QUICK=1 KIVVO_BACK_KEY_STRIDE=8 \
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-# The unit tests built for arm64 and run under qemu (the end-to-end tests
-# drive the programs from shell scripts and a window: they stay on this machine).
-# qemu runs posix_spawn's vfork as a fork, so a program that cannot be started
-# is reported as an exit status, not an error: that one desktop share-sheet
-# case stays on this machine too.
+# The unit tests built for arm64 and run under qemu: the programs whose code
+# differs per processor (the SIMD pixel kernels and row workers in engine,
+# painting and bloom, the drawing scenes, rendering and PNG), ARM64_TESTS=all
+# for every unit test program. The end-to-end tests drive the programs from
+# shell scripts and a window: they stay on this machine. qemu runs
+# posix_spawn's vfork as a fork, so a program that cannot be started is
+# reported as an exit status, not an error: that one desktop share-sheet case
+# stays on this machine too.
+ARM64_TESTS ?= kivvo-tests-engine kivvo-tests-painting kivvo-tests-drawing kivvo-tests-render
 ARM64_ONLY_ON_X86 = ^e2e\.|^XdgEmailTest\.AMissingProgramIsALoggedFailureAnsweredLater$$
+ARM64_TARGETS = $(if $(filter all,$(ARM64_TESTS)),unit-tests,$(ARM64_TESTS))
+ARM64_LABELS = $(if $(filter all,$(ARM64_TESTS)),,-L '^($(subst $(space),|,$(strip $(ARM64_TESTS))))$$')
+space := $(subst ,, )
 test-arm64: setup
 	@bash scripts/setup-arm64.sh
 	cmake -S . -B $(ARM64_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIVVO_BENCH=OFF \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
-	cmake --build $(ARM64_BUILD) -j $(JOBS) --target unit-tests
-	KIVVO_BACK_KEY_STRIDE=8 ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS) -E '$(ARM64_ONLY_ON_X86)'
+	cmake --build $(ARM64_BUILD) -j $(JOBS) --target $(ARM64_TARGETS)
+	KIVVO_BACK_KEY_STRIDE=8 ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS) $(ARM64_LABELS) -E '$(ARM64_ONLY_ON_X86)'
 
 bench: build
 	@for b in $(BUILD)/kivvo-bench-*; do echo "== $$b"; $$b; done
@@ -58,7 +67,7 @@ bench-idle: build
 # libFuzzer harnesses of tests/fuzz, each run for FUZZ_TIME seconds (docs/fuzzing.md).
 FUZZ_TIME ?= 60
 fuzz: setup
-	FUZZ_JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_TIME)
+	FUZZ_BUILD=$(ASAN_BUILD) FUZZ_JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_TIME)
 
 # The browser build: the libraries from Debian's sources, then the game with
 # Emscripten; the page is $(WEB_BUILD)/index.html (docs/porting.md). The
@@ -70,8 +79,12 @@ WEB_DEPS_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/kivvo-web
 WEB_DEPS_KEY := $(shell cat scripts/setup-web.sh scripts/build-web-deps.sh | sha1sum | cut -c1-12)
 WEB_DEPS := $(WEB_DEPS_CACHE)/$(WEB_DEPS_KEY)
 export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
-web:
+# What the browser build takes from the network (Debian's packages and
+# sources, playwright-core from npm); `make web` runs it too.
+setup-web:
 	@bash scripts/setup-web.sh $(WEB_DEPS)/src
+
+web: setup-web
 	bash scripts/build-web-deps.sh $(WEB_DEPS)/src $(WEB_DEPS)/prefix $(JOBS)
 	emcmake cmake -S . -B $(WEB_BUILD)/game -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DKIVVO_WEB_DEPS=$(WEB_DEPS)/prefix -DKIVVO_WEB_OUTPUT=$(CURDIR)/$(WEB_BUILD)
@@ -87,4 +100,4 @@ test-web: web
 	bash tests/web/run.sh $(WEB_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM64_BUILD) build-fuzz $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM64_BUILD) $(WEB_BUILD)

@@ -21,7 +21,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/platform/MainThreadInbox.h"
 #include "engine/platform/PhotoGallery.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Renderer.h"
@@ -49,8 +51,10 @@ std::string GameUsage() {
            "  --seed N               seed the random source with N (default: 1 on the stepped clock)\n"
            "  --screenshots DIR      folder for the script's screenshots and the S key's captures\n"
            "  --frame-stats          print median and 99th-percentile frame and update times at the end\n"
-           "  --draw-every-frame     window: draw every frame, even when nothing on screen changed\n"
-           "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder), KIVVO_CONFIG.\n";
+           "  --draw-every-frame     draw every frame: in a window even when nothing on screen changed,\n"
+           "                         headless even those whose picture nobody uses; also KIVVO_DRAW_EVERY_FRAME=1\n"
+           "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder), KIVVO_CONFIG,\n"
+           "KIVVO_DRAW_EVERY_FRAME.\n";
 }
 
 bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error) {
@@ -69,10 +73,10 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
-        } else if (a == "--frame-stats") {
-            o.frameStats = true;
         } else if (a == "--draw-every-frame") {
             o.drawEveryFrame = true;
+        } else if (a == "--frame-stats") {
+            o.frameStats = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--frames") {
@@ -217,6 +221,9 @@ int StartGame(const GameOptions& startOptions) {
     if (stepped) {
         Time::UseSteppedClock(1.0f / 60.0f);
         Random::Seed(1);
+        // Game time does not follow the wall clock: answers come at a fixed frame.
+        net::HttpClient::Shared().SetAnswerByNextFrame(true);
+        MainThreadInbox::SetAnswerByNextFrame(true);
     } else {
         Time::UseRealClock();
         Random::Seed(static_cast<uint64_t>(SDL_GetPerformanceCounter()));
@@ -255,6 +262,11 @@ int StartGame(const GameOptions& startOptions) {
     Input::InstallHooks();
     EventSystem::InstallHooks();
     Renderer::InstallHooks();
+    // Without a window nobody sees a frame: only those whose picture is used
+    // (screenshots) are drawn. Frame figures measure the drawing, so they keep it.
+    const char* everyFrame = std::getenv("KIVVO_DRAW_EVERY_FRAME");
+    if (everyFrame && *everyFrame && std::string(everyFrame) != "0") game.options.drawEveryFrame = true;
+    App::SetDrawOnRequest(options.headless && !options.drawEveryFrame && !options.frameStats);
     // A desktop habit: F11 switches full screen on and off; the scenes lay
     // themselves out for the new shape in the next frame.
     game.fullscreenKey = App::AddHook(FramePhase::PlatformEvents, [] {
@@ -322,6 +334,8 @@ int StopGame() {
     }
     Preferences::Save();
     PhotoGallery::FinishSaves();
+    if (App::IsDrawOnRequest()) Log::Infof("Frames drawn: {} of {}", App::DrawnFrameCount(), Time::frameCount());
+    App::SetDrawOnRequest(false);
     App::Shutdown();
     Renderer::RemoveHooks();
     Renderer::Close();

@@ -50,3 +50,8 @@ for pkg in libsdl2 libsdl2-ttf libsdl2-mixer freetype harfbuzz zlib libspng high
     touch "$pkg/.unpacked"
   fi
 done
+
+# The browser test's driver, from npm (playwright-core downloads no browser).
+if [ ! -d "$here/../tests/web/node_modules/playwright-core" ]; then
+  (cd "$here/../tests/web" && npm ci --no-audit --no-fund --loglevel=error)
+fi

@@ -26,6 +26,10 @@ struct AppState {
     int phase = -1;
     uint64_t shape = 0;  // the screen shape the scenes were last laid out for
     bool shapeSeen = false;
+    bool drawOnRequest = false;
+    bool drawRequested = false;  // for the frame being run (or the next, between frames)
+    bool drawing = true;         // the frame being run draws its picture
+    int64_t drawn = 0;
 };
 
 AppState& S() {
@@ -82,6 +86,9 @@ void App::RunFrame() {
     World::LateUpdatePhase();
     FrameStats::EndUpdate();
     s.phase = 7;
+    s.drawing = !s.drawOnRequest || s.drawRequested;
+    s.drawRequested = false;
+    if (s.drawing) ++s.drawn;
     RunHooks(FramePhase::Render);
     FrameStats::EndRender();
     s.phase = 8;
@@ -93,6 +100,18 @@ void App::RunFrame() {
     Time::AdvanceFrame();
     s.phase = -1;
 }
+
+void App::SetDrawOnRequest(bool on) { S().drawOnRequest = on; }
+bool App::IsDrawOnRequest() { return S().drawOnRequest; }
+void App::RequestDraw() { S().drawRequested = true; }
+
+bool App::IsFrameDrawn() {
+    auto& s = S();
+    if (s.phase >= 7) return s.drawing;
+    return !s.drawOnRequest || s.drawRequested;
+}
+
+int64_t App::DrawnFrameCount() { return S().drawn; }
 
 void App::RunFrames(int count) {
     for (int i = 0; i < count; ++i) RunFrame();

@@ -6,8 +6,18 @@
 // phases through hooks, so the loop runs with or without a window. At the end
 // of phase 1, when the screen's shape changed, the scenes hear of it
 // (IScreenShapeListener in Screen.h).
+//
+// Drawing on request: a headless run can leave out the drawing of frames whose
+// picture nobody looks at (SetDrawOnRequest). The render hooks still run every
+// frame and ask IsFrameDrawn(); what they must keep up to date (layouts) they
+// do either way, and what only a picture needs (texture uploads) they leave
+// marked until the next drawn frame, so the game runs the same with or without
+// the pictures. A frame is drawn when someone asked for it before its render
+// phase (RequestDraw: a screenshot, a pixel read). Windowed runs draw every
+// frame.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +45,19 @@ public:
     static void ResetQuit();
     // Ends the process-wide work: drains the file writer, destroys every scene.
     static void Shutdown();
+
+    // On: a frame is drawn only when RequestDraw was called for it. Off (the
+    // default): every frame is drawn.
+    static void SetDrawOnRequest(bool on);
+    static bool IsDrawOnRequest();
+    // This frame's picture is used: draw it. From phase 8 on, the request is
+    // for the next frame.
+    static void RequestDraw();
+    // Whether this frame draws its picture (decided when phase 7 starts; before
+    // that, whether it will as things stand).
+    static bool IsFrameDrawn();
+    // Frames drawn since start-up.
+    static int64_t DrawnFrameCount();
 
     // Phase being run now (for asserts), or -1 between frames.
     static int CurrentPhase();

@@ -133,6 +133,7 @@ struct HttpClient::State {
     int idle = 0;
     int nextId = 1;
     bool stopping = false;
+    bool answerByNextFrame = false;
 
     void WorkerLoop() {
         std::unique_lock lock(mutex);
@@ -150,10 +151,8 @@ struct HttpClient::State {
             lock.lock();
             running.erase(job.id);
             if (stopping) return;
-            if (!abort->load()) {
-                done.emplace_back(job.id, std::move(response));
-                answered.notify_all();
-            }
+            if (!abort->load()) done.emplace_back(job.id, std::move(response));
+            answered.notify_all();
         }
     }
 
@@ -161,7 +160,15 @@ struct HttpClient::State {
     void Deliver() {
         std::deque<std::pair<int, HttpResponse>> ready;
         {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
+            if (answerByNextFrame) {
+                // Every transfer ends by its time-outs; the margin covers the
+                // name look-up and the handing over.
+                const auto limit = std::chrono::duration<double>(settings.connectTimeoutSeconds + settings.timeoutSeconds + 2);
+                const auto until = std::chrono::steady_clock::now() +
+                                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
+                answered.wait_until(lock, until, [&] { return stopping || (queue.empty() && running.empty()); });
+            }
             ready.swap(done);
         }
         for (auto& [id, response] : ready) {
@@ -274,6 +281,11 @@ void HttpClient::Cancel(int id) {
     s.callbacks.erase(id);
     std::erase_if(s.queue, [id](const Job& j) { return j.id == id; });
     if (auto it = s.running.find(id); it != s.running.end()) it->second->store(true);
+}
+
+void HttpClient::SetAnswerByNextFrame(bool on) {
+    std::lock_guard lock(m_State->mutex);
+    m_State->answerByNextFrame = on;
 }
 
 size_t HttpClient::PendingCount() const {

@@ -74,6 +74,13 @@ public:
     // (tests wait on answers with this, never with sleeps). True when one is.
     bool WaitForAnswer(std::chrono::milliseconds timeout) const;
 
+    // On: each frame boundary first waits for every running request to finish
+    // (each bounded by its own time-out), so a request's answer reaches the
+    // game at the next frame whatever the speed of the machine or of the frame.
+    // Runs on the stepped clock use it: the same script sees the same answers
+    // at the same frames. Off (the default): answers arrive when they come.
+    void SetAnswerByNextFrame(bool on);
+
     const HttpSettings& settings() const { return m_Settings; }
 
     // The process's client, with the settings of the "network" configuration.

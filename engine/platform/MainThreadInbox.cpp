@@ -1,13 +1,23 @@
 // Main-thread inbox.
 #include "engine/platform/MainThreadInbox.h"
 
+#include <atomic>
+
 #include "engine/app/App.h"
 #include "engine/log/Log.h"
 
 namespace kivvo {
+namespace {
+std::atomic<bool> g_AnswerByNextFrame{false};
+}
+
+void MainThreadInbox::SetAnswerByNextFrame(bool on) { g_AnswerByNextFrame = on; }
 
 MainThreadInbox::MainThreadInbox() : m_Shared(std::make_shared<Shared>()) {
-    m_Hook = App::AddHook(FramePhase::PlatformEvents, [this] { Drain(); });
+    m_Hook = App::AddHook(FramePhase::PlatformEvents, [this] {
+        if (m_WaitForWork && g_AnswerByNextFrame) m_WaitForWork();
+        Drain();
+    });
 }
 
 MainThreadInbox::~MainThreadInbox() {

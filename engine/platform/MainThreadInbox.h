@@ -23,6 +23,15 @@ public:
     // Runs what is waiting now (the frame hook calls it; tests may too).
     void Drain();
 
+    // Runs of the stepped clock (scripted, headless): an inbox that has a way
+    // to wait for its work (SetWaitForWork) waits for it at each frame before
+    // running the answers, so the answers come at the same frame however fast
+    // the machine or the frame. Process-wide; off by default.
+    static void SetAnswerByNextFrame(bool on);
+    // How this inbox's owner waits until its running work has posted (bounded
+    // by the owner). Main thread, before the first frame that needs it.
+    void SetWaitForWork(std::function<void()> wait) { m_WaitForWork = std::move(wait); }
+
     // A poster that stays valid after the inbox is destroyed (for workers that
     // may outlive their owner).
     std::function<void(std::function<void()>)> Poster() const;
@@ -34,6 +43,7 @@ private:
         bool open = true;
     };
     std::shared_ptr<Shared> m_Shared;
+    std::function<void()> m_WaitForWork;
     int m_Hook = 0;
 };
 

@@ -234,22 +234,22 @@ void DesktopPhotoGallery::SaveImageToGallery(const Image& picture, const std::st
 void DesktopPhotoGallery::SaveFileToGallery(std::vector<uint8_t> file, const std::string& album,
                                             const std::string& fileName, GallerySaveCallback done) {
     auto post = m_State->inbox.Poster();
-    fs::path root = m_Root.empty() ? PicturesFolder() : m_Root;
+    const fs::path root = m_Root.empty() ? PicturesFolder() : m_Root;
     if (!IsPlainName(album) || !IsPlainName(fileName) || root.empty() || file.empty()) {
         Log::Errorf("File not saved: album '{}', name '{}' or the Pictures folder is not usable", album, fileName);
         post([done] {
-            if (done) done(false, "");
+            if (done) done(false, "the file or its name is not usable");
         });
         return;
     }
     auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(file));
     std::function<void()> job = [bytes, folder = root / album, fileName, post, done] {
-        const std::string saved = WriteNew(folder, fileName, *bytes).string();
-        post([done, saved] {
-            if (done) done(!saved.empty(), saved);
+        std::string error;
+        const std::string saved = WriteNew(folder, fileName, *bytes, &error).string();
+        post([done, saved, error] {
+            if (done) done(!saved.empty(), saved.empty() ? error : saved);
         });
     };
-    // The same worker and queue as the pictures: saves land in the order asked.
     std::lock_guard<std::mutex> guard(m_State->lock);
     m_State->jobs.push_back(std::move(job));
     if (!m_State->worker.joinable()) m_State->worker = std::thread([state = m_State.get()] { state->Run(); });
@@ -285,9 +285,9 @@ void RecordingPhotoGallery::SaveFileToGallery(std::vector<uint8_t> file, const s
                                               const std::string& fileName, GallerySaveCallback done) {
     saved.push_back({0, 0, album, fileName, std::move(file)});
     bool ok = success;
-    std::string path = album + "/" + fileName;
-    m_State->inbox.Post([done, ok, path] {
-        if (done) done(ok, ok ? path : "");
+    std::string detail = ok ? album + "/" + fileName : failure;
+    m_State->inbox.Post([done, ok, detail] {
+        if (done) done(ok, detail);
     });
 }
 

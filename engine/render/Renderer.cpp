@@ -24,6 +24,7 @@ struct Overlay {
     int id;
     int order;
     std::function<void(SDL_Renderer*)> draw;
+    std::function<void()> update;
 };
 
 struct RendererState {
@@ -291,7 +292,7 @@ void Renderer::InstallHooks() {
     s.eventsHook = App::AddHook(FramePhase::PlatformEvents, [] {
         if (S().renderer) RefreshSize();
     });
-    s.renderHook = App::AddHook(FramePhase::Render, [] { RenderFrame(); });
+    s.renderHook = App::AddHook(FramePhase::Render, [] { RenderPhase(); });
     s.presentHook = App::AddHook(FramePhase::Present, [] { Present(); });
 }
 
@@ -303,12 +304,35 @@ void Renderer::RemoveHooks() {
     s.eventsHook = s.renderHook = s.presentHook = 0;
 }
 
+// The overlays' work of every render phase, drawn or not (layouts), once a frame.
+static void UpdateOverlays() {
+    auto overlays = S().overlays;
+    std::stable_sort(overlays.begin(), overlays.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+    for (auto& ov : overlays)
+        if (ov.update) ov.update();
+}
+
+void Renderer::RenderPhase() {
+    auto& s = S();
+    if (App::IsFrameDrawn()) {
+        RenderFrame();
+        return;
+    }
+    // A frame nobody looks at: only what the next frames depend on.
+    s.drewFrame = false;
+    if (!s.renderer) return;
+    RefreshSize();
+    ApplySleepSetting();
+    UpdateOverlays();
+}
+
 void Renderer::RenderFrame() {
     auto& s = S();
     s.drewFrame = false;
     if (!s.renderer) return;
     RefreshSize();
     ApplySleepSetting();
+    UpdateOverlays();
     SDL_Renderer* r = s.renderer;
     if (!s.skipUnchanged) {
         RenderCalls::SetScreen(nullptr, nullptr);
@@ -354,7 +378,11 @@ void Renderer::RenderFrame() {
 
 void Renderer::Present() {
     auto& s = S();
-    if (!s.renderer || !s.drewFrame) return;
+    if (!s.renderer) return;
+    // A screenshot asked for after the render phase of a frame that was not
+    // drawn: the picture is drawn now rather than saved stale.
+    if (!s.drewFrame && !s.screenshots.empty()) RenderFrame();
+    if (!s.drewFrame) return;
     auto shots = std::move(s.screenshots);
     s.screenshots.clear();
     for (auto& path : shots) SaveScreenshot(path);
@@ -371,9 +399,9 @@ bool Renderer::DrewLastFrame() { return S().drewFrame; }
 uint64_t Renderer::SkippedFrameCount() { return S().skippedFrames; }
 void Renderer::RequestDraw() { S().mustDraw = true; }
 
-int Renderer::AddOverlay(int order, std::function<void(SDL_Renderer*)> draw) {
+int Renderer::AddOverlay(int order, std::function<void(SDL_Renderer*)> draw, std::function<void()> update) {
     int id = S().nextOverlay++;
-    S().overlays.push_back({id, order, std::move(draw)});
+    S().overlays.push_back({id, order, std::move(draw), std::move(update)});
     return id;
 }
 
@@ -413,6 +441,9 @@ bool Renderer::SaveScreenshot(const std::string& path) {
     return true;
 }
 
-void Renderer::RequestScreenshot(const std::string& path) { S().screenshots.push_back(path); }
+void Renderer::RequestScreenshot(const std::string& path) {
+    S().screenshots.push_back(path);
+    App::RequestDraw();
+}
 
 }  // namespace kivvo

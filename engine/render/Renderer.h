@@ -5,7 +5,10 @@
 // A frame (frame phase 7): every enabled camera in order of depth draws the
 // renderables its culling mask admits (sorted by sorting order, then far to
 // near), then its command lists; then the overlays (user-interface canvases)
-// in order. Phase 9 takes requested screenshots, then presents.
+// in order. Phase 9 takes requested screenshots, then presents. On a frame
+// the loop does not draw (App::SetDrawOnRequest), phase 7 only runs the
+// overlays' updates and phase 9 presents nothing; a screenshot request asks
+// for its frame to be drawn.
 //
 // Coordinates: "screen" positions in the engine's API are pixels from the
 // bottom-left corner of the output (as touch positions are); drawing calls
@@ -60,6 +63,9 @@ public:
 
     // Draws every camera, then the overlays. Does nothing when closed.
     static void RenderFrame();
+    // Frame phase 7: RenderFrame on a drawn frame (App::IsFrameDrawn), else
+    // only the overlays' updates.
+    static void RenderPhase();
     static void Present();
 
     // When on, a frame that would draw exactly the picture already on screen
@@ -78,8 +84,10 @@ public:
     static void RequestDraw();
 
     // Overlays draw after all cameras in ascending `order` (the UI canvases use
-    // their sorting order). Returns an id for RemoveOverlay.
-    static int AddOverlay(int order, std::function<void(SDL_Renderer*)> draw);
+    // their sorting order). `update`, when given, runs in every render phase,
+    // drawn or not, just before `draw` would: work the rest of the frame
+    // depends on (a layout). Returns an id for RemoveOverlay.
+    static int AddOverlay(int order, std::function<void(SDL_Renderer*)> draw, std::function<void()> update = {});
     static void RemoveOverlay(int id);
     static void SetOverlayOrder(int id, int order);
 
@@ -87,7 +95,8 @@ public:
     static bool ReadPixels(Image& out);
     // Saves the output as PNG now (after the frame's render, before present).
     static bool SaveScreenshot(const std::string& path);
-    // Saves the output as PNG at the end of this frame's render (phase 9).
+    // Saves the output as PNG at the end of this frame's render (phase 9); the
+    // frame is drawn (App::RequestDraw).
     static void RequestScreenshot(const std::string& path);
 };
 

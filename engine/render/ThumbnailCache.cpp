@@ -46,6 +46,11 @@ ThumbnailCache::ThumbnailCache(ThumbnailSettings settings) : m_Settings(settings
     m_Settings.boxHeight = std::max(1, m_Settings.boxHeight);
     m_Settings.maxQueued = std::max<size_t>(1, m_Settings.maxQueued);
     for (int i = 0; i < std::max(1, m_Settings.threads); ++i) m_Threads.emplace_back([this] { Work(); });
+    // On the stepped clock the decodes asked for in a frame answer at the next one.
+    m_Inbox.SetWaitForWork([this] {
+        std::unique_lock lock(m_Lock);
+        m_Idle.wait_for(lock, std::chrono::seconds(10), [this] { return m_Jobs.empty() && m_Running == 0; });
+    });
 }
 
 ThumbnailCache::~ThumbnailCache() {

@@ -177,7 +177,7 @@ HWY_INLINE void OverRow(Rgba8* dst, const uint8_t* cov, const Rgba8* col, int n,
         const hn::Repartition<uint16_t, decltype(d)> d16;
         const auto a = LaneAlpha(d16, c32, ta);
         decltype(hn::Zero(d16)) slo, shi;
-        SourceLanes<kVar>(d, col + i, src, 255, slo, shi);
+        SourceLanes<kVar>(d, kVar ? col + i : col, src, 255, slo, shi);
         const auto v = hn::BitCast(d16, dv);
         const auto ia = hn::Sub(hn::Set(d16, 255), a);
         const auto lo = Div255(d16, hn::Add(hn::Mul(hn::And(v, hn::Set(d16, 0x00FF)), ia), hn::Mul(slo, a)));
@@ -204,7 +204,7 @@ HWY_INLINE void AddRow(Rgba8* dst, const uint8_t* cov, const Rgba8* col, int n, 
         const hn::Repartition<uint8_t, decltype(d)> d8;
         const auto a = LaneAlpha(d16, c32, ta);
         decltype(hn::Zero(d16)) slo, shi;
-        SourceLanes<kVar>(d, col + i, src, 0, slo, shi);  // nothing added to alpha
+        SourceLanes<kVar>(d, kVar ? col + i : col, src, 0, slo, shi);  // nothing added to alpha
         const auto lo = Div255(d16, hn::Mul(slo, a));
         const auto hi = Div255(d16, hn::Mul(shi, a));
         const auto light = hn::BitCast(d8, hn::Or(lo, hn::ShiftLeft<8>(hi)));
@@ -577,7 +577,14 @@ void UpAcrossGlowRow(const uint16_t* v, uint16_t* f, int n) {
         const auto mid = hn::Add(hn::Add(hn::ShiftLeft<2>(b), four), hn::Add(a, c));
         const auto even = hn::ShiftRight<3>(hn::Add(mid, hn::ShiftLeft<1>(a)));
         const auto odd = hn::ShiftRight<3>(hn::Add(mid, hn::ShiftLeft<1>(c)));
+#if HWY_TARGET == HWY_EMU128 || HWY_TARGET == HWY_SCALAR
+        // These targets store lane by lane through a uint32_t pointer, which f + 4m need not suit.
+        HWY_ALIGN uint32_t pairs32[2 * hn::MaxLanes(d32)];
+        hn::StoreInterleaved2(hn::BitCast(d32, even), hn::BitCast(d32, odd), d32, pairs32);
+        std::memcpy(f + 4 * m, pairs32, sizeof(uint32_t) * 2 * hn::Lanes(d32));
+#else
         hn::StoreInterleaved2(hn::BitCast(d32, even), hn::BitCast(d32, odd), d32, reinterpret_cast<uint32_t*>(f + 4 * m));
+#endif
     }
     plain::UpAcrossGlow(v + 2 * m, f + 4 * m, n - m);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/storage/FileOperations.h"
@@ -52,18 +53,22 @@ void LoadLocked(ConfigState& s, const fs::path& overrideFile) {
         nlohmann::json section = ReadObject(p);
         if (!section.is_null()) s.root[p.stem().string()] = std::move(section);
     }
-    fs::path extra = overrideFile;
-    if (extra.empty())
-        if (const char* env = std::getenv("KIVVO_CONFIG"); env && *env) extra = env;
-    if (extra.empty()) return;
-    nlohmann::json patch = ReadObject(extra);
-    if (patch.is_null()) return;
-    // Key by key, so an override names only what it changes.
-    for (auto& [name, value] : patch.items()) {
-        if (value.is_object() && s.root.contains(name) && s.root[name].is_object()) s.root[name].merge_patch(value);
-        else s.root[name] = value;
+    // $KIVVO_CONFIG first (a setting for every run, as the tests' own), then
+    // the run's own file over it.
+    std::vector<fs::path> overrides;
+    if (const char* env = std::getenv("KIVVO_CONFIG"); env && *env) overrides.emplace_back(env);
+    if (!overrideFile.empty() && (overrides.empty() || overrides.front() != overrideFile))
+        overrides.push_back(overrideFile);
+    for (const fs::path& extra : overrides) {
+        nlohmann::json patch = ReadObject(extra);
+        if (patch.is_null()) continue;
+        // Key by key, so an override names only what it changes.
+        for (auto& [name, value] : patch.items()) {
+            if (value.is_object() && s.root.contains(name) && s.root[name].is_object()) s.root[name].merge_patch(value);
+            else s.root[name] = value;
+        }
+        Log::Infof("Configuration overridden from {}", extra.string());
     }
-    Log::Infof("Configuration overridden from {}", extra.string());
 }
 
 nlohmann::json Lookup(std::string_view path) {

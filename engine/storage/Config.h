@@ -1,7 +1,7 @@
 // Settings of the game's outside services (ad network, connectivity probe,
 // web addresses): every `assets/config/NAME.json` becomes the section NAME,
-// and one override file (`--config FILE` or $KIVVO_CONFIG), holding
-// {"NAME": {...}, ...}, is merged over the sections key by key. A missing or
+// and override files holding {"NAME": {...}, ...} are merged over the
+// sections key by key: $KIVVO_CONFIG, then `--config FILE` over it. A missing or
 // malformed file is logged and leaves the values it would have set at their
 // defaults; nothing here throws.
 #pragma once
@@ -17,8 +17,8 @@ namespace kivvo {
 
 class Config {
 public:
-    // Reads the sections from `<assets>/config`, then `overrideFile` (or, when
-    // empty, $KIVVO_CONFIG if set). Replaces what was loaded before.
+    // Reads the sections from `<assets>/config`, then $KIVVO_CONFIG if set,
+    // then `overrideFile` if given. Replaces what was loaded before.
     static void Load(const std::filesystem::path& overrideFile = {});
     // Drops everything; the next lookup loads again (tests).
     static void Reset();

@@ -91,7 +91,7 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
     Enabled().push_back(this);
-    m_Overlay = Renderer::AddOverlay(sortingOrder, [this](SDL_Renderer* r) { Draw(r); });
+    m_Overlay = Renderer::AddOverlay(sortingOrder, [this](SDL_Renderer* r) { Paint(r); }, [this] { Layout(); });
 }
 
 void Canvas::OnDisable() {
@@ -132,9 +132,17 @@ void Canvas::UpdateLayout() {
     LayoutTree(o);
 }
 
-void Canvas::Draw(SDL_Renderer* r) {
+void Canvas::Layout() {
     UpdateLayout();
     if (m_Overlay) Renderer::SetOverlayOrder(m_Overlay, sortingOrder);
+}
+
+void Canvas::Draw(SDL_Renderer* r) {
+    Layout();
+    Paint(r);
+}
+
+void Canvas::Paint(SDL_Renderer* r) {
     DrawState st{r, float(Screen::height()), scaleFactor()};
     DrawTree(gameObject(), 1.0f, st);
     RenderCalls::SetClipRect(r, nullptr);

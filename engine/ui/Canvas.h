@@ -27,9 +27,11 @@ public:
     float scaleFactor() const;
     RectTransform* rectTransform() const;
 
-    // Lays out every canvas (once per frame before events; again before drawing).
+    // Lays out every canvas (once per frame before events; again in the render
+    // phase, whether the frame is drawn or not).
     static void UpdateAllLayouts();
     void UpdateLayout();
+    // Lays out, then draws the tree.
     void Draw(SDL_Renderer* r);
 
     static std::vector<Canvas*> All();  // enabled canvases, by sorting order
@@ -41,6 +43,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    void Layout();              // the render phase's part on every frame
+    void Paint(SDL_Renderer* r);  // the drawing, on drawn frames
     int m_Overlay = 0;
 };
 

@@ -23,6 +23,8 @@ class ConfigTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // These cases choose their own overrides.
+        unsetenv("KIVVO_CONFIG");
         assets = test::MakeTempDir("kivvo-config-");
         Paths::InitAssetsFolder(assets.string());
         WriteFileAtomic(assets / "config" / "ads.json", std::string(R"({"publisherId": "p-1", "size": 3, "deep": {"a": 1, "b": 2}})"));
@@ -71,6 +73,14 @@ TEST_F(ConfigTest, AnOverrideChangesOnlyWhatItNames) {
     setenv("KIVVO_CONFIG", file.c_str(), 1);
     Config::Reset();
     EXPECT_EQ(Config::GetString("ads.publisherId"), "p-2") << "loaded on first use";
+
+    // Both: the command line's file goes over the environment's.
+    fs::path own = assets / "own.json";
+    WriteFileAtomic(own, std::string(R"({"ads": {"publisherId": "p-3"}})"));
+    Config::Load(own);
+    EXPECT_EQ(Config::GetString("ads.publisherId"), "p-3");
+    EXPECT_EQ(Config::GetNumber("ads.deep.b"), 20) << "kept from the environment's file";
+    EXPECT_EQ(Config::GetString("links.about"), "https://a.example/");
 
     LogCapture log;
     WriteFileAtomic(file, std::string("[1, 2"));

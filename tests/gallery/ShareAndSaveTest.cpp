@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PreferenceKeys.h"
+#include "engine/storage/Config.h"
 #include "engine/app/App.h"
 #include "engine/image/Png.h"
 #include "engine/log/Log.h"
@@ -51,9 +52,11 @@ TEST_F(ShareTest, AppMessageCarriesTheStoreLinksThatAreSetOnSingleLineFeedsAndNo
     manager->ShareAppWithMessage("Try this game");
     ASSERT_EQ(sheet->opened.size(), 2u);
     const ShareContent& app = sheet->opened[1];
-    // The shipped settings have no iOS store id (0): no dead "…/id0" line.
-    EXPECT_EQ(app.text,
-              "Try this game\nAndroid Link : https://play.google.com/store/apps/details?id=com.Tarnwick.fennibarn");
+    // The shipped settings have no iOS store id (0): no dead "…/id0" line. The
+    // store prefix as configured (the tests' configuration keeps it on this machine).
+    const std::string android = Config::GetString("share.androidStoreUrl");
+    ASSERT_TRUE(android.starts_with("http"));
+    EXPECT_EQ(app.text, "Try this game\nAndroid Link : " + android + "com.Tarnwick.fennibarn");
     EXPECT_TRUE(app.files.empty());
     EXPECT_EQ(app.text.find("\r"), std::string::npos);
     const ShareContent& picture = sheet->opened[0];
@@ -74,8 +77,8 @@ TEST_F(ShareTest, StoreLinksFollowTheIdentifiersAndMessageAndLinkJoinsWithOneLin
     manager->AndroidAppIdentifier = "org.example.paint";
     manager->iOSAppID = 1234567890123LL;
     manager->PrepareLink();
-    EXPECT_EQ(manager->AndroidAppLink(), "https://play.google.com/store/apps/details?id=org.example.paint");
-    EXPECT_EQ(manager->IOSAppLink(), "https://apps.apple.com/us/app/id1234567890123");
+    EXPECT_EQ(manager->AndroidAppLink(), Config::GetString("share.androidStoreUrl") + "org.example.paint");
+    EXPECT_EQ(manager->IOSAppLink(), Config::GetString("share.iosStoreUrl") + "1234567890123");
     manager->ShareMessageAndLink("See", "https://example.org/x");
     ASSERT_EQ(sheet->opened.size(), 1u);
     EXPECT_EQ(sheet->opened[0].text, "See\nhttps://example.org/x");
@@ -86,9 +89,10 @@ TEST_F(ShareTest, StoreLinksFollowTheIdentifiersAndMessageAndLinkJoinsWithOneLin
         int64_t ios;
         std::string lines;
     };
+    const std::string android = Config::GetString("share.androidStoreUrl"), ios = Config::GetString("share.iosStoreUrl");
     for (const Case& c : std::vector<Case>{
-             {"org.example.paint", 0, "\nAndroid Link : https://play.google.com/store/apps/details?id=org.example.paint"},
-             {"", 42, "\nIOS link : https://apps.apple.com/us/app/id42"},
+             {"org.example.paint", 0, "\nAndroid Link : " + android + "org.example.paint"},
+             {"", 42, "\nIOS link : " + ios + "42"},
              {"", 0, ""}}) {
         manager->AndroidAppIdentifier = c.android;
         manager->iOSAppID = c.ios;

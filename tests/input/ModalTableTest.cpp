@@ -86,7 +86,9 @@ protected:
         SceneLoadManager::ResetForTests();
         PopupRegistry::Clear();
         AnalyticsManager::CreateDefault(false, std::make_shared<analytics::RecordingAnalyticsSdk>());
-        network = std::make_shared<ads::HouseAdNetwork>(ads::HouseAdSettings{"kivvo-house-0001"});
+        ads::HouseAdSettings settings{"kivvo-house-0001"};
+        settings.makerLink = "http://127.0.0.1/maker";  // the house adverts' link, so the banner asks the gate
+        network = std::make_shared<ads::HouseAdNetwork>(settings);
         AdvertisementManager::CreateDefault();
         KidsAdNetworkAdvertisement::CreateDefault(network);
         SceneLoadManager::CreateDefault();

@@ -89,7 +89,7 @@ public:
             });
         }
         while (!edge.empty()) {
-            auto [i, steps] = edge.front();
+            const int i = edge.front().first, steps = edge.front().second;
             edge.pop_front();
             grow(i);
             if (steps == kEdgeReach) continue;

@@ -36,7 +36,9 @@ TEST_F(RateUsTest, OpensTheStorePrefixFollowedByTheAppIdentifier) {
     rate->OnRateUs();  // in the frame it was made
     Step();
     rate->OnRateUs();
-    const std::string packaged = "https://play.google.com/store/apps/details?id=com.Tarnwick.fennibarn";
+    // The store prefix as configured (the tests' configuration keeps it on this machine).
+    const std::string packaged = Config::GetString("store.androidStoreUrl") + "com.Tarnwick.fennibarn";
+    ASSERT_TRUE(packaged.starts_with("http"));
     EXPECT_EQ(opener->opened, (std::vector<std::string>{packaged, packaged}));
 
     // Other settings, then an identifier set in the scene.

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/storage/Config.h"
 #include "engine/image/Png.h"
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
@@ -224,7 +225,9 @@ TEST_F(CrossAdvertiseTest, AGoodListShowsTheGamesThatAreOutWithTheirIcons) {
 
     Item(3)->OnTryNowClicked();
     manager->OnLearnMoreButtonClicked();
-    EXPECT_EQ(links->opened, (std::vector<std::string>{"https://play.example/savendi", "https://www.corvane.com/games.php"}));
+    const std::string learnMore = Config::GetString("crosspromo.learnMoreLink");
+    ASSERT_TRUE(learnMore.starts_with("http"));
+    EXPECT_EQ(links->opened, (std::vector<std::string>{"https://play.example/savendi", learnMore}));
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"OnResponseReceived()", "OnCloseButtonCliked()",
                                                         "OnGameButtonClicked(Savendi)", "OnLearnMoreButtonClicked()"}));
 }

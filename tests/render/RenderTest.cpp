@@ -1,6 +1,7 @@
 // Cameras, the headless renderer, sprites, CPU images and screenshots.
 #include <gtest/gtest.h>
 
+#include "engine/app/App.h"
 #include "engine/app/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
@@ -222,6 +223,54 @@ TEST_F(HeadlessRenderTest, InterfaceDrawsOverTheCamerasWithTheGameFont) {
     EXPECT_GT(dark, 15) << "the letters are drawn";
     EXPECT_EQ(red, 0) << "the panel covers the camera's clear colour";
     EXPECT_EQ(PixelAt(2, 2), (Rgba8{255, 0, 0, 255})) << "outside the panel the camera shows";
+}
+
+// Frames drawn on request only: the frames between leave the screen alone but
+// keep the layout current and the picture's changes for the next drawn frame.
+TEST_F(HeadlessRenderTest, UndrawnFramesKeepTheirWorkForTheNextDrawnOne) {
+    Renderer::InstallHooks();
+    App::SetDrawOnRequest(true);
+    Image picture(32, 16, {255, 255, 255, 255});
+    auto* page = SceneObject::Create("page")->AddComponent<ImageRenderer>();
+    page->source = [&picture] { return &picture; };
+    Canvas* canvas = ui::CreateCanvas("UI");
+    canvas->referenceResolution = {64, 48};
+
+    App::RequestDraw();
+    Step();
+    EXPECT_EQ(PixelAt(32, 24), (Rgba8{255, 255, 255, 255}));
+    const int64_t drawn = App::DrawnFrameCount();
+    const uint64_t uploaded = Texture::UploadedPixelCount();
+
+    // Two changes far apart, on two frames nobody looks at.
+    picture.At(0, 0) = {0, 0, 0, 255};
+    picture.MarkDirty({0, 0, 1, 1});
+    Step();
+    picture.At(31, 15) = {0, 0, 255, 255};
+    picture.MarkDirty({31, 15, 1, 1});
+    canvas->referenceResolution = {32, 24};
+    Step();
+    EXPECT_EQ(App::DrawnFrameCount(), drawn);
+    EXPECT_EQ(Texture::UploadedPixelCount(), uploaded) << "nothing uploaded for an undrawn frame";
+    EXPECT_EQ(PixelAt(16, 31), (Rgba8{255, 255, 255, 255})) << "the screen still holds the last drawn frame";
+    EXPECT_FLOAT_EQ(canvas->gameObject()->localScale.x, 2) << "the layout ran on the undrawn frame";
+
+    // A screenshot asks for its frame: both changes show.
+    const auto path = (DataDir() / "after.png").string();
+    Renderer::RequestScreenshot(path);
+    Step();
+    EXPECT_EQ(App::DrawnFrameCount(), drawn + 1);
+    auto shot = Png::DecodeFile(path);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->At(16, 16), (Rgba8{0, 0, 0, 255})) << "the first change, bottom-left of the page";
+    EXPECT_EQ(shot->At(47, 31), (Rgba8{0, 0, 255, 255})) << "the second change, top-right of the page";
+    Step();
+    EXPECT_EQ(App::DrawnFrameCount(), drawn + 1) << "the request was for one frame";
+
+    App::SetDrawOnRequest(false);
+    Step();
+    EXPECT_EQ(App::DrawnFrameCount(), drawn + 2) << "every frame draws again";
+    Renderer::RemoveHooks();
 }
 
 TEST_F(HeadlessRenderTest, MissingPictureIsNullWithALogLine) {

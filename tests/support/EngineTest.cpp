@@ -26,6 +26,7 @@ void EngineTest::SetUp() {
     World::Reset();
     InputRouter::Reset();
     App::ResetQuit();
+    App::SetDrawOnRequest(false);
     Time::UseSteppedClock(1.0f / 60.0f);
     Time::Reset();
     Random::Seed(12345);

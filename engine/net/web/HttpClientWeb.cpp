@@ -242,6 +242,12 @@ size_t HttpClient::PendingCount() const { return m_State->callbacks.size(); }
 // The browser answers between frames, never while the main thread waits.
 bool HttpClient::WaitForAnswer(std::chrono::milliseconds) const { return !m_State->done.empty(); }
 
+// A page cannot hold a frame until the network answers: answers always
+// arrive when they come (the browser build runs on the real clock).
+void HttpClient::SetAnswerByNextFrame(bool on) {
+    if (on) Log::Warning("HTTP answers cannot be held for the next frame in a browser; they arrive when they come");
+}
+
 HttpClient& HttpClient::Shared() {
     static HttpClient* shared = [] {
         HttpSettings s;
