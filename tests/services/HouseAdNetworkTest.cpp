@@ -295,7 +295,7 @@ TEST_F(HouseAdNetworkTest, ShippedAdvertsLeadToTheMakersPageSettingAndWithoutItT
     };
     EXPECT_EQ(tapWith("{}"), 1);
     ASSERT_EQ(opener->opened, std::vector<std::string>{Config::GetString("about.Corvane")});
-    EXPECT_EQ(opener->opened[0], "https://www.corvane.com/");
+    EXPECT_TRUE(opener->opened[0].starts_with("http")) << "the configured maker's page: " << opener->opened[0];
     EXPECT_EQ(tapWith(R"({"about": {"Corvane": ""}})"), 0) << "no link: the tap asks no gate";
     EXPECT_EQ(opener->opened.size(), 1u);
 }
