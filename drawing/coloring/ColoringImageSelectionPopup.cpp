@@ -68,13 +68,28 @@ IconButtonController* MakeIconButton(SceneObject* content, const ColoringPageEnt
         f.m_Image = spinner;
     });
     spinnerBack->SetActive(false);
-    return o->AddConfigured<IconButtonController>([&](IconButtonController& b) {
+    SceneObject* outline = PlaceUI("ReplayOutline", o, {0.5f, 1}, {0, -ICON_TOP - ICON_H * 0.5f}, {ICON_W, ICON_H});
+    AddImage(outline, {})->raycastTarget = false;
+    outline->SetActive(false);
+    SceneObject* play = PlaceUI("OnPlayReplay", o, {1, 0}, {-58, 58}, {88, 88});
+    auto* playButton = play->AddComponent<ui::Button>();
+    playButton->targetGraphic = AddImage(play, Picture("ui/buttons/play.png"));
+    play->SetActive(false);
+    auto* player = o->AddComponent<ReplayPlayer>();
+    auto* tile = o->AddConfigured<IconButtonController>([&](IconButtonController& b) {
         b.ID = page.ID;
         b.pageScriptableObject = page.Page;
         b.m_FrameLoading = loading;
         b.m_IconImage = iconImage;
         b.m_Button = button;
+        b.m_PlayButton = playButton;
+        b.m_ReplayOutline = outline->GetComponent<ui::Image>();
+        b.m_Player = player;
     });
+    playButton->onClick.AddListener([h = Handle<IconButtonController>(tile)] {
+        if (IconButtonController* t = h.Get()) t->OnPlayReplay();
+    });
+    return tile;
 }
 
 }  // namespace
@@ -120,6 +135,7 @@ Routine IconButtonController::SetupIcon(bool isCalledFromStart) {
         image->sprite = Sprite::Whole(Texture::FromImage(*icon));
         image->color = Color::White();
     }
+    StopReplay();
     // From the first start on, the page has a user icon: the untouched page until it is coloured.
     if (isCalledFromStart && !hasUserIcon) Extensions::SaveUserIcon(_pageConfig.get(), UntouchedPageIcon(*icon));
 }
@@ -155,7 +171,26 @@ Routine IconButtonController::ShowLoading() {
     }
 }
 
+void IconButtonController::StopReplay() {
+    if (ReplayPlayer* p = m_Player.Get()) p->Stop();
+    if (ui::Button* b = m_PlayButton.Get()) b->gameObject()->SetActive(_pageConfig && HasReplay(_pageConfig.get()));
+}
+
+void IconButtonController::OnPlayReplay() {
+    ReplayPlayer* player = m_Player.Get();
+    if (!player || !player->Play(_pageConfig, m_IconImage.Get(), m_ReplayOutline.Get())) return;
+    if (ui::Button* b = m_PlayButton.Get()) b->gameObject()->SetActive(false);
+    player->OnFinished = [h = Handle<IconButtonController>(this)] {
+        IconButtonController* t = h.Get();
+        if (ui::Button* b = t ? t->m_PlayButton.Get() : nullptr) b->gameObject()->SetActive(true);
+    };
+}
+
 void IconButtonController::OnButtonClick() {
+    if (ReplayPlayer* p = m_Player.Get(); p && p->IsPlaying()) {
+        StopReplay();
+        return;
+    }
     PlaySFX(AudioClipName::AnyButton);
     GameDataContainer::CurrentColoringImageID = ID;
     AppData::SelectedPageConfig = _pageConfig;

@@ -10,6 +10,7 @@
 #include "core/AppEvents.h"
 #include "core/EventManager.h"
 #include "core/FrameLoading.h"
+#include "drawing/common/ReplayPlayer.h"
 #include "engine/object/Scene.h"
 #include "engine/ui/Widgets.h"
 #include "painting/page/IPageConfig.h"
@@ -30,9 +31,17 @@ public:
     // The image showing the icon (the button's target graphic's picture).
     Handle<ui::Image> m_IconImage;
     Handle<ui::Button> m_Button;
+    // Replays how the page was coloured on its icon (shown when it has a
+    // replay), with the outline drawn over the board.
+    Handle<ui::Button> m_PlayButton;
+    Handle<ui::Image> m_ReplayOutline;
+    Handle<ReplayPlayer> m_Player;
 
     const std::shared_ptr<IPageConfig>& PageConfig() const { return _pageConfig; }
+    // Opens the page; while it replays, a tap stops the replay instead.
     void OnButtonClick();
+    void OnPlayReplay();
+    void StopReplay();
     void OnEvent(FadeInCompleted e) override;
 
 protected:

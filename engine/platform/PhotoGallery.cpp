@@ -241,7 +241,7 @@ void DesktopPhotoGallery::SaveImageToGallery(const Image& picture, const std::st
 void DesktopPhotoGallery::SaveFileToGallery(std::vector<uint8_t> file, const std::string& album,
                                             const std::string& fileName, GallerySaveCallback done) {
     auto post = m_State->inbox.Poster();
-    fs::path root = m_Root.empty() ? PicturesFolder() : m_Root;
+    const fs::path root = m_Root.empty() ? PicturesFolder() : m_Root;
     if (!IsPlainName(album) || !IsPlainName(fileName) || root.empty() || file.empty()) {
         Log::Errorf("File not saved: album '{}', name '{}' or the Pictures folder is not usable", album, fileName);
         post([done] {
@@ -292,9 +292,9 @@ void RecordingPhotoGallery::SaveFileToGallery(std::vector<uint8_t> file, const s
                                               const std::string& fileName, GallerySaveCallback done) {
     saved.push_back({0, 0, album, fileName, std::move(file)});
     bool ok = success;
-    std::string path = album + "/" + fileName;
-    m_State->inbox.Post([done, ok, path] {
-        if (done) done(ok, ok ? path : "");
+    std::string detail = ok ? album + "/" + fileName : failure;
+    m_State->inbox.Post([done, ok, detail] {
+        if (done) done(ok, detail);
     });
 }
 

@@ -114,6 +114,7 @@ private:
 template <typename C, typename PathInfo>
 class StoredPageAsset : public IPageConfig,
                         public ISaveUserChanges,
+                        public ISaveUserStrokes,
                         public ISaveUserIcon,
                         public IOutlineTexture,
                         public IRegionTexture,
@@ -138,6 +139,10 @@ public:
     PageTexture OutlineTexture() override { return Config().OutlineTexture(); }
     PageTexture RegionTexture() override { return Config().RegionTexture(); }
     std::optional<Image> LoadDefaultIcon() override { return Config().LoadDefaultIcon(); }
+    // Asks no picture of the page: the path alone, without making the configuration.
+    PersistentPath UserStrokesPath() const override {
+        return PersistentPath(PathUtil::Combine({PagePath(streamingAssetPath, version).FullLocalPath(), "changes.strokes"}));
+    }
 
 protected:
     C& Config() {
