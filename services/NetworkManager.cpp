@@ -1,6 +1,8 @@
 // Connectivity check.
 #include "services/NetworkManager.h"
 
+#include <cctype>
+
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
 #include "engine/storage/Config.h"
@@ -23,10 +25,30 @@ void NetworkManager::OnDestroy() {
     if (m_IsInstance) ReleaseInstance(this);
 }
 
+namespace {
+// A probe address on this machine (127.0.0.0/8, localhost, [::1]) needs no
+// network interface but loopback.
+bool IsLoopbackAddress(const std::string& url) {
+    size_t start = url.find("://");
+    if (start == std::string::npos) return false;
+    start += 3;
+    std::string host;
+    if (start < url.size() && url[start] == '[') {
+        size_t end = url.find(']', start);
+        if (end == std::string::npos) return false;
+        host = url.substr(start + 1, end - start - 1);
+    } else {
+        host = url.substr(start, url.find_first_of(":/?#", start) - start);
+    }
+    for (char& c : host) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return host == "localhost" || host == "::1" || host.starts_with("127.");
+}
+}  // namespace
+
 void NetworkManager::CheckInternetConnection(std::function<void(bool)> callback) {
     if (!callback) callback = [](bool) {};
     std::vector<net::NetworkInterface> interfaces = m_ListInterfaces ? m_ListInterfaces() : net::ListNetworkInterfaces();
-    if (!net::AnyNetworkUp(interfaces)) {
+    if (!IsLoopbackAddress(m_ProbeUrl) && !net::AnyNetworkUp(interfaces)) {
         callback(false);
         return;
     }

@@ -1,6 +1,7 @@
 // Photo gallery: the desktop Pictures folder and a recording fake.
 #include "engine/platform/PhotoGallery.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -51,7 +52,13 @@ struct DesktopPhotoGallery::State {
     }
 };
 
-DesktopPhotoGallery::DesktopPhotoGallery(fs::path root) : m_State(std::make_shared<State>()), m_Root(std::move(root)) {}
+DesktopPhotoGallery::DesktopPhotoGallery(fs::path root) : m_State(std::make_shared<State>()), m_Root(std::move(root)) {
+    // On the stepped clock a save asked for in a frame answers at the next one.
+    m_State->inbox.SetWaitForWork([state = m_State.get()] {
+        std::unique_lock<std::mutex> guard(state->lock);
+        state->idle.wait_for(guard, std::chrono::seconds(10), [state] { return state->jobs.empty() && !state->busy; });
+    });
+}
 
 DesktopPhotoGallery::~DesktopPhotoGallery() {
     {

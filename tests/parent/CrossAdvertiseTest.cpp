@@ -382,6 +382,8 @@ TEST_F(CrossAdvertiseTest, AddressesThatAreNotWebLinksAreNeitherFetchedNorOpened
 }
 
 TEST_F(CrossAdvertiseTest, NoNetworkAtShow) {
+    // A probe off this machine needs an interface besides loopback (never sent here).
+    NetworkManager::Instance()->m_ProbeUrl = "https://probe.example/";
     interfaces = {{"lo", true, true}};
     manager->Show();
     EXPECT_EQ(recorder.calls, std::vector<std::string>{"OnNetworkError(Internet is not reachable)"})
@@ -392,6 +394,7 @@ TEST_F(CrossAdvertiseTest, NoNetworkAtShow) {
     manager->Hide();
 
     // Once the list is in, a Show without network keeps the items and says nothing.
+    NetworkManager::Instance()->m_ProbeUrl = server.Url("/ok");
     interfaces = ONLINE;
     ServeList({Game(5, "Drumbly", false, Icon(5), "https://play.example/d")});
     manager->Show();

@@ -294,8 +294,9 @@ TEST_F(HouseAdNetworkTest, ShippedAdvertsLeadToTheMakersPageSettingAndWithoutItT
         return gates;
     };
     EXPECT_EQ(tapWith("{}"), 1);
+    // The maker's page setting (the test configuration points it at this machine).
     ASSERT_EQ(opener->opened, std::vector<std::string>{Config::GetString("about.Corvane")});
-    EXPECT_EQ(opener->opened[0], "https://www.corvane.com/");
+    EXPECT_FALSE(opener->opened[0].empty());
     EXPECT_EQ(tapWith(R"({"about": {"Corvane": ""}})"), 0) << "no link: the tap asks no gate";
     EXPECT_EQ(opener->opened.size(), 1u);
 }

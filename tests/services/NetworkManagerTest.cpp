@@ -72,7 +72,8 @@ TEST_F(NetworkManagerTest, NoInterfaceUpAnswersFalseInsideTheCall) {
     for (const auto& interfaces : {std::vector<net::NetworkInterface>{},
                                    std::vector<net::NetworkInterface>{{"lo", true, true}, {"wlan0", false, false}}}) {
         World::Reset();
-        NetworkManager* m = Make(interfaces, server.Url("/ok"));
+        // Never sent: nothing leaves without a network.
+        NetworkManager* m = Make(interfaces, "https://probe.example/");
         std::vector<bool> answers;
         m->CheckInternetConnection([&](bool up) { answers.push_back(up); });
         EXPECT_EQ(answers, std::vector<bool>{false}) << "before CheckInternetConnection returned";
@@ -103,6 +104,20 @@ TEST_F(NetworkManagerTest, TheProbeDecidesAfterTheCall) {
         ASSERT_TRUE(RunUntil([&] { return !answers.empty(); }));
         Step(2);
         EXPECT_EQ(answers, std::vector<bool>{c.connected});
+    }
+}
+
+// A probe on this machine (the tests' configuration) needs only loopback.
+TEST_F(NetworkManagerTest, AProbeOnThisMachineIsSentWithOnlyLoopbackUp) {
+    const std::vector<net::NetworkInterface> loopback = {{"lo", true, true}};
+    for (const std::string& probe : {server.Url("/ok"), "http://localhost:" + server.Url("/ok").substr(17)}) {
+        SCOPED_TRACE(probe);
+        World::Reset();
+        NetworkManager* m = Make(loopback, probe);
+        std::vector<bool> answers;
+        m->CheckInternetConnection([&](bool up) { answers.push_back(up); });
+        ASSERT_TRUE(RunUntil([&] { return !answers.empty(); }));
+        EXPECT_EQ(answers, std::vector<bool>{true});
     }
 }
 
