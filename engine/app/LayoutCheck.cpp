@@ -167,7 +167,8 @@ void Collect(SceneObject* o, std::vector<SceneObject*>& controls) {
     for (auto& c : o->children()) Collect(c.get(), controls);
 }
 
-void CheckControl(SceneObject* o, bool world, float minSize, std::vector<std::string>& faults) {
+void CheckControl(SceneObject* o, bool world, float minSize, const std::vector<std::string>& exempt,
+                  std::vector<std::string>& faults) {
     Rect rect;
     if (!LayoutCheck::ScreenRect(o, rect)) return;
     const Vec2 centre = rect.center();
@@ -183,7 +184,9 @@ void CheckControl(SceneObject* o, bool world, float minSize, std::vector<std::st
     if (!Covers(ScreenArea(), world ? rect : visible) || visible.width <= 0)
         faults.push_back(name + ": at " + Where(rect) + ", not wholly on the " + std::to_string(Screen::width()) + " x " +
                          std::to_string(Screen::height()) + " screen");
-    if (std::min(rect.width, rect.height) + SLACK < minSize)
+    const bool sized = std::none_of(exempt.begin(), exempt.end(),
+                                    [o](const std::string& n) { return ObjectLookup::MatchesName(o, n); });
+    if (sized && std::min(rect.width, rect.height) + SLACK < minSize)
         faults.push_back(name + ": " + Size(rect) + " pixels, less than " + fmt::format("{:g}", minSize));
     TapTarget target;
     std::string why;
@@ -220,20 +223,21 @@ bool LayoutCheck::ScreenRect(const SceneObject* o, Rect& out) {
     return true;
 }
 
-std::vector<std::string> LayoutCheck::Run(float minSize, const std::vector<std::string>& backgrounds) {
+std::vector<std::string> LayoutCheck::Run(float minSize, const std::vector<std::string>& backgrounds,
+                                          const std::vector<std::string>& exempt) {
     std::vector<std::string> faults;
     Canvas::UpdateAllLayouts();
     std::vector<SceneObject*> controls;
     for (Scene* s : {&World::ActiveScene(), &World::PersistentScene()})
         for (auto& r : s->roots()) Collect(r.get(), controls);
-    for (SceneObject* o : controls) CheckControl(o, false, minSize, faults);
+    for (SceneObject* o : controls) CheckControl(o, false, minSize, exempt, faults);
     // World objects a finger taps: those with colliders (one check per object).
     std::vector<SceneObject*> tapped;
     for (Collider2D* c : Collider2D::Enabled()) {
         SceneObject* o = c->gameObject();
         if (o->activeInHierarchy() && std::find(tapped.begin(), tapped.end(), o) == tapped.end()) tapped.push_back(o);
     }
-    for (SceneObject* o : tapped) CheckControl(o, true, minSize, faults);
+    for (SceneObject* o : tapped) CheckControl(o, true, minSize, exempt, faults);
 
     for (const std::string& name : backgrounds) {
         std::vector<SceneObject*> found = ObjectLookup::FindAll(name);

@@ -23,7 +23,9 @@ namespace LayoutCheck {
 
 // One line per fault ("@OnSave: 110 x 110 pixels, less than 130"); empty when
 // all is well. Renders one frame of its own to look for the clear colour.
-std::vector<std::string> Run(float minSize, const std::vector<std::string>& backgrounds);
+// Objects matching a name in `exempt` need not be `minSize` (adverts of a standard size).
+std::vector<std::string> Run(float minSize, const std::vector<std::string>& backgrounds,
+                             const std::vector<std::string>& exempt = {});
 
 // The object's rectangle on the screen (pixels from the bottom-left): an
 // interface object's rectangle, else the bounds of its active 2D colliders,

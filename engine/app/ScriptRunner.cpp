@@ -166,8 +166,9 @@ ScriptRunner::LineResult ScriptRunner::ParseLine(const std::string& line, Comman
         if (t.size() < 2 || !Number(t[1].text, c.v[0]) || c.v[0] < 0 || c.v[0] > 10000)
             return bad("check-layout needs MIN (pixels, 0..10000) [@NAME ...]");
         for (size_t i = 2; i < t.size(); ++i) {
-            if (t[i].text.size() < 2 || t[i].text[0] != '@') return bad("check-layout names objects as @NAME");
-            c.names.push_back(t[i].text.substr(1));
+            if (t[i].text.size() < 2 || (t[i].text[0] != '@' && t[i].text[0] != '!'))
+                return bad("check-layout names backgrounds as @NAME, objects exempt from MIN as !NAME");
+            (t[i].text[0] == '@' ? c.names : c.exempt).push_back(t[i].text.substr(1));
         }
         c.kind = Kind::CheckLayout;
         c.frames = 0;
@@ -442,7 +443,7 @@ bool ScriptRunner::Run(Command& c) {
             return false;
         }
         case Kind::CheckLayout: {
-            const std::vector<std::string> faults = LayoutCheck::Run(float(c.v[0]), c.names);
+            const std::vector<std::string> faults = LayoutCheck::Run(float(c.v[0]), c.names, c.exempt);
             for (const std::string& f : faults) std::fprintf(stdout, "layout: %s\n", f.c_str());
             std::fprintf(stdout, "layout: %zu faults in %s at %d x %d\n", faults.size(),
                          World::ActiveScene().name().c_str(), Screen::width(), Screen::height());

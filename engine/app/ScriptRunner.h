@@ -22,10 +22,12 @@
 //   print @NAME                no frame; one line "@NAME: TEXT" on stdout
 //   print-rect @NAME           no frame; "@NAME: X Y W H", its rectangle in
 //                              window pixels (LayoutCheck::ScreenRect)
-//   check-layout MIN [@NAME..] no frame; what LayoutCheck finds wrong (controls
-//                              under MIN pixels, named backgrounds short of the
-//                              screen), one "layout: FAULT" line each on stdout,
-//                              then "layout: N faults in SCENE at W x H"
+//   check-layout MIN [@NAME..] [!NAME..]
+//                              no frame; what LayoutCheck finds wrong (controls
+//                              under MIN pixels but those named !NAME, @NAMEd
+//                              backgrounds short of the screen), one line
+//                              "layout: FAULT" each on stdout, then
+//                              "layout: N faults in SCENE at W x H"
 //
 // Lines naming objects are resolved when they run; everything else is checked
 // when the line is read. A script from a file is read and checked whole before
@@ -89,7 +91,8 @@ private:
         size_t frames = 0;  // frames it lasts (its limit for wait-scene)
         SDL_Keycode key = SDLK_UNKNOWN;
         std::string name;   // object, scene or shot name
-        std::vector<std::string> names;  // check-layout: the backgrounds
+        std::vector<std::string> names;   // check-layout: the backgrounds
+        std::vector<std::string> exempt;  // check-layout: objects exempt from the minimum size
     };
     enum class LineResult { Skip, Command, Bad };
     LineResult ParseLine(const std::string& line, Command& out, std::string& why) const;

@@ -6,6 +6,8 @@ import os, re, subprocess, sys
 
 kivvo, out, shape, data = sys.argv[1:5]
 MIN = 130  # pixels: about 9 mm on a 6.5-inch 2340 x 1080 phone
+# Adverts come in the ad network's standard sizes (a 728 x 90 banner).
+EXEMPT = ["OnBannerClicked"]
 WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
 env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_PICTURES_DIR=f"{out}/pictures-{shape}")
 env.pop("DISPLAY", None)
@@ -38,7 +40,7 @@ def ask(name):
 
 def check(stop, *backgrounds):
     """The layout check where the run stands, and a screenshot named after the stop."""
-    send(f"shot {stop}", "check-layout " + " ".join([str(MIN)] + [f"@{b}" for b in backgrounds]))
+    send(f"shot {stop}", " ".join(["check-layout", str(MIN)] + [f"@{b}" for b in backgrounds] + [f"!{n}" for n in EXEMPT]))
     while True:
         line = read_line()
         if not line.startswith("layout: "):
@@ -50,10 +52,12 @@ def check(stop, *backgrounds):
         print(faults[-1], flush=True)
 
 
-def home():
-    """Back on the home screen: an interstitial advert that came up is checked, then closed."""
+def home(advert=False):
+    """Back on the home screen; after every third drawing the interstitial advert
+    comes up: it is checked, then closed."""
     send("wait-scene MainMenuScene 10", "wait 1")
-    if ask("OnInterstitialClosed") == "active, interactable":
+    if advert:
+        assert ask("OnInterstitialClosed") == "active, interactable", f"{shape}: no interstitial after three drawings"
         check("interstitial")
         send("tap @OnInterstitialClosed", "wait 0.8")
 
@@ -81,7 +85,7 @@ for board, popup, open_page, scene, brushes in [
         send(f"tap @Brush/{b}", "wait 1.2")
         check(f"{scene}-{b}")
     send("tap @OnBack")
-    home()
+    home(advert=scene == "ColoringImage")
 # The kid gallery, a picture full screen, the gate, the parents' gallery.
 send("tap @Door", "wait 6")
 check("kid-gallery")
@@ -98,10 +102,14 @@ check("gate-home")
 gate()
 send("wait-scene ParentalScene 10", "wait 1")
 check("parent")
-for panel in ["OnAboutUs", "OnMoreGamesClicked"]:
-    send(f"tap @{panel}", "wait 1")
-    check(f"parent-{panel}")
-    send("key Escape", "wait 0.8")
+send("tap @OnAboutUs", "wait 1")
+check("parent-about")
+# Leaving the about-us page the first time asks for a rating.
+send("key Escape", "wait 1")
+check("rate-us")
+send("tap @MessageBox/RateUs/Cancel", "wait 1", "tap @OnMoreGamesClicked", "wait 1")
+check("parent-more-games")
+send("key Escape", "wait 0.8")
 p.stdin.close()
 code = p.wait(timeout=600)
 if code != 0:
