@@ -158,6 +158,17 @@ bool UnderAScreenLayer(const SceneObject* o, Vec2 centre) {
     return layer && layer != RootCanvasObject(o) && CoversTheScreen(layer);
 }
 
+// Whether the world object `o` lies under another collider that covers the
+// whole screen (a wall the camera shows in front of it) at `screen`.
+bool UnderAScreenCollider(const SceneObject* o, Vec2 screen) {
+    const Camera* cam = CameraFor(o);
+    if (!cam) return false;
+    RaycastHit2D hit = Physics2D::GetRayIntersection(cam->ScreenPointToRay(screen));
+    if (!hit || IsInside(hit.collider->gameObject(), o)) return false;
+    Rect r;
+    return LayoutCheck::ScreenRect(hit.collider->gameObject(), r) && Covers(r, ScreenArea());
+}
+
 void Collect(SceneObject* o, std::vector<SceneObject*>& controls) {
     if (o->IsDestroyed() || !o->activeSelf()) return;
     if (auto* s = o->GetComponent<ui::Selectable>();
@@ -177,7 +188,10 @@ void CheckControl(SceneObject* o, bool world, float minSize, const std::vector<s
     if (!world && !masked.Contains(centre)) return;
     // A world object wholly off the screen belongs to another view of the
     // scene (the home room while the camera shows the gallery).
-    if (world && Intersect(rect, ScreenArea()).width * Intersect(rect, ScreenArea()).height <= 0) return;
+    // One that covers the whole screen is a backdrop that takes stray taps, not a control.
+    if (world && Covers(rect, ScreenArea())) return;
+    const Rect onScreen = Intersect(rect, ScreenArea());
+    if (world && (onScreen.width * onScreen.height <= 0 || UnderAScreenCollider(o, onScreen.center()))) return;
     if (UnderAScreenLayer(o, centre)) return;
     const std::string name = Label(o);
     const Rect visible = Intersect(rect, masked);
