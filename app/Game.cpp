@@ -22,6 +22,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/platform/PhotoGallery.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/Config.h"
@@ -48,6 +49,7 @@ std::string GameUsage() {
            "  --seed N               seed the random source with N (default: 1 on the stepped clock)\n"
            "  --screenshots DIR      folder for the script's screenshots and the S key's captures\n"
            "  --frame-stats          print median and 99th-percentile frame and update times at the end\n"
+           "  --draw-every-frame     window: draw every frame, even when nothing on screen changed\n"
            "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder), KIVVO_CONFIG.\n";
 }
 
@@ -69,6 +71,8 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
             o.headless = true;
         } else if (a == "--frame-stats") {
             o.frameStats = true;
+        } else if (a == "--draw-every-frame") {
+            o.drawEveryFrame = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--frames") {
@@ -120,14 +124,13 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
     return true;
 }
 
-// Colouring pages keep their files under "pages", as their packaged paths do.
-void RemoveInterruptedSaves() {
-    std::vector<std::filesystem::path> folders;
-    for (std::string_view f : {Constants::BLANK_PAGE_JSON_PATH, Constants::NEON_PAGE_JSON_PATH, Constants::JSON_PATH,
-                               std::string_view("pages")})
-        folders.push_back(Paths::Data(std::string(f)));
-    RemoveStaleTemporaryFiles(folders);
-}
+// Every file the game writes lies in its data folder (pages, indexes,
+// preferences, analytics): the whole folder is swept.
+void RemoveInterruptedSaves() { RemoveStaleTemporaryFiles({Paths::DataFolder()}); }
+
+// How often an idle window still runs the game's update: timers, routines and
+// animations keep their pace while nothing is drawn.
+constexpr double IDLE_FRAME_SECONDS = 1.0 / 60.0;
 
 int RunGame(int argc, char** argv) {
     GameOptions options;
@@ -151,6 +154,11 @@ int RunGame(int argc, char** argv) {
     Config::Load(options.configFile);
     Log::OpenFile(Paths::Data("kivvo.log").string());
     RemoveInterruptedSaves();
+    ReconcilePageIndexes();
+    // The kill tests (tests/e2e) make the game die at one chosen file step.
+    if (const char* step = std::getenv("KIVVO_KILL_AT_FILE_STEP")) SetKillAtFileStep(std::strtoll(step, nullptr, 10));
+    // The full-disk test where it cannot mount a small file system.
+    if (const char* space = std::getenv("KIVVO_DISK_SPACE")) SetDiskSpaceForTests(std::strtoll(space, nullptr, 10));
     Log::Infof("Kivvo {} starting; data folder {}, assets {}", KIVVO_VERSION, Paths::DataFolder().string(),
                Paths::AssetsFolder().string());
     Preferences::Load();
@@ -237,10 +245,21 @@ int RunGame(int argc, char** argv) {
         int frames = options.frames < 0 ? 60 : options.frames;
         for (int i = 0; i < frames && !App::IsQuitRequested(); ++i) App::RunFrame();
     } else {
+        // A still screen is not drawn again: the loop then sleeps until the
+        // next frame is due or an event comes, so an idle game costs little.
+        Renderer::SetSkipUnchangedFrames(!options.drawEveryFrame);
+        const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
         while (!App::IsQuitRequested()) {
+            const Uint64 start = SDL_GetPerformanceCounter();
             App::RunFrame();
-            // Without vertical sync, leave the processor some rest between frames.
-            if (!Renderer::HasVSync()) SDL_Delay(5);
+            if (!Renderer::DrewLastFrame()) {
+                const double spent = double(SDL_GetPerformanceCounter() - start) / double(ticksPerSecond);
+                const int rest = int((IDLE_FRAME_SECONDS - spent) * 1000.0);
+                if (rest > 0) SDL_WaitEventTimeout(nullptr, rest);
+            } else if (!Renderer::HasVSync()) {
+                // Without vertical sync, leave the processor some rest between frames.
+                SDL_Delay(5);
+            }
         }
     }
     script.Stop();
@@ -252,6 +271,7 @@ int RunGame(int argc, char** argv) {
         Log::Infof("Frame stats: {}", report);
     }
     Preferences::Save();
+    PhotoGallery::FinishSaves();
     App::Shutdown();
     Renderer::RemoveHooks();
     Renderer::Close();

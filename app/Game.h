@@ -21,6 +21,7 @@ struct GameOptions {
     uint64_t seed = 0;          // the random source's seed, when hasSeed
     bool hasSeed = false;
     bool frameStats = false;    // print frame time figures at the end
+    bool drawEveryFrame = false;  // window: draw and present even frames that did not change
     bool help = false;
 };
 

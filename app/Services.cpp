@@ -4,6 +4,7 @@
 #include "core/FadeInFadeOut.h"
 #include "drawing/coloring/ColoringImageSelectionPopup.h"
 #include "core/Loading.h"
+#include "core/PageIndexFile.h"
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
 #include "drawing/free/NormalDrawingSelection.h"
@@ -38,6 +39,11 @@ void CreateProcessServices() {
     NeonDrawingSelection::CreateDefault();
     // The home screen's colouring board opens it.
     ColoringImageSelectionPopup::CreateDefault();
+}
+
+void ReconcilePageIndexes() {
+    for (const PageIndexKind* kind : {&PageIndexFile::BlankPages(), &PageIndexFile::NeonPages()})
+        PageIndexFile(*kind).Reconcile();
 }
 
 }  // namespace kivvo

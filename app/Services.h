@@ -10,4 +10,9 @@ namespace kivvo {
 // existing instances are kept.
 void CreateProcessServices();
 
+// Brings each page index in line with the page files a killed or failed save
+// may have left (PageIndexFile::Reconcile). Called at start, before any scene
+// reads the indexes and while no save is writing.
+void ReconcilePageIndexes();
+
 }  // namespace kivvo

@@ -1,10 +1,14 @@
-// Opening the kid art gallery with 10, 100 and 500 saved pictures (full-size
-// generated icons in a temporary data folder), headless at 1920 × 1080:
-// the longest frame while the rows fill (ms; and the same without the
-// software renderer's drawing, which is the same for any count), the resident memory the filled
-// gallery added (MB), and the wall time from the opening to the rows hung
-// with every picture in view shown (ms; the described waits run on the
-// stepped clock, so this is the work, not the 5.5 s of waiting).
+// Opening the kid art gallery and the parents' gallery with 10, 100 and 1,000
+// saved pictures (full-size generated icons in a temporary data folder),
+// headless at 1920 × 1080: the longest frame while the rows fill (ms; and
+// the same without the software renderer's drawing, which is the same for any
+// count), the process's resident memory when filled and what the filled
+// gallery added (MB), and the time to filled: the main thread's work from the
+// opening to the rows hung with every picture in view shown (each frame's
+// time without the renderer's drawing), plus the time spent waiting on the
+// decoding workers for those pictures. The opening and filling waits run on
+// the stepped clock and cost nothing here; the renderer's frames during them are
+// not counted.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -14,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "core/AppEvents.h"
@@ -34,6 +39,7 @@
 #include "engine/ui/EventSystem.h"
 #include "gallery/ArtGalleryManager.h"
 #include "gallery/KidArtGallery.h"
+#include "gallery/ParentArtGalleryManager.h"
 #include "input/InputManager.h"
 
 namespace {
@@ -74,37 +80,102 @@ void MakePictures(int count) {
     index.Save(root);
 }
 
+// Headless renderer at 1920 × 1080, with the drawing of each frame timed.
+struct Harness {
+    double drawMs = 0;
+    int hooks[2] = {0, 0};
+    fs::path dir;
+
+    explicit Harness(const std::string& name, int count) {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        Log::SetConsoleEnabled(false);
+        dir = fs::temp_directory_path() / ("kivvo-bench-" + name + "-" + std::to_string(count));
+        fs::remove_all(dir);
+        Paths::InitDataFolder(dir.string());
+        Paths::InitAssetsFolder();
+        Time::UseSteppedClock(1.0f / 60.0f);
+        Random::Seed(1);
+        SDL_InitSubSystem(SDL_INIT_EVENTS);
+        RendererOptions o;
+        o.width = 1920;
+        o.height = 1080;
+        Renderer::Open(o);
+        hooks[0] = App::AddHook(FramePhase::Render, [this] {
+            auto t = Clock::now();
+            Renderer::RenderFrame();
+            drawMs = Ms(Clock::now() - t);
+        });
+        hooks[1] = App::AddHook(FramePhase::Present, [this] {
+            auto t = Clock::now();
+            Renderer::Present();
+            drawMs += Ms(Clock::now() - t);
+        });
+        Input::InstallHooks();
+        EventSystem::InstallHooks();
+        MakePictures(count);
+    }
+    ~Harness() {
+        World::Reset();
+        App::RemoveHook(hooks[0]);
+        App::RemoveHook(hooks[1]);
+        Input::RemoveHooks();
+        EventSystem::RemoveHooks();
+        Renderer::Close();
+        fs::remove_all(dir);
+    }
+};
+
+// Frames until `filled`, counting as the top of this file says. `loader` is the
+// gallery's (waited on when the rows are hung and pictures in view are missing).
+struct FillFigures {
+    double longest = 0, longestUpdate = 0, work = 0, decodeWait = 0;
+    bool filled = false;
+};
+template <typename Hung, typename Shown>
+FillFigures RunUntilFilled(Harness& h, Hung hung, Shown shown, std::function<IconLoader*()> loader) {
+    FillFigures f;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        const auto t = Clock::now();
+        App::RunFrames(1);
+        const double took = Ms(Clock::now() - t);
+        f.longestUpdate = std::max(f.longestUpdate, took - h.drawMs);
+        f.longest = std::max(f.longest, took);
+        f.work += took - h.drawMs;
+        if (getenv("KIVVO_BENCH_TRACE") && took > 50) fprintf(stderr, "frame %d: %.1f ms\n", frame, took);
+        if (!hung()) continue;
+        if (shown()) {
+            f.filled = true;
+            break;
+        }
+        if (IconLoader* l = loader()) {
+            const auto w = Clock::now();
+            l->Cache().WaitIdle(std::chrono::seconds(30));
+            f.decodeWait += Ms(Clock::now() - w);
+        }
+    }
+    return f;
+}
+
+template <typename Frames>
+bool InViewShown(const Frames& frames) {
+    for (const auto& f : frames)
+        if (f.Get() && f->Icon() && f->Icon()->Wanted->load() && !f->Icon()->IsLoaded() && !f->Icon()->Failed)
+            return false;
+    return true;
+}
+
+void Report(benchmark::State& state, const FillFigures& f, double before) {
+    state.counters["longest_frame_ms"] = f.longest;
+    state.counters["longest_update_ms"] = f.longestUpdate;
+    state.counters["rss_MB"] = ResidentMB();
+    state.counters["memory_growth_MB"] = ResidentMB() - before;
+    state.counters["time_to_filled_ms"] = f.filled ? f.work + f.decodeWait : -1;
+    state.counters["decode_wait_ms"] = f.decodeWait;
+}
+
 void BM_OpenKidGallery(benchmark::State& state) {
     const int count = int(state.range(0));
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    Log::SetConsoleEnabled(false);
-    const fs::path dir = fs::temp_directory_path() / ("kivvo-bench-gallery-" + std::to_string(count));
-    fs::remove_all(dir);
-    Paths::InitDataFolder(dir.string());
-    Paths::InitAssetsFolder();
-    Time::UseSteppedClock(1.0f / 60.0f);
-    Random::Seed(1);
-    SDL_InitSubSystem(SDL_INIT_EVENTS);
-    RendererOptions o;
-    o.width = 1920;
-    o.height = 1080;
-    Renderer::Open(o);
-    double drawMs = 0;
-    const int hooks[2] = {App::AddHook(FramePhase::Render,
-                                       [&] {
-                                           auto t = Clock::now();
-                                           Renderer::RenderFrame();
-                                           drawMs = Ms(Clock::now() - t);
-                                       }),
-                          App::AddHook(FramePhase::Present, [&] {
-                              auto t = Clock::now();
-                              Renderer::Present();
-                              drawMs += Ms(Clock::now() - t);
-                          })};
-    Input::InstallHooks();
-    EventSystem::InstallHooks();
-    MakePictures(count);
-
+    Harness h("gallery", count);
     for (auto _ : state) {
         World::Reset();
         Loading::CreateDefault();
@@ -120,42 +191,40 @@ void BM_OpenKidGallery(benchmark::State& state) {
 
         const double before = ResidentMB();
         OpenArtGallery::Trigger();
-        const auto opened = Clock::now();
-        double longest = 0, longestUpdate = 0;
-        double filledMs = -1;
-        for (int frame = 0; frame < 60 * 60; ++frame) {
-            const auto t = Clock::now();
-            App::RunFrames(1);
-            const double took = Ms(Clock::now() - t);
-            longestUpdate = std::max(longestUpdate, took - drawMs);
-            if (getenv("KIVVO_BENCH_TRACE") && took > 50)
-                fprintf(stderr, "frame %d: %.1f ms, %zu frames hung, sweeping %d\n", frame, took, gallery->Frames().size(),
-                        int(gallery->IsSweeping()));
-            longest = std::max(longest, took);
-            const bool hung = gallery->Frames().size() == size_t(count);
-            bool shown = hung && !gallery->IsSweeping();
-            if (shown)
-                for (const auto& f : gallery->Frames())
-                    if (f.Get() && f->Icon()->Wanted->load() && !f->Icon()->IsLoaded() && !f->Icon()->Failed) shown = false;
-            if (shown) {
-                filledMs = Ms(Clock::now() - opened);
-                break;
-            }
-        }
-        state.counters["longest_frame_ms"] = longest;
-        state.counters["longest_update_ms"] = longestUpdate;
-        state.counters["memory_growth_MB"] = ResidentMB() - before;
-        state.counters["time_to_filled_ms"] = filledMs;
+        const FillFigures f = RunUntilFilled(
+            h, [&] { return gallery->Pictures().size() == size_t(count) && !gallery->IsSweeping(); },
+            [&] { return InViewShown(gallery->Frames()); }, [&] { return gallery->Loader(); });
+        Report(state, f, before);
+        state.counters["frames_made"] = double(gallery->MadeFrames());
         World::Reset();
     }
-    App::RemoveHook(hooks[0]);
-    App::RemoveHook(hooks[1]);
-    Input::RemoveHooks();
-    EventSystem::RemoveHooks();
-    Renderer::Close();
-    fs::remove_all(dir);
+}
+
+void BM_OpenParentGallery(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Harness h("parents-gallery", count);
+    World::RegisterScene("ParentsArtGallery", BuildParentsArtGallery);
+    for (auto _ : state) {
+        World::Reset();
+        Loading::CreateDefault();
+        App::RunFrames(1);
+        const double before = ResidentMB();
+        World::LoadSceneAsync("ParentsArtGallery");
+        ParentArtGalleryManager* gallery = nullptr;
+        const FillFigures f = RunUntilFilled(
+            h,
+            [&] {
+                if (!gallery) gallery = World::FindObjectOfType<ParentArtGalleryManager>();
+                return gallery && !gallery->Pictures().empty() && !gallery->IsSweeping();
+            },
+            [&] { return InViewShown(gallery->Frames()); }, [&] { return gallery ? gallery->Loader() : nullptr; });
+        Report(state, f, before);
+        if (gallery) state.counters["frames_made"] = double(gallery->MadeFrames());
+        World::Reset();
+    }
 }
 
 }  // namespace
 
-BENCHMARK(BM_OpenKidGallery)->Arg(10)->Arg(100)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenKidGallery)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenParentGallery)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);

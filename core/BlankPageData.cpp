@@ -2,6 +2,7 @@
 #include "core/BlankPageData.h"
 
 #include <limits>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -120,6 +121,7 @@ std::optional<BlankPageRootData> Parse(const std::string& text, std::string* err
 
     BlankPageRootData root;
     root.BlankPageDatas.reserve(list->size());
+    std::unordered_set<int32_t> seen;
     size_t index = 0;
     for (const auto& item : *list) {
         auto page = std::make_shared<BlankPageData>();
@@ -133,7 +135,12 @@ std::optional<BlankPageRootData> Parse(const std::string& text, std::string* err
                 page->userSavePersistentPath = path->get<std::string>();
                 if (ReadSize(item, "SizePage", page->SizePage, error) &&
                     ReadSize(item, "SizeIcon", page->SizeIcon, error)) {
-                    root.BlankPageDatas.push_back(std::move(page));
+                    // Two tiles of one ID would edit the same files: the first record stands.
+                    if (!seen.insert(page->ID).second)
+                        Log::Warningf("Page index: record {} repeats page ID {} ({}); kept the first one", index,
+                                      page->ID, page->userSavePersistentPath);
+                    else
+                        root.BlankPageDatas.push_back(std::move(page));
                     ++index;
                     continue;
                 }

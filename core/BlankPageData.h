@@ -22,9 +22,9 @@ struct Size {
 };
 
 // One blank page. Picture at <userSavePersistentPath>.png (raw format despite
-// the extension), icon at <userSavePersistentPath>.icon.png (PNG), both
-// relative to the data folder.
-struct BlankPageData : public IPageConfig, public ISaveUserChanges, public ISaveUserIcon {
+// the extension), icon at <userSavePersistentPath>.icon.png (PNG), how it was
+// drawn at <userSavePersistentPath>.strokes, all relative to the data folder.
+struct BlankPageData : public IPageConfig, public ISaveUserChanges, public ISaveUserIcon, public ISaveUserStrokes {
     BlankPageData() = default;
     BlankPageData(Int2 sizePage, Int2 sizeIcon);
 
@@ -41,6 +41,8 @@ struct BlankPageData : public IPageConfig, public ISaveUserChanges, public ISave
 
     PersistentPath UserSavePath() const { return PersistentPath(userSavePersistentPath + ".png"); }
     PersistentPath UserIconPath() const { return PersistentPath(userSavePersistentPath + ".icon.png"); }
+    // ISaveUserStrokes: how the picture was drawn.
+    PersistentPath UserStrokesPath() const override { return PersistentPath(userSavePersistentPath + ".strokes"); }
 
     // ISaveUserChanges: none when the file is missing or not of Size() pixels.
     std::optional<Image> LoadUserChanges() override;
@@ -68,7 +70,8 @@ namespace PageIndexJson {
 std::string Write(const BlankPageRootData& root);
 // Parses an index text. None, with `error` saying why, when the text is not
 // JSON, has no "BlankPageDatas" array, or a record lacks one of its four keys
-// or holds a value of the wrong type. Unknown keys are ignored.
+// or holds a value of the wrong type. Unknown keys are ignored; a record whose
+// ID an earlier record holds is left out with a warning.
 std::optional<BlankPageRootData> Parse(const std::string& text, std::string* error = nullptr);
 }  // namespace PageIndexJson
 

@@ -17,14 +17,27 @@ void FadeInFadeOut::Start() {
     if (m_FadeImage) SetImageColor(m_FadeImage->color);
 }
 
-void FadeInFadeOut::OnDestroy() { ReleaseInstance(this); }
+void FadeInFadeOut::OnDestroy() {
+    m_Layer.Reset();
+    ReleaseInstance(this);
+}
+
+void FadeInFadeOut::BlockInput(bool on) {
+    if (!on) m_Layer.Reset();
+    else if (!m_Layer) m_Layer = InputRouter::Push(InputLayer::Fader, nullptr, {}, "FadeInFadeOut");
+}
 
 void FadeInFadeOut::FadeInScreen(SceneName nextScene) {
+    // From the request on: a tap or the back key in the frames before the
+    // screen darkens would act on a scene that is already leaving.
+    BlockInput(true);
     FadeInOutCoroutine.Stop();
     FadeInOutCoroutine = StartRoutine(Fade(FADE_IN_ALPHA, true, nextScene));
 }
 
 void FadeInFadeOut::FadeOutScreen() {
+    // Revealing a screen that is not covered changes nothing a finger could act on.
+    if (m_FadeImage && m_FadeImage->color.a > 0) BlockInput(true);
     FadeInOutCoroutine.Stop();
     FadeInOutCoroutine = StartRoutine(Fade(FADE_OUT_ALPHA, false, SceneName::None));
 }
@@ -46,6 +59,7 @@ void FadeInFadeOut::SetImageColor(Color c) {
     image->color = c;
     // While the screen is covered at all, taps must not reach what is under it.
     image->raycastTarget = c.a > 0;
+    if (c.a > 0) BlockInput(true);
 }
 
 Routine FadeInFadeOut::Fade(float endAlpha, bool fadeIn, SceneName nextScene) {
@@ -58,6 +72,7 @@ Routine FadeInFadeOut::Fade(float endAlpha, bool fadeIn, SceneName nextScene) {
         co_await EndOfFrame{};
     }
     SetImageColor(end);
+    if (end.a <= 0) BlockInput(false);
     if (fadeIn) FadeInCompleted::Trigger(nextScene);
     else FadeOutCompleted::Trigger();
 }

@@ -4,9 +4,13 @@
 // FadeOutCompleted. The fade factor is the elapsed time in seconds itself
 // (not divided by FADE_TIME), so the alpha moves at most 15 % of the way
 // during the loop and jumps to the end value after it.
+//
+// While a fade runs or the screen is covered at all, the fader is the top
+// input layer: no touch and no back key reaches anything under it.
 #pragma once
 
 #include "core/GameTypes.h"
+#include "engine/input/InputRouter.h"
 #include "engine/object/Scene.h"
 #include "engine/ui/Graphic.h"
 
@@ -33,6 +37,9 @@ public:
     // Sorting order of the default fader's canvas (above every other canvas).
     static constexpr int FADE_CANVAS_ORDER = 1000;
 
+    // True while the fader takes the input (a fade runs or the screen is covered).
+    bool IsBlockingInput() const { return m_Layer.IsUp(); }
+
 protected:
     void Awake() override;
     void Start() override;
@@ -41,6 +48,9 @@ protected:
 private:
     Routine Fade(float endAlpha, bool fadeIn, SceneName nextScene);
     void SetImageColor(Color c);
+    void BlockInput(bool on);
+
+    LayerHandle m_Layer;
 };
 
 }  // namespace kivvo

@@ -7,6 +7,7 @@
 #include "core/AudioClipName.h"
 #include "core/PopupRegistry.h"
 #include "core/SoundManager.h"
+#include "engine/input/InputRouter.h"
 #include "engine/app/Random.h"
 #include "engine/object/SceneObject.h"
 #include "input/InputManager.h"
@@ -126,6 +127,9 @@ Routine LiveElements::OpenGallery(bool door) {
         analytics->TriggerProgressEvent(ProgressionStatus::Start, "art-gallery-opned");
     // The gallery turns the input back on once it has opened.
     EnableInput(false);
+    // Until the gallery takes over (its camera pan holds its own), nothing in
+    // the room, the home buttons included, takes a touch.
+    LayerHandle opening = InputRouter::BeginTransition("Opening the gallery");
     if (door) co_await WaitSeconds{DOOR_OPEN_DELAY};
     OpenArtGallery::Trigger();
 }

@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/storage/FileOperations.h"
 #include "engine/storage/Paths.h"
+#include "painting/page/TextureUtil.h"
 
 namespace kivvo {
 
@@ -71,7 +72,7 @@ bool PageIndexFile::CreateEmptyFile() const {
     return true;
 }
 
-BlankPageRootData PageIndexFile::Rebuild() const {
+std::vector<int32_t> PageIndexFile::PageFileIDs(bool withIcon) const {
     const std::string prefix(m_Kind.PagePrefix);
     std::vector<int32_t> ids;
     std::error_code ec;
@@ -84,15 +85,97 @@ BlankPageRootData PageIndexFile::Rebuild() const {
         auto [p, err] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
         // Only the name a page is saved under: plain decimal, as std::to_string writes it.
         if (err != std::errc() || p != digits.data() + digits.size() || std::to_string(id) != digits) continue;
-        std::error_code iconEc;
-        if (!fs::is_regular_file(it->path(), iconEc)) continue;
-        if (!fs::is_regular_file(PageFolder() / (prefix + digits + ".icon.png"), iconEc)) continue;
+        std::error_code fileEc;
+        if (!fs::is_regular_file(it->path(), fileEc)) continue;
+        if (withIcon && !fs::is_regular_file(PageFolder() / (prefix + digits + ".icon.png"), fileEc)) continue;
         ids.push_back(id);
     }
     std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+BlankPageRootData PageIndexFile::Rebuild() const {
     BlankPageRootData root;
-    for (int32_t id : ids) root.BlankPageDatas.push_back(MakeRecord(id));
+    for (int32_t id : PageFileIDs(true)) root.BlankPageDatas.push_back(MakeRecord(id));
     return root;
+}
+
+bool PageIndexFile::IsWholePicture(const fs::path& path, Int2 size) {
+    if (size.x <= 0 || size.y <= 0) return false;
+    std::error_code ec;
+    const uintmax_t bytes = fs::file_size(path, ec);
+    return !ec && bytes == uintmax_t(size.x) * uintmax_t(size.y) * 4u;
+}
+
+bool PageIndexFile::MakeIconFromPicture(const BlankPageData& page) {
+    BlankPageData record = page;
+    auto picture = TextureUtil::ReadRaw(record.UserSavePath().FullPath(), record.Size());
+    if (!picture) return false;
+    const SavePicture icon =
+        SavePicture::Composite(std::make_shared<const Image>(std::move(*picture)), nullptr, record.IconSize());
+    auto png = TextureUtil::Encode(icon.Make(), Config::SaveIconFormat);
+    return png && WriteFileAtomic(record.UserIconPath().FullPath(), png->data(), png->size());
+}
+
+PageIndexLoad PageIndexFile::Reconcile() const {
+    PageIndexLoad read = Load();
+    if (read.status == PageIndexStatus::Unreadable) return read;
+    const bool hadRoot = read.root != nullptr;
+    auto root = hadRoot ? read.root : std::make_shared<BlankPageRootData>();
+    bool changed = false;
+    auto iconFor = [&](const BlankPageData& page) {
+        std::error_code ec;
+        if (fs::is_regular_file(page.UserIconPath().FullPath(), ec)) return;
+        if (MakeIconFromPicture(page))
+            Log::Warningf("Page {}: its icon was missing; made it from the picture", page.userSavePersistentPath);
+        else
+            Log::Errorf("Page {}: its icon is missing and could not be made from the picture",
+                        page.userSavePersistentPath);
+    };
+
+    std::vector<std::shared_ptr<BlankPageData>> kept;
+    for (const std::shared_ptr<BlankPageData>& page : root->BlankPageDatas) {
+        if (!page) continue;
+        if (!page->HasSafePaths()) {
+            Log::Warningf("Page index {}: dropped the record of page {}: its path leaves the data folder ({})",
+                          Path().string(), page->ID, page->userSavePersistentPath);
+            changed = true;
+            continue;
+        }
+        std::error_code ec;
+        if (!fs::is_regular_file(page->UserSavePath().FullPath(), ec)) {
+            Log::Warningf("Page index {}: dropped the record of page {}: its picture {} is missing",
+                          Path().string(), page->ID, page->UserSavePath().LocalPath());
+            changed = true;
+            continue;
+        }
+        // Written atomically, a picture is never cut short by the game; one of
+        // another size (an older version, a tool) keeps its record and icon.
+        if (IsWholePicture(page->UserSavePath().FullPath(), page->Size())) iconFor(*page);
+        else
+            Log::Warningf("Page index {}: the picture of page {} is not of its size; its record is kept",
+                          Path().string(), page->ID);
+        kept.push_back(page);
+    }
+    // Whole pages no record holds: a save cut off after its files, before its record.
+    for (int32_t id : PageFileIDs(false)) {
+        if (std::any_of(kept.begin(), kept.end(), [&](const auto& p) { return p->ID == id; })) continue;
+        std::shared_ptr<BlankPageData> page = MakeRecord(id);
+        if (std::any_of(kept.begin(), kept.end(),
+                        [&](const auto& p) { return p->userSavePersistentPath == page->userSavePersistentPath; }))
+            continue;
+        if (!IsWholePicture(page->UserSavePath().FullPath(), page->Size())) continue;
+        iconFor(*page);
+        Log::Warningf("Page index {}: page {} had whole files but no record; indexed it", Path().string(), id);
+        kept.push_back(std::move(page));
+        changed = true;
+    }
+    if (!changed) return read;
+    root->BlankPageDatas = std::move(kept);
+    if (!Save(*root)) Log::Errorf("Could not write the mended page index \"{}\"", Path().string());
+    read.root = root;
+    if (read.status != PageIndexStatus::Rebuilt) read.status = PageIndexStatus::Loaded;
+    return read;
 }
 
 fs::path PageIndexFile::KeepAside() const {
@@ -123,12 +206,17 @@ PageIndexLoad PageIndexFile::Load() const {
         result.status = PageIndexStatus::Unreadable;
         return result;
     }
-    if (text.empty()) {
-        result.status = PageIndexStatus::Empty;
-        return result;
-    }
     std::string error;
-    if (auto parsed = PageIndexJson::Parse(text, &error)) {
+    if (text.empty()) {
+        // An empty index with page files beside it lost its records (a write
+        // cut short by an old version, a tool): left unset, the next save
+        // would write the new page alone and every older page would vanish.
+        if (PageFileIDs(true).empty()) {
+            result.status = PageIndexStatus::Empty;
+            return result;
+        }
+        error = "empty, while page files exist";
+    } else if (auto parsed = PageIndexJson::Parse(text, &error)) {
         result.status = PageIndexStatus::Loaded;
         result.root = std::make_shared<BlankPageRootData>(std::move(*parsed));
         return result;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/BlankPageData.h"
 
@@ -22,8 +23,9 @@ struct PageIndexKind {
 
 enum class PageIndexStatus {
     Loaded,      // parsed as it stood
-    Rebuilt,     // damaged: kept aside, rebuilt from the page files (and written when it could be)
-    Empty,       // exists but holds no text: the index stays unset
+    Rebuilt,     // damaged, or empty while page files exist: kept aside, rebuilt from the
+                 // page files (and written when it could be)
+    Empty,       // exists but holds no text and no page files lie in the folder: the index stays unset
     Missing,     // no such file
     Unreadable,  // could not be read (error logged)
 };
@@ -69,10 +71,25 @@ public:
     // the page folder, ordered by ID, sizes from the constants.
     BlankPageRootData Rebuild() const;
 
+    // The start-up mend, for a folder no save is writing to: loads the index,
+    // then drops (logged) each record whose picture is missing, makes the
+    // icon of a record whose picture is whole but whose icon is missing, and
+    // appends, by ID, the pages whose picture is whole and that no record
+    // holds (making their icon when it is missing). Writes the index when
+    // anything changed.
+    PageIndexLoad Reconcile() const;
+    // A picture file of exactly `size` raw pixels.
+    static bool IsWholePicture(const std::filesystem::path& path, Int2 size);
+
 private:
     std::filesystem::path DataFolder() const;
     // Moves the damaged file to a free name ending in DAMAGED_SUFFIX; empty on failure.
     std::filesystem::path KeepAside() const;
+    // The IDs of the page folder's <prefix><ID>.png files; with `withIcon`
+    // only those whose icon lies beside them.
+    std::vector<int32_t> PageFileIDs(bool withIcon) const;
+    // Writes the icon of `page` from its picture; false (logged) when it cannot.
+    static bool MakeIconFromPicture(const BlankPageData& page);
 
     PageIndexKind m_Kind;
     std::filesystem::path m_DataFolder;

@@ -15,8 +15,15 @@ std::string DefaultAndroidAppIdentifier() {
     return Config::GetString("share.androidAppIdentifier", "com.Tarnwick.fennibarn");
 }
 int64_t DefaultIOSAppID() {
-    double id = Config::GetNumber("share.iosAppId", 0);
-    return id >= 0 && id < 9.0e15 ? static_cast<int64_t>(id) : 0;
+    // Store ids are positive and well inside double's exact integers; 0: not set.
+    return Config::GetInt("share.iosAppId", 0, 0, int64_t(1) << 52);
+}
+
+std::string StoreLinkLines(const std::string& androidAppLink, const std::string& iosAppLink) {
+    std::string lines;
+    if (!androidAppLink.empty()) lines += "\nAndroid Link : " + androidAppLink;
+    if (!iosAppLink.empty()) lines += "\nIOS link : " + iosAppLink;
+    return lines;
 }
 
 AppShareManager* AppShareManager::CreateDefault() {
@@ -33,24 +40,27 @@ void AppShareManager::Awake() {
 void AppShareManager::OnDestroy() { ReleaseInstance(this); }
 
 void AppShareManager::PrepareLink() {
-    m_AndroidAppLink = ANDROID_URL() + AndroidAppIdentifier;
-    m_IOSAppLink = IOS_URL() + std::to_string(iOSAppID);
+    m_AndroidAppLink = AndroidAppIdentifier.empty() ? std::string() : ANDROID_URL() + AndroidAppIdentifier;
+    m_IOSAppLink = iOSAppID > 0 ? IOS_URL() + std::to_string(iOSAppID) : std::string();
 }
 
-void AppShareManager::ShareAppWithMessage(const std::string& message) {
+void AppShareManager::ShareAppWithMessage(const std::string& message, ShareResultCallback done) {
     m_ShareRequestObject.ClearFiles();
-    m_ShareRequestObject.SetText(message + "\nAndroid Link : " + m_AndroidAppLink + "\nIOS link : " + m_IOSAppLink);
+    m_ShareRequestObject.SetText(message + StoreLinkLines(m_AndroidAppLink, m_IOSAppLink));
+    m_ShareRequestObject.SetCallback(std::move(done));
     m_ShareRequestObject.Share();
 }
 
 void AppShareManager::ShareImage(const std::string& filePath, const std::string& /*previousFilePath*/,
-                                 const std::string& subject, const std::string& description) {
+                                 const std::string& subject, const std::string& description,
+                                 ShareResultCallback done) {
     m_ShareRequestObject.ClearFiles();
     m_ShareRequestObject.AddFile(filePath);
     m_ShareRequestObject.SetSubject(subject);
     m_ShareRequestObject.SetText(description);
-    m_ShareRequestObject.SetCallback([](ShareResultKind result, const std::string& target) {
+    m_ShareRequestObject.SetCallback([done = std::move(done)](ShareResultKind result, const std::string& target) {
         Log::Info(std::string("Share result: ") + ShareResultKindName(result) + ", selected app: " + target);
+        if (done) done(result, target);
     });
     m_ShareRequestObject.Share();
 }

@@ -20,6 +20,10 @@ std::string IOS_URL();
 // The identifiers the settings give ("com.Tarnwick.fennibarn" by default).
 std::string DefaultAndroidAppIdentifier();
 int64_t DefaultIOSAppID();
+// The store lines that follow a share message: "\nAndroid Link : " + link and
+// "\nIOS link : " + link, each only when its identifier is set (an empty
+// Android identifier, an iOS id of 0), so no message carries a dead link.
+std::string StoreLinkLines(const std::string& androidAppLink, const std::string& iosAppLink);
 
 class AppShareManager : public Component, public Singleton<AppShareManager> {
 public:
@@ -31,14 +35,17 @@ public:
     std::string AndroidAppIdentifier = DefaultAndroidAppIdentifier();
     int64_t iOSAppID = DefaultIOSAppID();
 
-    // Text only: message + "\nAndroid Link : " + store link + "\nIOS link : " + store link.
-    void ShareAppWithMessage(const std::string& message);
-    // One file with subject and text; `previousFilePath` takes no part.
+    // Text only: message + StoreLinkLines. `done` (may be empty) learns on the
+    // main thread whether the share sheet opened.
+    void ShareAppWithMessage(const std::string& message, ShareResultCallback done = {});
+    // One file with subject and text; `previousFilePath` takes no part. The
+    // result is logged, then handed to `done` (may be empty).
     void ShareImage(const std::string& filePath, const std::string& previousFilePath, const std::string& subject,
-                    const std::string& description);
+                    const std::string& description, ShareResultCallback done = {});
     // message + "\n" + link.
     void ShareMessageAndLink(const std::string& message, const std::string& link);
-    // Rebuilds the two store links from the prefixes and identifiers.
+    // Rebuilds the two store links from the prefixes and identifiers; a link
+    // whose identifier is not set stays empty.
     void PrepareLink();
 
     const std::string& AndroidAppLink() const { return m_AndroidAppLink; }

@@ -11,6 +11,7 @@
 #include "core/SoundManager.h"
 #include "engine/app/Screen.h"
 #include "engine/app/Time.h"
+#include "engine/input/InputRouter.h"
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
 #include "engine/render/Camera.h"
@@ -45,8 +46,6 @@ void Progress(ProgressionStatus status, std::string_view text) {
 // How many pictures at the end of the list are decoded before their frames
 // exist: the rows end their sweep at their right ends, where these hang.
 constexpr size_t PREFETCH_COUNT = 16;
-// Frames built in one frame while the rows fill (the wait hides the building).
-constexpr size_t FRAMES_PER_BUILD_STEP = 25;
 
 }  // namespace
 
@@ -114,10 +113,16 @@ RoutineHandle ArtGalleryManager::SlideCamera(float toX, std::function<void()> do
     }
     Handle<SceneObject> target(camera->gameObject());
     m_Moving = true;
+    // While the camera pans between the room and the wall, neither side's
+    // buttons nor the room's objects take a touch.
+    m_Slide = InputRouter::BeginTransition("Gallery slide");
     Handle<ArtGalleryManager> self(this);
     TweenOptions options;
     options.onComplete = [self, done = std::move(done)] {
-        if (ArtGalleryManager* m = self.Get()) m->m_Moving = false;
+        if (ArtGalleryManager* m = self.Get()) {
+            m->m_Moving = false;
+            m->m_Slide.Reset();
+        }
         if (done) done();
     };
     return Tween::Value(camera->gameObject()->position().x, toX, MOVING_CAMERA_DURATION,
@@ -150,11 +155,11 @@ Routine ArtGalleryManager::PlayArtGalleryAnimation() {
 
     co_await WaitSeconds{OPENING_WAIT};
     if (m_IsAllPageLoaded) co_return;
-    if (Loading* l = Loading::Instance()) l->Show();
+    if (Loading* l = Loading::Instance()) m_Loading = l->Show();
     StartRoutine(Setup());
     m_IsAllPageLoaded = true;
     co_await WaitSeconds{FILLING_WAIT};
-    if (Loading* l = Loading::Instance()) l->Hide();
+    m_Loading.reset();
     co_await EndOfFrame{};
     SetupScrollBar();
 }
@@ -169,43 +174,25 @@ void ArtGalleryManager::CollectPictures() {
 }
 
 Routine ArtGalleryManager::Setup() {
-    // The list is made, the pictures seen first are decoded and the frames are
-    // built (a batch a frame, hidden) while the indicator turns; the frames are
-    // hung when the wait is over.
+    // The list is made and the pictures seen first are decoded while the
+    // indicator turns; the frames in view are hung when the wait is over.
     const float start = Time::time();
     CollectPictures();
     Extension::Shuffle(m_IconTextureList);
     const size_t n = m_IconTextureList.size();
     for (size_t i = n > PREFETCH_COUNT ? n - PREFETCH_COUNT : 0; i < n; ++i) m_Loader->Request(m_IconTextureList[i]);
 
-    RectTransform* rowOne = m_RowOneScrollview.Get();
-    RectTransform* rowTwo = m_RowTwoScrollview.Get();
-    std::vector<Handle<KidFrame>> built;
-    for (size_t i = 0; i < n; ++i) {
-        if (i > 0 && i % FRAMES_PER_BUILD_STEP == 0) co_await NextFrame{};
-        const bool odd = i % 2 == 1;
-        RectTransform* row = odd ? m_RowOneScrollview.Get() : m_RowTwoScrollview.Get();
-        auto& make = odd ? m_KidFrame : m_FlipKidFrame;
-        KidFrame* frame = row && make ? make(row->gameObject()) : nullptr;
-        if (!frame) continue;
-        frame->gameObject()->SetName("KidFrame/" + std::to_string(i));
-        frame->gameObject()->SetActive(false);
-        frame->SetupIcon(m_IconTextureList[i], m_Loader.get());
-        built.emplace_back(frame);
-    }
-
     const float left = FILLING_WAIT - (Time::time() - start);
     if (left > 0) co_await WaitSeconds{left};
 
-    for (auto& h : built)
-        if (KidFrame* f = h.Get()) {
-            f->gameObject()->SetActive(true);
-            m_Frames.push_back(h);
-        }
-    rowOne = m_RowOneScrollview.Get();
-    rowTwo = m_RowTwoScrollview.Get();
-    LayoutRow(rowOne);
-    LayoutRow(rowTwo);
+    auto make = [](std::function<KidFrame*(SceneObject*)> kid) -> MakeFrame {
+        return [kid](SceneObject* row) -> GalleryFrame* { return kid ? kid(row) : nullptr; };
+    };
+    IconLoader* loader = m_Loader.get();
+    HangPictures(m_IconTextureList, make(m_KidFrame), make(m_FlipKidFrame), "KidFrame",
+                 [loader](GalleryFrame* frame, const std::shared_ptr<GalleryIcon>& icon) {
+                     if (auto* kid = dynamic_cast<KidFrame*>(frame)) kid->SetupIcon(icon, loader);
+                 });
 }
 
 // ---------------------------------------------------------------- closing

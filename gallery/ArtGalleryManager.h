@@ -12,6 +12,8 @@
 
 #include "core/AppEvents.h"
 #include "core/EventManager.h"
+#include "core/Loading.h"
+#include "engine/input/InputRouter.h"
 #include "engine/object/Handle.h"
 #include "engine/ui/Canvas.h"
 #include "gallery/KidFrame.h"
@@ -56,8 +58,8 @@ public:
     void OnParentsArtGallery();
     void OnNumberClick(int number);
 
-    // The frames in creation order.
-    const std::vector<Handle<KidFrame>>& Frames() const { return m_Frames; }
+    // The frames shown now (those in or near the rows' views), in picture order.
+    std::vector<Handle<KidFrame>> Frames() const { return ShownFrames<KidFrame>(); }
     bool IsMoving() const { return m_Moving; }
 
 protected:
@@ -69,17 +71,18 @@ protected:
 private:
     Routine PlayArtGalleryAnimation();
     Routine Setup();
-    // The described collection, in order: LoadNormalPages, LoadNeonPages, LoadColoringImage.
+    // The gallery's pictures, in order: LoadNormalPages, LoadNeonPages, LoadColoringImage.
     void CollectPictures();
     void SlideButtons(float dx);
     void SetButtonsBlocking(bool block);
     RoutineHandle SlideCamera(float toX, std::function<void()> done);
 
-    std::vector<Handle<KidFrame>> m_Frames;
     RoutineHandle m_Opening;
     RoutineHandle m_Camera;
     int m_NumberListener = 0;
     bool m_Moving = false;
+    LayerHandle m_Slide;
+    LoadingHandle m_Loading;
 };
 
 }  // namespace kivvo

@@ -1,9 +1,9 @@
 // The pictures a gallery shows, decoded off the main thread and kept small:
-// each GalleryIcon is one hung picture; its thumbnail (a scaled copy at the
-// size a frame shows it) is decoded by the loader's worker threads and becomes
-// a texture on the main thread. Thumbnails of frames far from view can be
-// released and asked for again; the full picture is read only for the
-// full-screen view and for saving (LoadFull).
+// each GalleryIcon is one picture of the wall; its thumbnail (a scaled copy
+// at the size a frame shows it) is decoded by the loader's worker threads and
+// becomes a texture on the main thread. Only frames near the view ask for
+// theirs; the full picture is read only for the full-screen view and for
+// saving (LoadFull).
 #pragma once
 
 #include <atomic>
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/image/Image.h"
-#include "engine/platform/MainThreadInbox.h"
+#include "engine/render/ThumbnailCache.h"
 #include "gallery/GalleryPictures.h"
 
 namespace kivvo {
@@ -30,52 +30,41 @@ struct GalleryIcon {
     std::shared_ptr<Texture> Thumbnail;
     bool Failed = false;    // the file could not be decoded
     bool Pending = false;   // a decode is queued or running
-    // Read by the workers: a request nobody wants any more is skipped.
+    // Whether a frame shows it now.
     std::shared_ptr<std::atomic<bool>> Wanted = std::make_shared<std::atomic<bool>>(false);
+    // The frame look it was first hung in: it keeps it in whichever frame
+    // object shows it later.
+    std::optional<FrameImageData> Look;
 
     bool IsLoaded() const { return Thumbnail != nullptr; }
 };
 
+// The galleries' pictures as thumbnails: a byte-bounded cache decoded on
+// worker threads (engine/render/ThumbnailCache.h), asked for by the frames
+// that show a picture.
 class IconLoader {
 public:
     // `thumbnailSize`: the box a thumbnail is fitted into, pixels.
-    explicit IconLoader(Int2 thumbnailSize = {360, 254}, int threads = 2);
-    ~IconLoader();
-    IconLoader(const IconLoader&) = delete;
-    IconLoader& operator=(const IconLoader&) = delete;
+    explicit IconLoader(Int2 thumbnailSize = {360, 254}, int threads = 2, size_t budgetBytes = 48u << 20);
 
-    // Queues a decode of `icon` unless it is loaded, failed or queued. The
-    // thumbnail arrives on the main thread at the start of a later frame.
+    // Takes the thumbnail of `icon` when it is ready, else has it decoded
+    // (unless it failed); asking again in a later frame takes it then.
     void Request(const std::shared_ptr<GalleryIcon>& icon);
-    // Drops the thumbnail (and a queued decode); Request brings it back.
+    // The frame lets `icon` go (the cache may keep its thumbnail a while).
     void Release(GalleryIcon& icon);
     // Number of decodes queued or running.
-    int Outstanding() const { return m_Outstanding.load(); }
+    int Outstanding() const { return m_Cache.Outstanding(); }
     // Runs the answers that have arrived (the frame hook does it; tests may).
-    void Drain() { m_Inbox.Drain(); }
+    void Drain() { m_Cache.Drain(); }
+    ThumbnailCache& Cache() { return m_Cache; }
 
     // A thumbnail of `size` fitted box from a decoded picture.
-    static Image MakeThumbnail(const Image& full, Int2 box);
+    static Image MakeThumbnail(const Image& full, Int2 box) { return ThumbnailCache::Fit(full, box.x, box.y); }
     // The whole picture of `icon`, read now (none with a log line).
     static std::optional<Image> LoadFull(const BoardImageData& data);
 
 private:
-    struct Job {
-        std::weak_ptr<GalleryIcon> icon;
-        std::filesystem::path path;
-        std::shared_ptr<std::atomic<bool>> wanted;
-    };
-    void Work();
-
-    Int2 m_Box;
-    MainThreadInbox m_Inbox;
-    std::function<void(std::function<void()>)> m_Post;
-    std::mutex m_Lock;
-    std::condition_variable m_Wake;
-    std::deque<Job> m_Jobs;
-    bool m_Stop = false;
-    std::atomic<int> m_Outstanding{0};
-    std::vector<std::thread> m_Threads;
+    ThumbnailCache m_Cache;
 };
 
 }  // namespace kivvo

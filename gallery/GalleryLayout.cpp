@@ -212,16 +212,39 @@ DrawingImageFullScreen* BuildViewer(int sortingOrder) {
     SceneObject* display = Place(ui::CreateUIObject("DisplayImage", parent), {0.5f, 0.5f}, {0, 0}, {400, 282});
     auto* displayImage = AddImage(display, {});
     displayImage->preserveAspect = true;
+    // A replay draws the board under the page's outline.
+    SceneObject* outline = Place(ui::CreateUIObject("ReplayOutline", parent), {0.5f, 0.5f}, {0, 0}, {400, 282});
+    auto* outlineImage = AddImage(outline, {});
+    outlineImage->preserveAspect = true;
+    outlineImage->raycastTarget = false;
+    outline->SetActive(false);
     ui::Button* close = AddButton(popup, "Close", "ui/buttons/close.png", {0.5f, 0.5f}, {660, 420}, 140);
+    ui::Button* play = AddButton(popup, "OnPlayReplay", "ui/buttons/play.png", {0.5f, 0.5f}, {660, -420}, 140);
+    // While it replays, a tap on the picture stops it.
+    SceneObject* stopArea = Place(ui::CreateUIObject("OnStopReplay", parent), {0.5f, 0.5f}, {0, 0}, {400, 282});
+    auto* stopImage = AddImage(stopArea, {});
+    stopImage->color = {1, 1, 1, 0};
+    auto* stop = stopArea->AddComponent<ui::Button>();
+    stop->targetGraphic = stopImage;
 
     auto* viewer = root->AddConfigured<DrawingImageFullScreen>([&](DrawingImageFullScreen& v) {
         v.m_DisplayImage = displayImage;
         v.m_Popup = popup;
         v.m_ImageParent = parent;
+        v.m_PlayButton = play;
+        v.m_StopButton = stop;
+        v.m_ReplayOutline = outlineImage;
+        v.m_Player = popup->AddComponent<ReplayPlayer>();
     });
     Handle<DrawingImageFullScreen> handle(viewer);
     close->onClick.AddListener([handle] {
         if (DrawingImageFullScreen* v = handle.Get()) v->Close();
+    });
+    play->onClick.AddListener([handle] {
+        if (DrawingImageFullScreen* v = handle.Get()) v->OnPlayReplay();
+    });
+    stop->onClick.AddListener([handle] {
+        if (DrawingImageFullScreen* v = handle.Get()) v->OnStopReplay();
     });
     return viewer;
 }

@@ -65,7 +65,7 @@ struct FrameParts {
     ui::Image* icon = nullptr;
     ui::Button* picture = nullptr;  // the picture's button, "OnImageClick"
 };
-// One frame object under `row` (not yet named or placed; LayoutRow places it).
+// One frame object under `row` (not yet named or placed; the row's list places it).
 FrameParts BuildFrame(SceneObject* row, bool flipped, float scale = FRAME_SCALE);
 // The frame looks of a template: the flipped one is the mirror image, so
 // its pictures tilt the other way.

@@ -108,6 +108,7 @@ std::vector<BoardImageData> LoadBlankPages(const PageIndexKind& kind, ::kivvo::D
         if (!icon.IsSafe() || !IsFile(icon.FullPath())) continue;  // no saved icon: not hung
         BoardImageData d;
         d.BlankPage = page;
+        d.Page = page;
         d.IconPath = icon.FullPath();
         d.SourcePath = d.IconPath;
         d.ShouldDelete = true;
@@ -130,6 +131,7 @@ std::vector<BoardImageData> LoadColoringImage(const std::vector<std::shared_ptr<
         else continue;
         d.ShouldDelete = false;
         d.DrawingType = ::kivvo::DrawingType::ColoringImage;
+        d.Page = page;
         out.push_back(std::move(d));
     }
     return out;

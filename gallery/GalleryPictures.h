@@ -23,6 +23,9 @@ struct PageIndexKind;
 struct BoardImageData {
     // The page record of a free or neon drawing; none for colouring pages.
     std::shared_ptr<BlankPageData> BlankPage;
+    // The page itself (the record, or the colouring page's configuration):
+    // what a replay of its drawing is read from.
+    std::shared_ptr<IPageConfig> Page;
     // Full path of the picture's saved icon (for a colouring page never
     // coloured, where it would be saved: the file need not exist).
     std::filesystem::path IconPath;

@@ -15,59 +15,49 @@ namespace kivvo {
 
 namespace {
 constexpr const char* SCROLL_ART_GALLERY = "ScrollArtGallery";
-
-// Screen x-extent of a rectangle.
-void ScreenSpan(const RectTransform* rt, float& minX, float& maxX) {
-    Vec2 c[4];
-    rt->GetWorldCorners(c);
-    minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
-    maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-}
 }  // namespace
 
 // ---------------------------------------------------------------- frames
 
 const FrameImageData* GalleryFrame::HangIcon(std::shared_ptr<GalleryIcon> icon, IconLoader* loader) {
+    if (m_Icon && m_Icon != icon && m_Loader) m_Loader->Release(*m_Icon);
     m_Icon = std::move(icon);
     m_Loader = loader;
     m_Shown = nullptr;
-    if (ui::Image* image = m_IconImage.Get()) image->sprite = {};
-    if (m_FrameDatas.empty()) return nullptr;
-    Extension::Shuffle(m_FrameDatas);
-    m_Look = m_FrameDatas.front();
+    ui::Image* image = m_IconImage.Get();
+    if (image) image->sprite = {};
+    if (image && !m_HasBase) {
+        m_IconBaseX = image->gameObject()->localPosition.x;
+        m_HasBase = true;
+    }
+    if (m_Loader && m_Icon) m_Loader->Request(m_Icon);
+    if (!m_Icon || (m_FrameDatas.empty() && !m_Icon->Look)) return nullptr;
+    if (!m_Icon->Look) {
+        Extension::Shuffle(m_FrameDatas);
+        m_Icon->Look = m_FrameDatas.front();
+    }
+    m_Look = *m_Icon->Look;
     m_HasLook = true;
-    // Shown by LateUpdate once the frame is known to be near the view.
-    m_PartsShown = false;
-    for (const auto& child : gameObject()->children()) child->SetActive(false);
-    if (ui::Image* image = m_IconImage.Get()) {
+    if (image) {
         SceneObject* o = image->gameObject();
         o->localRotation = m_Look.RotationZ;
-        o->localPosition.x += 2 * m_Look.RotationZ;
+        o->localPosition.x = m_IconBaseX + 2 * m_Look.RotationZ;
     }
     if (ui::Image* board = m_BoardImage.Get()) board->sprite = m_Look.FrameSprite;
     return &m_Look;
 }
 
+void GalleryFrame::Unhang() {
+    if (m_Icon && m_Loader) m_Loader->Release(*m_Icon);
+    m_Icon = nullptr;
+    m_Shown = nullptr;
+    m_PictureIndex = -1;
+    if (ui::Image* image = m_IconImage.Get()) image->sprite = {};
+}
+
 void GalleryFrame::LateUpdate() {
     if (!m_Icon || !m_Loader) return;
-    auto* rt = gameObject()->GetComponent<RectTransform>();
-    auto* view = gameObject()->GetComponentInParent<ui::ScrollRect>();
-    if (rt && view) {
-        float fMin, fMax, vMin, vMax;
-        ScreenSpan(rt, fMin, fMax);
-        ScreenSpan(view->gameObject()->GetComponent<RectTransform>(), vMin, vMax);
-        const float width = std::max(1.0f, vMax - vMin);
-        const float distance = std::max({0.0f, vMin - fMax, fMin - vMax}) / width;
-        if (distance <= LOAD_DISTANCE) m_Loader->Request(m_Icon);
-        else if (distance > RELEASE_DISTANCE && (m_Icon->IsLoaded() || m_Icon->Pending)) m_Loader->Release(*m_Icon);
-        // Far frames are neither laid out nor drawn: a row of hundreds costs
-        // only what is near its view.
-        const bool shown = distance <= LOAD_DISTANCE;
-        if (shown != m_PartsShown) {
-            m_PartsShown = shown;
-            for (const auto& child : gameObject()->children()) child->SetActive(shown);
-        }
-    }
+    if (!m_Icon->IsLoaded()) m_Loader->Request(m_Icon);
     Texture* now = m_Icon->Thumbnail.get();
     if (now != m_Shown) {
         m_Shown = now;
@@ -89,18 +79,99 @@ void GalleryWall::OnDisable() {
 
 void GalleryWall::OnDestroy() {
     // The frames go with the scene too; none may reach the loader after this.
+    for (Row& row : m_Rows)
+        if (ui::VirtualList* list = row.list.Get()) {
+            list->m_Bind = nullptr;
+            list->m_Unbind = nullptr;
+        }
     m_Loader.reset();
 }
 
-void GalleryWall::LayoutRow(RectTransform* row) {
-    if (!row) return;
-    int i = 0;
-    for (const auto& child : row->gameObject()->children()) {
-        if (child->IsDestroyed()) continue;
-        child->localPosition.x = ROW_PADDING + FRAME_PITCH * float(i);
-        ++i;
-    }
-    row->SetWidth(2 * ROW_PADDING + FRAME_PITCH * float(std::max(0, i - 1)));
+void GalleryWall::LayoutRow(RectTransform* row, int count) const {
+    if (row) row->SetWidth(2 * ROW_PADDING + m_FramePitch * float(std::max(0, count - 1)));
+}
+
+GalleryFrame* GalleryWall::FrameOf(int index) const {
+    if (index < 0 || index >= int(m_Pictures.size())) return nullptr;
+    const Row& row = m_Rows[index % 2 == 1 ? 0 : 1];
+    const ui::VirtualList* list = row.list.Get();
+    if (!list) return nullptr;
+    auto at = std::find(row.pictures.begin(), row.pictures.end(), index);
+    if (at == row.pictures.end()) return nullptr;
+    SceneObject* o = list->ItemObject(int(at - row.pictures.begin()));
+    return o ? o->GetComponent<GalleryFrame>() : nullptr;
+}
+
+size_t GalleryWall::MadeFrames() const {
+    size_t n = 0;
+    for (const Row& row : m_Rows)
+        if (const ui::VirtualList* list = row.list.Get()) n += list->MadeCount();
+    return n;
+}
+
+void GalleryWall::SetUpRow(Row& row, ui::ScrollRect* view, RectTransform* content, MakeFrame make) {
+    if (!view || !content) return;
+    Row* self = &row;
+    Handle<GalleryWall> wall(this);
+    auto* list = view->gameObject()->AddConfigured<ui::VirtualList>([&](ui::VirtualList& l) {
+        l.m_Viewport = view->gameObject()->GetComponent<RectTransform>();
+        l.m_Content = content;
+        // A frame is as wide as the pitch; rows scroll sideways only.
+        const float pitch = m_FramePitch;
+        l.m_ItemRect = [pitch](int k) { return Rect{ROW_PADDING + pitch * (float(k) - 0.5f), -1e6f, pitch, 2e6f}; };
+        l.m_Place = [pitch](SceneObject* frame, int k) { frame->localPosition.x = ROW_PADDING + pitch * float(k); };
+        l.m_Margin = 1.0f;
+        l.m_Template = [make](SceneObject* parent) -> SceneObject* {
+            GalleryFrame* f = make ? make(parent) : nullptr;
+            return f ? f->gameObject() : nullptr;
+        };
+        l.m_Bind = [wall, self](SceneObject* o, int k) {
+            GalleryWall* w = wall.Get();
+            auto* frame = o->GetComponent<GalleryFrame>();
+            if (!w || !frame || k >= int(self->pictures.size())) return;
+            const int index = self->pictures[size_t(k)];
+            o->SetName(w->m_Prefix + "/" + std::to_string(index));
+            frame->m_PictureIndex = index;
+            if (w->m_Hang) w->m_Hang(frame, w->m_Pictures[size_t(index)]);
+        };
+        l.m_Unbind = [wall](SceneObject* o, int) {
+            GalleryWall* w = wall.Get();
+            if (auto* frame = o->GetComponent<GalleryFrame>()) frame->Unhang();
+            if (w) o->SetName(w->m_Prefix);
+        };
+    });
+    row.list = list;
+    list->SetCount(int(row.pictures.size()));
+    LayoutRow(content, int(row.pictures.size()));
+}
+
+void GalleryWall::HangPictures(std::vector<std::shared_ptr<GalleryIcon>> pictures, MakeFrame rowOne,
+                               MakeFrame rowTwo, std::string prefix, HangFrame hang) {
+    m_Pictures = std::move(pictures);
+    m_Removed.assign(m_Pictures.size(), false);
+    m_Prefix = std::move(prefix);
+    m_Hang = std::move(hang);
+    for (Row& row : m_Rows) row.pictures.clear();
+    for (size_t i = 0; i < m_Pictures.size(); ++i) m_Rows[i % 2 == 1 ? 0 : 1].pictures.push_back(int(i));
+    SetUpRow(m_Rows[0], m_ScrollViewOne.Get(), m_RowOneScrollview.Get(), std::move(rowOne));
+    SetUpRow(m_Rows[1], m_ScrollViewTwo.Get(), m_RowTwoScrollview.Get(), std::move(rowTwo));
+    // What is in view hangs now; the rest as the rows scroll.
+    for (Row& row : m_Rows)
+        if (ui::VirtualList* list = row.list.Get(); list && list->gameObject()->activeInHierarchy()) list->Refresh();
+}
+
+void GalleryWall::RemovePicture(int index) {
+    if (index < 0 || index >= int(m_Pictures.size()) || m_Removed[size_t(index)]) return;
+    m_Removed[size_t(index)] = true;
+    const bool odd = index % 2 == 1;
+    Row& row = m_Rows[odd ? 0 : 1];
+    auto at = std::find(row.pictures.begin(), row.pictures.end(), index);
+    if (at == row.pictures.end()) return;
+    const int k = int(at - row.pictures.begin());
+    ui::VirtualList* list = row.list.Get();
+    if (list) list->RemoveAt(k);
+    row.pictures.erase(at);
+    LayoutRow(odd ? m_RowOneScrollview.Get() : m_RowTwoScrollview.Get(), int(row.pictures.size()));
 }
 
 void GalleryWall::SetupScrollBar() {

@@ -1,10 +1,14 @@
 // What the kid gallery and the parents' gallery share: two scrolling rows of
 // framed pictures with their scrollbars, the sweep that runs the rows from end
-// to end when they are set up, the scroll sound, and the frames that load
-// their picture when they come near the view and let it go far from it.
+// to end when they are set up, and the scroll sound. However many pictures
+// there are, frame objects exist only for those in or near a row's view
+// (a virtual list per row): a frame that leaves is hung again with a
+// picture that comes in, and asks for that picture's thumbnail.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/object/Component.h"
@@ -12,6 +16,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/VirtualList.h"
 #include "engine/ui/Widgets.h"
 #include "gallery/GalleryIcons.h"
 
@@ -31,18 +36,17 @@ public:
     const std::shared_ptr<GalleryIcon>& Icon() const { return m_Icon; }
     // The look taken by the last SetupIcon.
     const FrameImageData* Look() const { return m_HasLook ? &m_Look : nullptr; }
-
-    // How far from the viewport's edge, in viewport widths, a frame asks for
-    // its picture, and beyond which it lets it go.
-    static constexpr float LOAD_DISTANCE = 1.0f;
-    static constexpr float RELEASE_DISTANCE = 2.0f;
+    // The picture's place in the wall's list (creation order), -1 when pooled.
+    int PictureIndex() const { return m_PictureIndex; }
+    // Lets the picture go (the frame goes back to the row's pool).
+    void Unhang();
 
 protected:
-    // Hangs `icon`: takes a shuffled look, tilts the picture by its RotationZ
-    // and moves it 2 × RotationZ sideways. Returns the look.
+    // Hangs `icon`: the look it was first hung in (else a shuffled one, kept
+    // for it), the picture tilted by its RotationZ and moved 2 × RotationZ
+    // sideways. Returns the look.
     const FrameImageData* HangIcon(std::shared_ptr<GalleryIcon> icon, IconLoader* loader);
-    // Frame phase 6: asks for or lets go of the picture by distance, and puts
-    // an arrived thumbnail on the icon image.
+    // Frame phase 6: takes the thumbnail once it has arrived.
     void LateUpdate() override;
 
     std::shared_ptr<GalleryIcon> m_Icon;
@@ -50,7 +54,11 @@ protected:
     FrameImageData m_Look;
     bool m_HasLook = false;
     Texture* m_Shown = nullptr;
-    bool m_PartsShown = true;
+    // Positions of the tilted parts before any look moved them.
+    float m_IconBaseX = 0;
+    bool m_HasBase = false;
+    int m_PictureIndex = -1;
+    friend class GalleryWall;
 };
 
 class GalleryWall : public Component {
@@ -61,6 +69,8 @@ public:
     static constexpr float ROW_PADDING = 260;
 
     // --- scene set-up ---
+    // Canvas units between frames of this wall (the parents' frames carry a row of buttons).
+    float m_FramePitch = FRAME_PITCH;
     Handle<ui::ScrollRect> m_ScrollViewOne;
     Handle<ui::ScrollRect> m_ScrollViewTwo;
     Handle<RectTransform> m_RowOneScrollview;
@@ -78,20 +88,57 @@ public:
     bool IsSweeping() const { return m_Sweep.IsRunning(); }
 
     IconLoader* Loader() const { return m_Loader.get(); }
-    // Places the frames of a row side by side from its left end and sizes the
-    // row to hold them (again after one is removed, so the row closes up).
-    static void LayoutRow(RectTransform* row);
+    // Sizes a row to hold `count` frames side by side from its left end.
+    void LayoutRow(RectTransform* row, int count) const;
+
+    // Every picture of the wall, in creation order (shuffled); a deleted one
+    // keeps its place here (and the others their names) but hangs no more.
+    const std::vector<std::shared_ptr<GalleryIcon>>& Pictures() const { return m_Pictures; }
+    // The frame showing picture `index` now, or null (far from the view).
+    GalleryFrame* FrameOf(int index) const;
+    // Frame objects made so far, on both rows (shown and pooled).
+    size_t MadeFrames() const;
 
 protected:
+    using MakeFrame = std::function<GalleryFrame*(SceneObject* row)>;
+    using HangFrame = std::function<void(GalleryFrame* frame, const std::shared_ptr<GalleryIcon>& icon)>;
+
     void Awake() override;
     void OnDisable() override;
     void OnDestroy() override;
     Routine ResetScrollPos();
+    // Hangs `pictures`: picture i on row one when i is odd, else on row two,
+    // each row from its left end. Frames are made by `rowOne` / `rowTwo`,
+    // named `<prefix>/<i>`, and shown with `hang`.
+    void HangPictures(std::vector<std::shared_ptr<GalleryIcon>> pictures, MakeFrame rowOne, MakeFrame rowTwo,
+                      std::string prefix, HangFrame hang);
+    // Takes picture `index` off the wall; its row closes up, the other frames
+    // keep their pictures and looks.
+    void RemovePicture(int index);
+    // The frames shown now, in picture order.
+    template <typename T>
+    std::vector<Handle<T>> ShownFrames() const {
+        std::vector<Handle<T>> out;
+        for (size_t i = 0; i < m_Pictures.size(); ++i)
+            if (auto* f = dynamic_cast<T*>(FrameOf(int(i)))) out.emplace_back(f);
+        return out;
+    }
 
     std::unique_ptr<IconLoader> m_Loader;
 
 private:
+    struct Row {
+        std::vector<int> pictures;  // picture indices, left to right
+        Handle<ui::VirtualList> list;
+    };
+    void SetUpRow(Row& row, ui::ScrollRect* view, RectTransform* content, MakeFrame make);
     void OnScroll(ui::Scrollbar* bar, float& last, float value);
+    std::vector<std::shared_ptr<GalleryIcon>> m_Pictures;
+    // Pictures deleted in place keep their index (the names stay).
+    std::vector<bool> m_Removed;
+    Row m_Rows[2];  // row one, row two
+    std::string m_Prefix;
+    HangFrame m_Hang;
     RoutineHandle m_Sweep;
     int m_ListenerOne = 0, m_ListenerTwo = 0, m_ViewListenerOne = 0, m_ViewListenerTwo = 0;
 };

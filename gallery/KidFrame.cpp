@@ -2,6 +2,7 @@
 #include "gallery/KidFrame.h"
 
 #include "core/SoundManager.h"
+#include "engine/input/InputRouter.h"
 #include "engine/app/Time.h"
 #include "engine/input/Input.h"
 #include "engine/object/SceneObject.h"
@@ -43,13 +44,17 @@ void DrawingImageFullScreen::OnDestroy() {
 
 void DrawingImageFullScreen::Start() {
     if (SceneObject* parent = m_ImageParent.Get()) parent->localScale = Vec3::One() * IMAGE_SCALE;
+    // While a picture is shown the viewer is an input layer; the back key closes it.
+    ModalLayer::Attach(m_Popup.Get(), InputLayer::Popup, [h = Handle<DrawingImageFullScreen>(this)] {
+        if (DrawingImageFullScreen* v = h.Get()) v->Close();
+    });
     Hide();
 }
 
 void DrawingImageFullScreen::Update() {
     // The component sits on an always-active parent, so the back key closes
-    // (with its sound) whether or not a picture is shown.
-    if (Input::GetKeyUp(SDLK_ESCAPE)) Close();
+    // (with its sound) even when no picture is shown, if nothing lies over the scene.
+    if (!IsShown() && InputRouter::SceneBackKeyUp()) Close();
 }
 
 void DrawingImageFullScreen::Show() {
@@ -62,6 +67,7 @@ void DrawingImageFullScreen::Hide() {
 
 void DrawingImageFullScreen::Close() {
     PlayEffect("Close");
+    if (ReplayPlayer* p = m_Player.Get()) p->Stop();
     Hide();
     // The whole picture is large: it is read again at the next showing.
     if (ui::Image* image = m_DisplayImage.Get()) image->sprite = {};
@@ -77,8 +83,41 @@ void DrawingImageFullScreen::SetImage(const Sprite& sprite) {
 }
 
 void DrawingImageFullScreen::ShowPicture(const BoardImageData& data, const Sprite& fallback) {
+    if (ReplayPlayer* p = m_Player.Get()) p->Stop();
     if (std::optional<Image> full = IconLoader::LoadFull(data)) SetImage(Sprite::Whole(Texture::FromImage(*full)));
     else SetImage(fallback);
+    m_Page = data.Page ? data.Page : data.BlankPage;
+    m_CanReplay = m_Page && HasReplay(m_Page.get());
+    ShowReplayButtons();
+}
+
+bool DrawingImageFullScreen::IsReplaying() const {
+    const ReplayPlayer* p = m_Player.Get();
+    return p && p->IsPlaying();
+}
+
+void DrawingImageFullScreen::ShowReplayButtons() {
+    const bool playing = IsReplaying();
+    if (ui::Button* b = m_PlayButton.Get()) b->gameObject()->SetActive(m_CanReplay && !playing);
+    if (ui::Button* b = m_StopButton.Get()) b->gameObject()->SetActive(playing);
+}
+
+void DrawingImageFullScreen::OnPlayReplay() {
+    ReplayPlayer* player = m_Player.Get();
+    if (!player || !m_CanReplay) return;
+    if (!player->Play(m_Page, m_DisplayImage.Get(), m_ReplayOutline.Get())) {
+        m_CanReplay = false;
+    } else {
+        player->OnFinished = [h = Handle<DrawingImageFullScreen>(this)] {
+            if (DrawingImageFullScreen* v = h.Get()) v->ShowReplayButtons();
+        };
+    }
+    ShowReplayButtons();
+}
+
+void DrawingImageFullScreen::OnStopReplay() {
+    if (ReplayPlayer* p = m_Player.Get()) p->Stop();
+    ShowReplayButtons();
 }
 
 // ---------------------------------------------------------------- belt

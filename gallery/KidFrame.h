@@ -8,6 +8,7 @@
 #include "engine/object/Handle.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
+#include "drawing/common/ReplayPlayer.h"
 #include "gallery/GalleryWall.h"
 
 namespace kivvo {
@@ -30,6 +31,13 @@ public:
     Handle<ui::Image> m_DisplayImage;
     Handle<SceneObject> m_Popup;
     Handle<SceneObject> m_ImageParent;
+    // The play button (shown for a picture whose drawing can be replayed), the
+    // stop area over the picture (shown while it plays), the outline drawn
+    // over the replayed board, and the player.
+    Handle<ui::Button> m_PlayButton;
+    Handle<ui::Button> m_StopButton;
+    Handle<ui::Image> m_ReplayOutline;
+    Handle<ReplayPlayer> m_Player;
 
     void Show();
     void Hide();
@@ -40,6 +48,11 @@ public:
     // file cannot be read).
     void ShowPicture(const BoardImageData& data, const Sprite& fallback);
     bool IsShown() const;
+    // Replays how the shown picture was drawn, on the picture.
+    void OnPlayReplay();
+    // A tap on the picture while it replays: back to the picture.
+    void OnStopReplay();
+    bool IsReplaying() const;
 
 protected:
     void Awake() override;
@@ -48,6 +61,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    void ShowReplayButtons();
+
+    std::shared_ptr<IPageConfig> m_Page;
+    bool m_CanReplay = false;
     static inline Handle<DrawingImageFullScreen> s_Instance;
 };
 

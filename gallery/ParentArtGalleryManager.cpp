@@ -1,6 +1,8 @@
 // The parents' art gallery: frames with save, share and delete.
 #include "gallery/ParentArtGalleryManager.h"
 
+#include "drawing/common/ReplayPlayer.h"
+
 #include <system_error>
 
 #include "core/Extension.h"
@@ -30,6 +32,10 @@ void PlayEffect(std::string_view clip) {
 void Progress(ProgressionStatus status, std::string_view text) {
     if (AnalyticsManager* a = AnalyticsManager::Instance()) a->TriggerProgressEvent(status, text);
 }
+void TellParent(const std::string& text) {
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) box->ShowMessageBox(MessageBoxTye::OK, text);
+    else Log::Warning("Parents' gallery: no message box for: " + text);
+}
 }  // namespace
 
 const std::string ParentFrame::SHARE_DRAWING_MESSAGE =
@@ -40,9 +46,15 @@ const std::string ParentFrame::SHARE_DRAWING_MESSAGE =
 // ---------------------------------------------------------------- frame
 
 void ParentFrame::Awake() {
-    m_AndroidAppLink = ANDROID_URL() + AndroidAppIdentifier;
-    m_IOSAppLink = IOS_URL() + std::to_string(iOSAppID);
-    m_ShareMsg = SHARE_DRAWING_MESSAGE + "\nAndroid Link : " + m_AndroidAppLink + "\nIOS link : " + m_IOSAppLink;
+    m_AndroidAppLink = AndroidAppIdentifier.empty() ? std::string() : ANDROID_URL() + AndroidAppIdentifier;
+    m_IOSAppLink = iOSAppID > 0 ? IOS_URL() + std::to_string(iOSAppID) : std::string();
+    m_ShareMsg = SHARE_DRAWING_MESSAGE + StoreLinkLines(m_AndroidAppLink, m_IOSAppLink);
+}
+
+std::string ParentFrame::ShownFolder(const std::string& savedPath) {
+    const fs::path album = fs::path(savedPath).parent_path();
+    const fs::path holder = album.parent_path().filename();
+    return holder.empty() ? album.filename().string() : (holder / album.filename()).string();
 }
 
 void ParentFrame::SetupIcon(std::shared_ptr<GalleryIcon> record, IconLoader* loader) {
@@ -52,9 +64,17 @@ void ParentFrame::SetupIcon(std::shared_ptr<GalleryIcon> record, IconLoader* loa
     m_DrawingType = data.DrawingType;
     m_ImagePath = data.IconPath.string();
     if (ui::Button* del = m_DeleteBtn.Get()) del->gameObject()->SetActive(data.ShouldDelete);
+    if (ui::Button* replay = m_SaveReplayButton.Get()) {
+        IPageConfig* page = data.Page ? data.Page.get() : data.BlankPage.get();
+        replay->gameObject()->SetActive(page && HasReplay(page));
+    }
+    SceneObject* buttons = m_BtnParent.Get();
+    if (buttons && !m_HasButtonsBase) {
+        m_ButtonsBaseX = buttons->localPosition.x;
+        m_HasButtonsBase = true;
+    }
     const FrameImageData* look = HangIcon(std::move(record), loader);
-    if (look)
-        if (SceneObject* buttons = m_BtnParent.Get()) buttons->localPosition.x += 2 * look->RotationZ;
+    if (buttons) buttons->localPosition.x = m_ButtonsBaseX + (look ? 2 * look->RotationZ : 0);
     if (ui::Button* share = m_ShareButton.Get()) {
         std::error_code ec;
         const bool exists = !m_ImagePath.empty() && fs::exists(m_ImagePath, ec);
@@ -74,7 +94,8 @@ void ParentFrame::OnImageClick() {
 
 void ParentFrame::OnDownloadImage() {
     PlayEffect("AnyButton");
-    if (Loading* l = Loading::Instance()) l->Show();
+    LoadingHandle loading;
+    if (Loading* l = Loading::Instance()) loading = l->Show();
     const ui::Image* icon = m_IconImage.Get();
     const std::string fileName = (icon ? icon->gameObject()->name() : std::string("KivvoDrawing")) + ".png";
     // The whole picture is saved, read again from its file (the frame keeps a small copy).
@@ -83,25 +104,63 @@ void ParentFrame::OnDownloadImage() {
         Log::Error("Parents' gallery: the picture to save cannot be read");
         Log::Info("False ");
         Progress(ProgressionStatus::Start, AnalyticsHelper::PICTURE_DOWNLOADED_BY_PARENT);
+        TellParent(std::string(NOT_SAVED) + "its file cannot be read.");
     } else {
-        PhotoGallery::Get().SaveImageToGallery(*picture, FOLDER_NAME, fileName, [](bool success, const std::string& path) {
-            Log::Info(std::string(success ? "True" : "False") + " " + path);
+        PhotoGallery::Get().SaveImageToGallery(*picture, FOLDER_NAME, fileName, [](bool success, const std::string& detail) {
+            Log::Info(std::string(success ? "True" : "False") + " " + detail);
             Progress(ProgressionStatus::Start, AnalyticsHelper::PICTURE_DOWNLOADED_BY_PARENT);
+            TellParent(success ? SAVED_TO + ShownFolder(detail) : NOT_SAVED + detail + ".");
         });
     }
-    if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY);
+    if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY, std::move(loading));
+}
+
+void ParentFrame::OnSaveReplay() {
+    PlayEffect("AnyButton");
+    LoadingHandle loading;
+    if (Loading* l = Loading::Instance()) loading = l->Show();
+    const ui::Image* icon = m_IconImage.Get();
+    const std::string fileName = (icon ? icon->gameObject()->name() : std::string("KivvoDrawing")) + " drawn.png";
+    std::shared_ptr<IPageConfig> page = m_Icon ? (m_Icon->Data.Page ? m_Icon->Data.Page : m_Icon->Data.BlankPage) : nullptr;
+    std::optional<std::vector<uint8_t>> animation = page ? ReplayPlayer::RenderAnimation(page) : std::nullopt;
+    if (!animation) {
+        Log::Error("Parents' gallery: the replay to save cannot be made");
+    } else {
+        PhotoGallery::Get().SaveFileToGallery(std::move(*animation), FOLDER_NAME, fileName,
+                                              [](bool success, const std::string& path) {
+                                                  Log::Info(std::string(success ? "True" : "False") + " " + path);
+                                              });
+    }
+    if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY, std::move(loading));
 }
 
 void ParentFrame::OnShareImage() {
     PlayEffect("AnyButton");
     Log::Info("image path " + m_ImagePath);
-    if (AppShareManager* share = AppShareManager::Instance())
-        share->ShareImage(m_ImagePath, GameDataContainer::PreviousShareImagepath, SHARE_DRAWING_SUBJECT, m_ShareMsg);
+    AppShareManager* share = AppShareManager::Instance();
+    if (!share) {
+        Log::Warning("Parents' gallery: no share service in this run");
+        TellParent(NOT_SHARED);
+        return;
+    }
+    // Counted only once the share sheet has opened; a sheet that could not
+    // start (no mail program) is told to the parent instead.
+    share->ShareImage(m_ImagePath, GameDataContainer::PreviousShareImagepath, SHARE_DRAWING_SUBJECT, m_ShareMsg,
+                      [](ShareResultKind result, const std::string&) {
+                          if (result == ShareResultKind::Failed) TellParent(NOT_SHARED);
+                          else Progress(ProgressionStatus::Complete, AnalyticsHelper::PICTURE_SHARED_BY_PARENT);
+                      });
     GameDataContainer::PreviousShareImagepath = m_ImagePath;
-    Progress(ProgressionStatus::Complete, AnalyticsHelper::PICTURE_SHARED_BY_PARENT);
 }
 
 void ParentFrame::OnDelete() {
+    if (m_DrawingType != DrawingType::NeonColor && m_DrawingType != DrawingType::NormalColor) return;
+    PlayEffect("AnyButton");
+    if (ParentArtGalleryManager* m = m_Manager.Get()) m->AskToDelete(this);
+    else Log::Error("Parents' gallery: no gallery to ask before deleting; nothing deleted");
+}
+
+void ParentFrame::DeleteConfirmed() {
     Progress(ProgressionStatus::Complete, AnalyticsHelper::PICTURE_DELETED_BY_PARENT);
     if (m_DrawingType == DrawingType::NeonColor) DeleteNeonPage();
     else if (m_DrawingType == DrawingType::NormalColor) DeleteNormalDrawing();
@@ -136,9 +195,9 @@ void ParentFrame::DeletePage(bool neon) {
         if (ec) Log::Warningf("Parents' gallery: cannot delete {}: {}", p.FullPath().string(), ec.message());
     }
     if (!index.Save(*root)) Log::Errorf("Parents' gallery: cannot write {}", index.Path().string());
-    RectTransform* row = gameObject()->parent() ? gameObject()->parent()->GetComponent<RectTransform>() : nullptr;
-    SceneObject::Destroy(gameObject());
-    GalleryWall::LayoutRow(row);
+    // The frame goes back to its row's pool; the row closes up.
+    if (ParentArtGalleryManager* m = m_Manager.Get()) m->OnPictureDeleted(PictureIndex());
+    else SceneObject::Destroy(gameObject());
 }
 
 // ---------------------------------------------------------------- gallery
@@ -148,11 +207,56 @@ void ParentArtGalleryManager::Awake() {
     if (!m_ColoringPageList) m_ColoringPageList = [] { return GalleryPictures::ColoringPageList(); };
 }
 
-void ParentArtGalleryManager::OnEnable() { EventRegister::EventStartListening<FadeInCompleted>(this); }
+void ParentArtGalleryManager::OnEnable() {
+    EventRegister::EventStartListening<FadeInCompleted>(this);
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) {
+        box->AddIMessageEvent(this);
+        box->AddIMessageEvent(&m_DeleteQuestion);
+    }
+}
 
 void ParentArtGalleryManager::OnDisable() {
     EventRegister::EventStopListening<FadeInCompleted>(this);
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) {
+        box->RemoveIMessageEvent(this);
+        box->RemoveIMessageEvent(&m_DeleteQuestion);
+        if (m_DeleteQuestion.asked) m_DeleteQuestion.Close(MessageBoxTye::OKCancel);
+    }
     GalleryWall::OnDisable();
+}
+
+void ParentArtGalleryManager::AskToDelete(ParentFrame* frame) {
+    CommonMessageBoxManager* box = CommonMessageBoxManager::Instance();
+    if (!box) {
+        Log::Error("Parents' gallery: no message box to ask before deleting; nothing deleted");
+        return;
+    }
+    // One question at a time: a second tap while it is up changes nothing.
+    if (m_DeleteQuestion.asked) return;
+    m_DeleteQuestion.frame = frame;
+    m_DeleteQuestion.page = frame ? frame->m_BlankPage : nullptr;
+    m_DeleteQuestion.asked = true;
+    box->ShowMessageBox(MessageBoxTye::OKCancel, DELETE_QUESTION);
+}
+
+ParentFrame* ParentArtGalleryManager::DeleteQuestion::Close(MessageBoxTye kind) {
+    asked = false;
+    ParentFrame* f = frame.Get();
+    if (f && f->m_BlankPage != page) f = nullptr;  // the frame shows another picture by now
+    frame = {};
+    page.reset();
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) box->HideMessageBox(kind);
+    return f;
+}
+
+void ParentArtGalleryManager::DeleteQuestion::OnYesRateAllowOKTriggered(MessageBoxTye kind, ButtonType button) {
+    if (kind != MessageBoxTye::OKCancel || button != ButtonType::OK || !asked) return;
+    if (ParentFrame* f = Close(kind)) f->DeleteConfirmed();
+}
+
+void ParentArtGalleryManager::DeleteQuestion::OnNoCancelDontAllowTriggered(MessageBoxTye kind, ButtonType) {
+    if (kind != MessageBoxTye::OKCancel || !asked) return;
+    Close(kind);
 }
 
 void ParentArtGalleryManager::Start() {
@@ -170,34 +274,38 @@ void ParentArtGalleryManager::Setup() {
         m_BoardImageDatas.push_back(std::move(icon));
     }
     Extension::Shuffle(m_BoardImageDatas);
-    RectTransform* rowOne = m_RowOneScrollview.Get();
-    RectTransform* rowTwo = m_RowTwoScrollview.Get();
-    for (size_t i = 0; i < m_BoardImageDatas.size(); ++i) {
-        const bool odd = i % 2 == 1;
-        RectTransform* row = odd ? rowOne : rowTwo;
-        auto& make = odd ? m_ParentFrame : m_FlipParentFrame;
-        ParentFrame* frame = row && make ? make(row->gameObject()) : nullptr;
-        if (!frame) continue;
-        frame->gameObject()->SetName("ParentFrame/" + std::to_string(i));
-        frame->m_Manager = this;
-        frame->SetupIcon(m_BoardImageDatas[i], m_Loader.get());
-        m_Frames.emplace_back(frame);
-    }
-    LayoutRow(rowOne);
-    LayoutRow(rowTwo);
+    auto make = [](std::function<ParentFrame*(SceneObject*)> parent) -> MakeFrame {
+        return [parent](SceneObject* row) -> GalleryFrame* { return parent ? parent(row) : nullptr; };
+    };
+    Handle<ParentArtGalleryManager> self(this);
+    IconLoader* loader = m_Loader.get();
+    HangPictures(m_BoardImageDatas, make(m_ParentFrame), make(m_FlipParentFrame), "ParentFrame",
+                 [self, loader](GalleryFrame* frame, const std::shared_ptr<GalleryIcon>& icon) {
+                     auto* parent = dynamic_cast<ParentFrame*>(frame);
+                     if (!parent) return;
+                     parent->m_Manager = self;
+                     parent->SetupIcon(icon, loader);
+                 });
     SetupScrollBar();
 }
 
-void ParentArtGalleryManager::HideLoadingAfter(float seconds) {
-    StartRoutine([](float s) -> Routine {
+void ParentArtGalleryManager::HideLoadingAfter(float seconds, LoadingHandle loading) {
+    // The routine holds the indicator: it goes down after the wait, or with this scene.
+    StartRoutine([](float s, LoadingHandle held) -> Routine {
         co_await WaitSeconds{s};
-        if (Loading* l = Loading::Instance()) l->Hide();
-    }(seconds));
+        held.reset();
+    }(seconds, std::move(loading)));
 }
 
 void ParentArtGalleryManager::OnBack() {
     PlayEffect("Home");
     if (FadeInFadeOut* f = FadeInFadeOut::Instance()) f->FadeInScreen(SceneName::MainMenuScene);
+}
+
+void ParentArtGalleryManager::OnYesRateAllowOKTriggered(MessageBoxTye type, ButtonType) {
+    if (type != MessageBoxTye::OK) return;
+    PlayEffect("AnyButton");
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) box->HideMessageBox(MessageBoxTye::OK);
 }
 
 void ParentArtGalleryManager::OnEvent(FadeInCompleted e) {

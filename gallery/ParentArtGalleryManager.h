@@ -9,9 +9,11 @@
 
 #include "core/AppEvents.h"
 #include "core/EventManager.h"
+#include "core/Loading.h"
 #include "engine/object/Handle.h"
 #include "gallery/AppShareManager.h"
 #include "gallery/GalleryWall.h"
+#include "parent/CommonMessageBoxManager.h"
 
 namespace kivvo {
 
@@ -23,12 +25,21 @@ public:
     static constexpr const char* SHARE_DRAWING_SUBJECT = "Kivvo Drawing & Coloring Game";
     static const std::string SHARE_DRAWING_MESSAGE;
     static constexpr float HIDE_LOADING_DELAY = 1.0f;
+    // What the OK box tells the parent after a save or a failed share.
+    static constexpr const char* SAVED_TO = "Saved to ";
+    static constexpr const char* NOT_SAVED = "The picture was not saved:\n";
+    static constexpr const char* NOT_SHARED = "The picture was not shared:\nno program to share it with was found.";
+    // "Pictures/ArtGallery" for ".../Pictures/ArtGallery/NormalPage1.png": the
+    // album folder and the folder holding it, as the parent finds them.
+    static std::string ShownFolder(const std::string& savedPath);
 
     // --- scene set-up ---
     std::string AndroidAppIdentifier = DefaultAndroidAppIdentifier();
     int64_t iOSAppID = DefaultIOSAppID();
     Handle<ui::Button> m_DeleteBtn;
     Handle<ui::Button> m_ShareButton;
+    // Saves the replay of how the picture was drawn (shown when it has one).
+    Handle<ui::Button> m_SaveReplayButton;
     Handle<SceneObject> m_BtnParent;
     Handle<ParentArtGalleryManager> m_Manager;
 
@@ -42,8 +53,13 @@ public:
     void SetupIcon(std::shared_ptr<GalleryIcon> record, IconLoader* loader);
     void OnImageClick();
     void OnDownloadImage();
+    // The replay as an animated PNG into the photo gallery's album.
+    void OnSaveReplay();
     void OnShareImage();
+    // Asks first ("Delete this drawing?", OK/Cancel); OK deletes (DeleteConfirmed).
     void OnDelete();
+    // Deletes the drawing with its files and its index record.
+    void DeleteConfirmed();
     void DeleteNormalDrawing();
     void DeleteNeonPage();
 
@@ -52,9 +68,14 @@ protected:
 
 private:
     void DeletePage(bool neon);
+    float m_ButtonsBaseX = 0;
+    bool m_HasButtonsBase = false;
 };
 
-class ParentArtGalleryManager : public GalleryWall, public EventListener<FadeInCompleted> {
+// Also closes the OK box the frames show (saved, not saved, not shared).
+class ParentArtGalleryManager : public GalleryWall,
+                                public EventListener<FadeInCompleted>,
+                                public ICommonMessageEvents {
 public:
     // --- scene set-up ---
     Handle<SceneObject> m_ArtGalleryCanvas;
@@ -67,11 +88,23 @@ public:
 
     void OnBack();
     void OnEvent(FadeInCompleted e) override;
-    // The frames in creation order (deleted ones read empty).
-    const std::vector<Handle<ParentFrame>>& Frames() const { return m_Frames; }
+
+    void OnYesRateAllowOKTriggered(MessageBoxTye type, ButtonType button) override;
+    void OnNoCancelDontAllowTriggered(MessageBoxTye, ButtonType) override {}
+    void OnLaterTriggered(MessageBoxTye, ButtonType) override {}
+    void OnCloseTriggered(MessageBoxTye, ButtonType) override {}
+    // The frames shown now (those in or near the rows' views), in picture order.
+    std::vector<Handle<ParentFrame>> Frames() const { return ShownFrames<ParentFrame>(); }
+    // Takes a deleted picture off the wall (its row closes up).
+    void OnPictureDeleted(int index) { RemovePicture(index); }
     // Hides the loading indicator after `seconds` (a routine of the gallery,
     // so it runs on when the frame that asked is deleted meanwhile).
-    void HideLoadingAfter(float seconds);
+    void HideLoadingAfter(float seconds, LoadingHandle loading);
+
+    // A delete is one tap away from a child's picture: it is asked first.
+    static constexpr const char* DELETE_QUESTION = "Delete this drawing?";
+    // Shows the question for `frame`; its OK deletes the drawing, Cancel keeps it.
+    void AskToDelete(ParentFrame* frame);
 
 protected:
     void Awake() override;
@@ -81,7 +114,20 @@ protected:
 
 private:
     void Setup();
-    std::vector<Handle<ParentFrame>> m_Frames;
+    // Answers the delete question (listens while the gallery is enabled).
+    struct DeleteQuestion : ICommonMessageEvents {
+        Handle<ParentFrame> frame;
+        // The page asked about: frames are reused for other pictures as the rows scroll.
+        std::shared_ptr<BlankPageData> page;
+        bool asked = false;
+        void OnYesRateAllowOKTriggered(MessageBoxTye kind, ButtonType button) override;
+        void OnNoCancelDontAllowTriggered(MessageBoxTye kind, ButtonType button) override;
+        void OnLaterTriggered(MessageBoxTye, ButtonType) override {}
+        void OnCloseTriggered(MessageBoxTye, ButtonType) override {}
+        // Hides the box and forgets the question; the frame asked about, if still there.
+        ParentFrame* Close(MessageBoxTye kind);
+    };
+    DeleteQuestion m_DeleteQuestion;
 };
 
 class Scene;

@@ -34,21 +34,24 @@ ParentFrame* MakeParentFrame(SceneObject* row, bool flipped) {
     SceneObject* buttons = ui::CreateUIObject("Buttons", parts.frame);
     {
         auto* rt = buttons->GetComponent<RectTransform>();
-        rt->sizeDelta = {3 * FRAME_BUTTON_STEP, FRAME_BUTTON};
+        rt->sizeDelta = {4 * FRAME_BUTTON_STEP, FRAME_BUTTON};
         rt->SetAnchoredPosition({0, (BUTTONS_Y - FRAME_RISE) / PARENT_FRAME_SCALE});
     }
     ui::Button* save = GalleryLayout::AddButton(buttons, "OnDownloadImage", "ui/buttons/save_to_gallery.png",
-                                                {0.5f, 0.5f}, {-FRAME_BUTTON_STEP, 0}, FRAME_BUTTON);
+                                                {0.5f, 0.5f}, {-1.5f * FRAME_BUTTON_STEP, 0}, FRAME_BUTTON);
+    ui::Button* saveReplay = GalleryLayout::AddButton(buttons, "OnSaveReplay", "ui/buttons/save_replay.png",
+                                                      {0.5f, 0.5f}, {-0.5f * FRAME_BUTTON_STEP, 0}, FRAME_BUTTON);
     ui::Button* share = GalleryLayout::AddButton(buttons, "OnShareImage", "ui/buttons/share.png", {0.5f, 0.5f},
-                                                 {0, 0}, FRAME_BUTTON);
+                                                 {0.5f * FRAME_BUTTON_STEP, 0}, FRAME_BUTTON);
     ui::Button* del = GalleryLayout::AddButton(buttons, "OnDelete", "ui/buttons/delete.png", {0.5f, 0.5f},
-                                               {FRAME_BUTTON_STEP, 0}, FRAME_BUTTON);
+                                               {1.5f * FRAME_BUTTON_STEP, 0}, FRAME_BUTTON);
     auto* frame = parts.frame->AddConfigured<ParentFrame>([&](ParentFrame& f) {
         f.m_FrameDatas = GalleryLayout::FrameLooks(flipped);
         f.m_IconImage = parts.icon;
         f.m_BoardImage = parts.board;
         f.m_DeleteBtn = del;
         f.m_ShareButton = share;
+        f.m_SaveReplayButton = saveReplay;
         f.m_BtnParent = buttons;
     });
     Handle<ParentFrame> h(frame);
@@ -57,6 +60,9 @@ ParentFrame* MakeParentFrame(SceneObject* row, bool flipped) {
     });
     save->onClick.AddListener([h] {
         if (ParentFrame* f = h.Get()) f->OnDownloadImage();
+    });
+    saveReplay->onClick.AddListener([h] {
+        if (ParentFrame* f = h.Get()) f->OnSaveReplay();
     });
     share->onClick.AddListener([h] {
         if (ParentFrame* f = h.Get()) f->OnShareImage();
@@ -112,6 +118,8 @@ void BuildParentsArtGallery(Scene&) {
 
     auto* manager = SceneObject::Create("ParentArtGalleryManager")->AddConfigured<ParentArtGalleryManager>(
         [&](ParentArtGalleryManager& m) {
+            // Four finger-sized buttons under each frame, a gap before the next.
+            m.m_FramePitch = 4 * FRAME_BUTTON_STEP * PARENT_FRAME_SCALE + 30;
             m.m_ArtGalleryCanvas = panel;
             m.m_ScrollViewOne = one.view;
             m.m_ScrollViewTwo = two.view;

@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
 #include "engine/render/Renderer.h"
+#include "engine/storage/Config.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 
@@ -28,7 +29,9 @@ ScreenshotTaker* ScreenshotTaker::CreateDefault() {
 void ScreenshotTaker::SetFolder(const std::filesystem::path& folder) { FolderSetting() = folder; }
 
 std::filesystem::path ScreenshotTaker::Folder() {
-    return FolderSetting().empty() ? Paths::Data("screenshots") : FolderSetting();
+    if (!FolderSetting().empty()) return FolderSetting();
+    if (Config::GetBool("developer.screenshotKey", false)) return Paths::Data("screenshots");
+    return {};
 }
 
 void ScreenshotTaker::Awake() {
@@ -41,6 +44,7 @@ void ScreenshotTaker::OnDestroy() { ReleaseInstance(this); }
 void ScreenshotTaker::Update() {
     if (!Input::GetKeyDown(SDLK_s)) return;
     std::filesystem::path folder = Folder();
+    if (folder.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {

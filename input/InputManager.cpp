@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/Constants.h"
+#include "engine/input/InputRouter.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics2D.h"
 
@@ -55,6 +56,16 @@ void InputManager::Update() {
 
     if (Input::touchCount() == 0) return;
     Touch touch = Input::GetTouch(0);
+    if (!InputRouter::SceneTakesInput()) {
+        // A layer over the room takes the finger: a tap under way is forgotten, a drag ends where it is.
+        if (m_InputType == InputType::DraggingElement) {
+            touch.phase = TouchPhase::Canceled;
+            SendTouchEvents(InputType::DraggingElement, touch);
+        }
+        m_InputType = InputType::None;
+        m_CurrentTapGO.Reset();
+        return;
+    }
     Ray ray = cam->ScreenPointToRay(touch.position);
     int mask = InteractableMask();
     constexpr float INF = std::numeric_limits<float>::infinity();

@@ -22,7 +22,7 @@ constexpr std::array kHomeClips{"None",       "Idle",
                                 "Lets_Color_Pictures", "Lets_Draw_Something",
                                 "Lets_Play_With_Colors", "Look_At_Our_Art",
                                 "Hmm",        "Cmon_Lets_Make_Something"};
-constexpr std::array kGameplayStates{"None", "Idle", "InActive", "Tap", "Painting", "Dance"};
+constexpr std::array kGameplayStates{"None", "Idle", "InActive", "Tap", "Painting", "Dance", "Sad"};
 constexpr std::array kGameplayClips{"None",
                                     "Idle",
                                     "Idle_Blink",
@@ -38,7 +38,8 @@ constexpr std::array kGameplayClips{"None",
                                     "This_Is_Great_Picture",
                                     "Well_Done",
                                     "Wow",
-                                    "Dance"};
+                                    "Dance",
+                                    "Sad"};
 
 template <size_t N>
 std::string_view Text(const std::array<const char*, N>& names, int32_t value) {

@@ -34,7 +34,15 @@ enum class HomeCharcaterAnimationClipName : int32_t {
     Cmon_Lets_Make_Something = 11,
 };
 
-enum class GameplayCharacterAnimationState : int32_t { None = 0, Idle = 1, InActive = 2, Tap = 3, Painting = 4, Dance = 5 };
+enum class GameplayCharacterAnimationState : int32_t {
+    None = 0,
+    Idle = 1,
+    InActive = 2,
+    Tap = 3,
+    Painting = 4,
+    Dance = 5,
+    Sad = 6,  // a save that could not be written
+};
 
 // Played as "Gameplay/" + the value's text.
 enum class GameplayCharacterAnimationClipName : int32_t {
@@ -54,6 +62,7 @@ enum class GameplayCharacterAnimationClipName : int32_t {
     Well_Done = 13,
     Wow = 14,
     Dance = 15,
+    Sad = 16,
 };
 
 // Texts of the values ("PlayRandomly", "I_Am_Kivvo", ...); "" for a value out of range.

@@ -83,6 +83,11 @@ void KivvoGameplay::PlayDanceAnimation() {
     PlayAnimation(State::Dance);
 }
 
+void KivvoGameplay::PlaySadAnimation() {
+    SetButtonInteractable(false);
+    PlayAnimation(State::Sad);
+}
+
 void KivvoGameplay::OnTap() {
     SetButtonInteractable(false);
     PlayAnimation(State::Tap);
@@ -102,7 +107,8 @@ void KivvoGameplay::PlayAnimation(GameplayCharacterAnimationState animationState
                                   const std::string& animationClipName) {
     m_AnimationState = animationState;
     bool reaction = animationState == State::InActive || animationState == State::Tap ||
-                    animationState == State::Painting || animationState == State::Dance;
+                    animationState == State::Painting || animationState == State::Dance ||
+                    animationState == State::Sad;
     Vec3 spot = reaction && m_AnimationPos ? m_AnimationPos->gameObject()->localPosition : m_IdlePosition;
     m_Move.Stop();
     if (isActiveAndEnabled()) m_Move = Tween::Move(gameObject(), spot, MOVE_TIME);
@@ -149,7 +155,7 @@ Routine KivvoGameplay::PlaySequentialAnimation(std::vector<std::string> names) {
     if (names.empty()) co_return;
     for (const std::string& name : names) co_await WaitSeconds(Play(name));
     if (m_AnimationState == State::InActive && m_InactiveDetection) m_InactiveDetection->StartTracking();
-    if (m_AnimationState == State::Dance) SetButtonInteractable(true);
+    if (m_AnimationState == State::Dance || m_AnimationState == State::Sad) SetButtonInteractable(true);
     m_PlaySequentialAnimationCoroutine = {};
     PlayAnimation(State::Idle);
 }

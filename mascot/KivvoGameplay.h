@@ -52,6 +52,8 @@ public:
     void StopInactiveDetection();
     // A picture was saved: the button goes off and he dances.
     void PlayDanceAnimation();
+    // A save could not be written: the button goes off and he is sad.
+    void PlaySadAnimation();
     // Bound to the button's click.
     void OnTap();
 

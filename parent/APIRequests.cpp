@@ -18,6 +18,18 @@ namespace kivvo {
 
 // ------------------------------------------------------------ APIRequests
 
+ThumbnailCache& APIRequests::Icons() {
+    if (!m_Icons) {
+        ThumbnailSettings s;
+        const double side = Config::GetNumber("crosspromo.maxIconSide", MonoExtention::MAX_ICON_SIDE);
+        s.maxWidth = s.maxHeight = int(std::clamp(side, 1.0, double(Png::MAX_DIMENSION)));
+        s.boxWidth = s.boxHeight = 256;
+        s.budgetBytes = 32u << 20;
+        m_Icons = std::make_unique<ThumbnailCache>(s);
+    }
+    return *m_Icons;
+}
+
 namespace {
 
 // The field of `object` named `key` when it has the JSON type `want`.
@@ -86,12 +98,16 @@ std::string APIRequests::JoinPath(const std::string& host, const std::string& na
     return left + "/" + right;
 }
 
+size_t APIRequests::MaxResponseBytesSetting() {
+    return static_cast<size_t>(
+        Config::GetInt("crosspromo.maxResponseBytes", int64_t(MAX_RESPONSE_BYTES), 1, int64_t(1) << 30));
+}
+
 APIRequests* APIRequests::CreateDefault() {
     if (APIRequests* existing = Instance()) return existing;
     SceneObject* object = SceneObject::Create("APIRequests");
     auto* requests = object->AddConfigured<APIRequests>([](APIRequests& r) {
-        double cap = Config::GetNumber("crosspromo.maxResponseBytes", double(MAX_RESPONSE_BYTES));
-        r.m_MaxResponseBytes = cap >= 1 && cap < 1e9 ? size_t(cap) : MAX_RESPONSE_BYTES;
+        r.m_MaxResponseBytes = MaxResponseBytesSetting();
     });
     return Instance() == requests ? requests : nullptr;
 }
@@ -110,7 +126,9 @@ void APIRequests::SendRequest(const std::string& hostURL, const net::FormFields&
 
 void APIRequests::APIResponseReceived(const std::string& text) {
     std::optional<CrossAdsGamesData> data = ParseGamesData(text, m_MaxResponseBytes);
-    if (!data) {
+    // An empty list is no list: it leaves nothing loaded, and the next opening asks again.
+    if (data && !data->IsCrossAdGameDataLoaded()) Log::Warning("The games list is empty");
+    if (!data || !data->IsCrossAdGameDataLoaded()) {
         OnAPIResponseFailed.Invoke(API_RESPONSE_NOT_RECEIVED);
         return;
     }
@@ -160,28 +178,15 @@ bool NoAnswer(net::HttpResult result) {
            result == net::HttpResult::Refused;
 }
 
-// The decoded picture, scaled down (aspect kept) to fit `fit` when it is larger.
-std::optional<Sprite> MakeSprite(const std::string& body, const std::string& url, Vec2 fit) {
-    std::optional<Image> image =
-        Png::Decode(reinterpret_cast<const uint8_t*>(body.data()), body.size(), "icon " + url);
-    if (!image || image->width() <= 0 || image->height() <= 0) return std::nullopt;
-    if (fit.x >= 1 && fit.y >= 1) {
-        float scale = std::min({fit.x / float(image->width()), fit.y / float(image->height()), 1.0f});
-        if (scale < 1) {
-            Image scaled(std::max(1, int(std::lround(image->width() * scale))),
-                         std::max(1, int(std::lround(image->height() * scale))));
-            ImageOps::BlitScaled(*image, scaled);
-            image = std::move(scaled);
-        }
-    }
-    std::shared_ptr<Texture> texture = Texture::FromImage(*image);
-    if (!texture) return std::nullopt;
-    return Sprite::Whole(texture, 100, {0.5f, 0.5f});
-}
-
 }  // namespace
 
 namespace MonoExtention {
+
+ThumbnailCache& IconDecoder() {
+    APIRequests* requests = APIRequests::Instance();
+    if (!requests) requests = APIRequests::CreateDefault();
+    return requests->Icons();
+}
 
 void SetHttpClient(std::shared_ptr<net::HttpClient> client) { Client() = std::move(client); }
 
@@ -230,11 +235,24 @@ void GetSprite(Component* host, const std::string& name, const std::string& url,
             APIRequests::OnNetworkError.Invoke(r.error);
             return;
         }
-        std::optional<Sprite> sprite;
-        if (r.Completed()) sprite = MakeSprite(r.body, url, fitInside);
-        else Log::Errorf("Icon {} not used: {}", url, r.error);
-        if (!sprite && r.Completed()) Log::Errorf("Icon {} is not a picture that can be shown", url);
-        if (responseHandler) responseHandler(name, sprite);
+        if (!r.Completed()) {
+            Log::Errorf("Icon {} not used: {}", url, r.error);
+            if (responseHandler) responseHandler(name, std::nullopt);
+            return;
+        }
+        // Decoded off the main thread; the answer comes at a later frame.
+        const int boxW = fitInside.x >= 1 ? int(std::lround(fitInside.x)) : 0;
+        const int boxH = fitInside.y >= 1 ? int(std::lround(fitInside.y)) : 0;
+        IconDecoder().Decode(
+            "icon " + url, r.body,
+            [owner, name, url, responseHandler](std::shared_ptr<Texture> texture) {
+                if (!owner) return;
+                std::optional<Sprite> sprite;
+                if (texture) sprite = Sprite::Whole(std::move(texture), 100, {0.5f, 0.5f});
+                else Log::Errorf("Icon {} is not a picture that can be shown", url);
+                if (responseHandler) responseHandler(name, sprite);
+            },
+            boxW, boxH);
     });
 }
 

@@ -16,6 +16,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/ThumbnailCache.h"
 #include "engine/ui/Widgets.h"
 #include "parent/CrossAdvertiseManager.h"
 
@@ -32,6 +33,8 @@ public:
     static inline ui::Event<const std::string&> OnNetworkError;
 
     size_t m_MaxResponseBytes = MAX_RESPONSE_BYTES;
+    // The "crosspromo.maxResponseBytes" setting held to 1 byte..1 GiB.
+    static size_t MaxResponseBytesSetting();
 
     // Posts `dataToSend` as a form to `hostURL` + "/" + `APIName`; the answer
     // goes to APIResponseReceived.
@@ -49,9 +52,15 @@ public:
     // The existing instance, or a new "APIRequests" object (surviving scene loads).
     static APIRequests* CreateDefault();
 
+    // The decoder of downloaded icons (made on first use).
+    ThumbnailCache& Icons();
+
 protected:
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    std::unique_ptr<ThumbnailCache> m_Icons;
 };
 
 namespace MonoExtention {
@@ -80,6 +89,12 @@ void SendPOSTRequest(Component* host, const std::string& url, const net::FormFie
 // APIRequests::OnNetworkError.
 void GetSprite(Component* host, const std::string& name, const std::string& url, SpriteHandler responseHandler,
                Vec2 fitInside = {});
+
+// Downloaded icons are decoded here, on worker threads; a picture whose
+// header claims more than `crosspromo.maxIconSide` pixels a side (1024 when
+// unset) is refused with a log line before it is decoded.
+inline constexpr int MAX_ICON_SIDE = 1024;
+ThumbnailCache& IconDecoder();
 
 // The client requests go through (null: the shared client). Tests set one
 // with short time-outs.

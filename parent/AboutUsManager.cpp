@@ -111,11 +111,12 @@ bool AboutUsManager::IsShown() const { return gameObject()->activeInHierarchy();
 
 void AboutUsManager::OnEnable() {
     if (ui::HorizontalScrollSnap* snap = m_HorizontalScrollSnap.Get()) snap->ResetToFirstPage();
+    m_Layer = InputRouter::Push(InputLayer::Popup, gameObject(), [h = Handle<AboutUsManager>(this)] {
+        if (AboutUsManager* m = h.Get()) m->Close();
+    });
 }
 
-void AboutUsManager::Update() {
-    if (Input::GetKeyUp(SDLK_ESCAPE)) Close();
-}
+void AboutUsManager::OnDisable() { m_Layer.Reset(); }
 
 void AboutUsManager::Close() {
     if (!gameObject()->activeSelf()) return;

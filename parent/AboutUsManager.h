@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/InputRouter.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "engine/ui/HorizontalScrollSnap.h"
@@ -69,10 +70,12 @@ public:
 
 protected:
     void OnEnable() override;
-    void Update() override;
+    void OnDisable() override;
 
 private:
     int64_t m_ClosedFrame = -1;
+    // Shown, the panel is an input layer; the back key closes it.
+    LayerHandle m_Layer;
 };
 
 // The about-us button of a screen: opens its panel.

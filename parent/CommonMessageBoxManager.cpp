@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/input/InputRouter.h"
 #include "engine/log/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/tween/Animator.h"
@@ -324,6 +325,15 @@ CommonMessageBoxManager* CommonMessageBoxManager::CreateDefault() {
                 if (target) (target.Get()->*entry)(int(type));
             });
         }
+        // Up, the box is an input layer; the back key presses its way out
+        // (the close key, else its last button), as a finger on that button would.
+        const ButtonType back = types.back();
+        Handle<SceneObject> backButton =
+            box->Find("MessageBox/" + std::string(MessageBoxTyeName(look.kind)) + "/" + ButtonTypeName(back));
+        ModalLayer::Attach(box, InputLayer::MessageBox, [backButton] {
+            if (SceneObject* o = backButton.Get())
+                if (ui::Button* b = o->GetComponent<ui::Button>()) b->onClick.Invoke();
+        });
     }
     return manager;
 }

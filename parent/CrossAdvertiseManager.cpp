@@ -122,7 +122,7 @@ Vec2 CrossAdvertiseGameItem::LogoSize() const {
     return {};
 }
 
-void CrossAdvertiseGameItem::Setup(const CrossAdGameData& data, std::shared_ptr<CrossAdGameEventList> listeners) {
+void CrossAdvertiseGameItem::ShowTexts(const CrossAdGameData& data, std::shared_ptr<CrossAdGameEventList> listeners) {
     m_CrossAdGameEvents = std::move(listeners);
     m_CrossAdGameData = data;
     m_Id = data.id;
@@ -134,17 +134,33 @@ void CrossAdvertiseGameItem::Setup(const CrossAdGameData& data, std::shared_ptr<
         m_Description->text = data.description;
         FitLabel(m_Description.Get(), 2);
     }
+}
+
+void CrossAdvertiseGameItem::Setup(const CrossAdGameData& data, std::shared_ptr<CrossAdGameEventList> listeners,
+                                   std::optional<bool> connected) {
+    ShowTexts(data, std::move(listeners));
     Handle<CrossAdvertiseGameItem> self(this);
-    CheckInternet([self](bool connected) {
-        CrossAdvertiseGameItem* item = self.Get();
-        if (!item) return;
-        if (connected) {
-            item->SendImageRequest(GAME_LOGO + std::to_string(item->m_Id));
-        } else if (item->m_CrossAdGameEvents) {
-            item->m_CrossAdGameEvents->ForEach(
-                [](ICrossAdGameEvents& l) { l.OnNetworkError(CrossAdvertiseManager::INTERNET_NOT_REACHABLE); });
-        }
+    if (connected) {
+        // As an answer of a check would, the icon step comes at a later frame
+        // (a long list's requests start spread over frames, not in one).
+        StartRoutine([](Handle<CrossAdvertiseGameItem> item, bool answer) -> Routine {
+            co_await NextFrame{};
+            if (CrossAdvertiseGameItem* i = item.Get()) i->OnConnectivity(answer);
+        }(self, *connected));
+        return;
+    }
+    CheckInternet([self](bool answer) {
+        if (CrossAdvertiseGameItem* item = self.Get()) item->OnConnectivity(answer);
     });
+}
+
+void CrossAdvertiseGameItem::OnConnectivity(bool connected) {
+    if (connected) {
+        SendImageRequest(GAME_LOGO + std::to_string(m_Id));
+    } else if (m_CrossAdGameEvents) {
+        m_CrossAdGameEvents->ForEach(
+            [](ICrossAdGameEvents& l) { l.OnNetworkError(CrossAdvertiseManager::INTERNET_NOT_REACHABLE); });
+    }
 }
 
 void CrossAdvertiseGameItem::SendImageRequest(const std::string& name) {
@@ -155,10 +171,26 @@ void CrossAdvertiseGameItem::SendImageRequest(const std::string& name) {
         return;
     }
     Handle<CrossAdvertiseGameItem> self(this);
+    const int id = m_Id;
+    if (CrossAdvertiseManager* m = CrossAdvertiseManager::Instance()) m->m_IconsAsked.insert(id);
     MonoExtention::GetSprite(
         this, name, url,
-        [self](const std::string& n, const std::optional<Sprite>& sprite) {
-            if (CrossAdvertiseGameItem* item = self.Get()) item->OnImageDownloaded(n, sprite);
+        [self, id](const std::string& n, const std::optional<Sprite>& sprite) {
+            CrossAdvertiseManager* m = CrossAdvertiseManager::Instance();
+            if (m) {
+                m->m_Icons[id] = sprite;
+                m->m_IconsAsked.erase(id);
+            }
+            CrossAdvertiseGameItem* item = self.Get();
+            if (!item) return;
+            if (item->m_Id == id) {
+                item->OnImageDownloaded(n, sprite);
+                return;
+            }
+            // The item shows another game now: the icon goes to the one that
+            // shows its game, if any; a failure is told all the same.
+            if (CrossAdvertiseGameItem* other = m ? m->ItemOf(id) : nullptr) other->OnImageDownloaded(n, sprite);
+            else if (!sprite || !sprite->IsValid()) item->OnImageDownloaded(n, std::nullopt);
         },
         LogoSize());
 }
@@ -204,6 +236,7 @@ void CrossAdvertiseManager::Awake() {
     if (m_APIName.empty()) m_APIName = Config::GetString("crosspromo.apiName", "get-promotion-games.php");
     if (m_LernMoreLink.empty())
         m_LernMoreLink = Config::GetString("crosspromo.learnMoreLink", "https://www.corvane.com/games.php");
+    m_MaxGames = std::max(0, int(Config::GetNumber("crosspromo.maxGames", m_MaxGames)));
 }
 
 void CrossAdvertiseManager::OnDestroy() { ReleaseInstance(this); }
@@ -254,10 +287,16 @@ void CrossAdvertiseManager::Show() {
     if (m_CrossAdPopup) m_CrossAdPopup->SetActive(true);
     if (m_PopupAnimator) m_PopupAnimator->SetTrigger(SHOW_POPUP);
     if (!IsGameDataLoaded()) ShowSpinner(true);
+    // One check for the whole showing: the list request and every item's icon
+    // go by its answer.
+    m_Connected.reset();
+    const uint64_t showing = ++m_Showing;
     Handle<CrossAdvertiseManager> self(this);
-    CheckInternet([self](bool connected) {
+    CheckInternet([self, showing](bool connected) {
         CrossAdvertiseManager* m = self.Get();
-        if (!m || m->IsGameDataLoaded()) return;
+        if (!m) return;
+        if (m->m_Showing == showing) m->m_Connected = connected;
+        if (m->IsGameDataLoaded()) return;
         if (connected) m->SendAPIRequest();
         else m->NetworkError(INTERNET_NOT_REACHABLE);
     });
@@ -302,26 +341,80 @@ void CrossAdvertiseManager::NetworkError(const std::string& message) {
 }
 
 bool CrossAdvertiseManager::CrossAdvertiseGameItemExist(int id) const {
-    return std::any_of(m_CrossAdvertisementItems.begin(), m_CrossAdvertisementItems.end(),
-                       [id](const Handle<CrossAdvertiseGameItem>& item) { return item && item->GetId() == id; });
+    return std::any_of(m_ShownGames.begin(), m_ShownGames.end(), [id](const CrossAdGameData& g) { return g.id == id; });
+}
+
+CrossAdvertiseGameItem* CrossAdvertiseManager::ItemOf(int id) const {
+    for (const auto& item : m_CrossAdvertisementItems)
+        if (item && item->gameObject()->activeSelf() && item->GetId() == id) return item.Get();
+    return nullptr;
 }
 
 void CrossAdvertiseManager::ShowGames() {
     if (!m_CrossGamesDatas) return;
-    // A copy: a listener told during Setup may bring a new answer in.
-    const std::vector<CrossAdGameData> games = m_CrossGamesDatas->CrossAdGameDataList;
-    for (const CrossAdGameData& game : games) {
+    if (!m_Connected) {
+        // No answer for this showing yet: one check, then the items.
+        const uint64_t showing = m_Showing;
+        Handle<CrossAdvertiseManager> self(this);
+        CheckInternet([self, showing](bool connected) {
+            CrossAdvertiseManager* m = self.Get();
+            if (!m || m->m_Showing != showing) return;
+            m->m_Connected = connected;
+            m->ShowGames();
+        });
+        return;
+    }
+    const size_t before = m_ShownGames.size();
+    size_t leftOut = 0;
+    for (const CrossAdGameData& game : m_CrossGamesDatas->CrossAdGameDataList) {
         Log::Info(game.name);
         if (CrossAdvertiseGameItemExist(game.id) || game.coming_soon) continue;
-        if (!m_CrossAdPrefab || !m_PrefabParent) {
-            Log::Error("The more-games panel has no item template");
-            return;
+        // The list is outside data: however long it is, the panel shows a set number.
+        if (m_ShownGames.size() >= size_t(m_MaxGames)) {
+            ++leftOut;
+            continue;
         }
-        CrossAdvertiseGameItem* item = m_CrossAdPrefab(m_PrefabParent.Get(), game.id);
-        if (!item) continue;
-        m_CrossAdvertisementItems.emplace_back(item);
-        item->Setup(game, m_CrossAdGameEvents);
+        m_ShownGames.push_back(game);
     }
+    if (leftOut > 0) Log::Infof("More games: {} games left out, the panel shows at most {}", leftOut, m_MaxGames);
+    if (m_ShownGames.size() == before) return;
+    ui::VirtualList* list = m_List.Get();
+    if (!m_CrossAdPrefab || !m_PrefabParent || !list) {
+        Log::Error("The more-games panel has no item template");
+        return;
+    }
+    if (m_SizeContent) m_SizeContent(m_PrefabParent.Get(), int(m_ShownGames.size()));
+    list->SetCount(int(m_ShownGames.size()));
+    if (list->gameObject()->activeInHierarchy()) list->Refresh();
+}
+
+void CrossAdvertiseManager::BindItem(SceneObject* object, int k) {
+    auto* item = object->GetComponent<CrossAdvertiseGameItem>();
+    if (!item || k < 0 || k >= int(m_ShownGames.size())) return;
+    const CrossAdGameData& game = m_ShownGames[size_t(k)];
+    object->SetName("CrossAdvertiseGameItem/" + std::to_string(game.id));
+    ui::Image* logo = item->m_Logo.Get();
+    if (logo) {
+        logo->sprite = {};
+        logo->color = {1, 1, 1, 0};
+    }
+    if (auto icon = m_Icons.find(game.id); icon != m_Icons.end()) {
+        // Shown before: its icon (or its failure, already told) is kept.
+        item->ShowTexts(game, m_CrossAdGameEvents);
+        if (icon->second && logo) {
+            logo->sprite = *icon->second;
+            logo->color = Color::White();
+        }
+    } else if (m_IconsAsked.count(game.id)) {
+        item->ShowTexts(game, m_CrossAdGameEvents);  // on its way: it lands here
+    } else {
+        item->Setup(game, m_CrossAdGameEvents, m_Connected);
+    }
+}
+
+void CrossAdvertiseManager::UnbindItem(SceneObject* object, int) {
+    if (auto* item = object->GetComponent<CrossAdvertiseGameItem>()) item->m_Id = -1;
+    object->SetName("CrossAdvertiseGameItem");
 }
 
 // ------------------------------------------------------------ the panel
@@ -373,20 +466,25 @@ ui::Text* Label(const std::string& name, SceneObject* parent, Vec2 position, Vec
     return text;
 }
 
-// Lays the tiles out in one row: centred while they fit, else from the left
-// with the content as wide as the row (the view scrolls sideways).
-void LayOutTiles(SceneObject* content) {
-    std::vector<SceneObject*> tiles;
-    for (auto& child : content->children())
-        if (!child->IsDestroyed()) tiles.push_back(child.get());
-    float step = TILE_SIZE.x + TILE_GAP;
-    float row = tiles.empty() ? 0 : tiles.size() * step - TILE_GAP;
-    float width = std::max(VIEW_SIZE.x, row + 2 * VIEW_PAD);
-    auto* rt = content->GetComponent<RectTransform>();
-    rt->sizeDelta = {width, 0};
-    float left = (width - row) / 2;
-    for (size_t i = 0; i < tiles.size(); ++i)
-        tiles[i]->GetComponent<RectTransform>()->SetAnchoredPosition({left + i * step + TILE_SIZE.x / 2, 20});
+// One row of tiles: centred while they fit, else from the left with the
+// content as wide as the row (the view scrolls sideways). The content's pivot
+// is its left middle.
+float RowLeft(int count) {
+    const float step = TILE_SIZE.x + TILE_GAP;
+    const float row = count > 0 ? float(count) * step - TILE_GAP : 0;
+    const float width = std::max(VIEW_SIZE.x, row + 2 * VIEW_PAD);
+    return (width - row) / 2;
+}
+
+Rect TileRect(int count, int k) {
+    const float step = TILE_SIZE.x + TILE_GAP;
+    return {RowLeft(count) + float(k) * step, 20 - TILE_SIZE.y / 2, TILE_SIZE.x, TILE_SIZE.y};
+}
+
+void SizeTiles(SceneObject* content, int count) {
+    const float step = TILE_SIZE.x + TILE_GAP;
+    const float row = count > 0 ? float(count) * step - TILE_GAP : 0;
+    content->GetComponent<RectTransform>()->sizeDelta = {std::max(VIEW_SIZE.x, row + 2 * VIEW_PAD), 0};
 }
 
 CrossAdvertiseGameItem* MakeItem(SceneObject* content, int id) {
@@ -408,7 +506,6 @@ CrossAdvertiseGameItem* MakeItem(SceneObject* content, int id) {
     MakeButton("OnTryNowClicked", tile, "parent/crosspromo/button_try_now.png", {0.5f, 0}, {0, -12}, {276, 95}, [self] {
         if (CrossAdvertiseGameItem* i = self.Get()) i->OnTryNowClicked();
     });
-    LayOutTiles(content);
     return item;
 }
 
@@ -475,6 +572,33 @@ CrossAdvertiseManager* BuildCrossAdvertisePanel() {
         m.m_PopupAnimator = animator;
         m.m_PrefabParent = content;
         m.m_CrossAdPrefab = MakeItem;
+        m.m_SizeContent = SizeTiles;
+    });
+    Handle<CrossAdvertiseManager> owner(manager);
+    manager->m_ItemRect = [owner](int k) {
+        CrossAdvertiseManager* m = owner.Get();
+        return TileRect(m ? int(m->m_ShownGames.size()) : 0, k);
+    };
+    manager->m_List = view->AddConfigured<ui::VirtualList>([&](ui::VirtualList& l) {
+        l.m_Viewport = viewport->GetComponent<RectTransform>();
+        l.m_Content = content->GetComponent<RectTransform>();
+        l.m_ItemRect = [owner](int k) {
+            CrossAdvertiseManager* m = owner.Get();
+            return m && m->m_ItemRect ? m->m_ItemRect(k) : Rect{};
+        };
+        l.m_Template = [owner](SceneObject* parent) -> SceneObject* {
+            CrossAdvertiseManager* m = owner.Get();
+            CrossAdvertiseGameItem* item = m && m->m_CrossAdPrefab ? m->m_CrossAdPrefab(parent, -1) : nullptr;
+            if (!item) return nullptr;
+            m->m_CrossAdvertisementItems.emplace_back(item);
+            return item->gameObject();
+        };
+        l.m_Bind = [owner](SceneObject* item, int k) {
+            if (CrossAdvertiseManager* m = owner.Get()) m->BindItem(item, k);
+        };
+        l.m_Unbind = [owner](SceneObject* item, int k) {
+            if (CrossAdvertiseManager* m = owner.Get()) m->UnbindItem(item, k);
+        };
     });
     Handle<CrossAdvertiseManager> self(manager);
     MakeButton("Hide", panel, "ui/buttons/close.png", {1, 1}, {-78, -78}, {120, 120}, [self] {

@@ -7,6 +7,9 @@
 // http and https addresses are fetched or opened.
 // The first manager becomes Instance and survives scene loads with its items
 // and the data it received; a later copy destroys its own object.
+// However long the list, item objects exist only for the games in or near
+// the view (a virtual list binds pooled items to games as it scrolls); a
+// game's icon is fetched when its item is first shown and kept for it.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +17,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/object/Scene.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/VirtualList.h"
 
 namespace kivvo {
 
@@ -93,7 +99,14 @@ public:
     std::shared_ptr<CrossAdGameEventList> m_CrossAdGameEvents;
 
     // Shows the game's texts and, when the network is there, fetches its icon.
-    void Setup(const CrossAdGameData& data, std::shared_ptr<CrossAdGameEventList> listeners);
+    // `connected`: the answer of the connectivity check already made for this
+    // showing of the panel; none runs a check of the item's own.
+    void Setup(const CrossAdGameData& data, std::shared_ptr<CrossAdGameEventList> listeners,
+               std::optional<bool> connected = std::nullopt);
+    // The connectivity answer: fetches the icon, or tells of the network.
+    void OnConnectivity(bool connected);
+    // Shows the game's name and description (and keeps the game and listeners).
+    void ShowTexts(const CrossAdGameData& data, std::shared_ptr<CrossAdGameEventList> listeners);
     // The try-now button: tells the listeners and opens the game's store page.
     void OnTryNowClicked();
     // Fetches the icon as `name`; an address other than http or https is
@@ -113,6 +126,8 @@ public:
     static constexpr const char* SEND_REQUEST_KEY = "bundle_id";
     static constexpr const char* SHOW_POPUP = "Show";
     static constexpr const char* HIDE_POPUP = "Hide";
+    // Games shown at most when the settings name no number ("crosspromo.maxGames").
+    static constexpr int MAX_GAMES = 50;
 
     // Builds one item object under `parent` for a game id (its CrossAdvertiseGameItem set up later).
     using ItemTemplate = std::function<CrossAdvertiseGameItem*(SceneObject* parent, int id)>;
@@ -122,6 +137,13 @@ public:
     std::string m_APIName;
     std::string m_LernMoreLink;
     ItemTemplate m_CrossAdPrefab;
+    // The rectangle of item k in the parent (local units, relative to its
+    // pivot), and the parent's size for n items (layout of the scene set-up).
+    std::function<Rect(int k)> m_ItemRect;
+    std::function<void(SceneObject* parent, int count)> m_SizeContent;
+    // Keeps items for the games in or near the view.
+    Handle<ui::VirtualList> m_List;
+    int m_MaxGames = MAX_GAMES;
     Handle<Animator> m_PopupAnimator;
     Handle<SceneObject> m_CrossAdPopup;
     Handle<SceneObject> m_PrefabParent;
@@ -129,7 +151,13 @@ public:
     // --- state ---
     std::optional<CrossAdsGamesData> m_CrossGamesDatas;
     std::shared_ptr<CrossAdGameEventList> m_CrossAdGameEvents = std::make_shared<CrossAdGameEventList>();
+    // The item objects made (those showing a game and those pooled).
     std::vector<Handle<CrossAdvertiseGameItem>> m_CrossAdvertisementItems;
+    // The games shown, in list order (out, unique, at most m_MaxGames).
+    std::vector<CrossAdGameData> m_ShownGames;
+    // Icons that came, by game id (none: it could not be had).
+    std::unordered_map<int, std::optional<Sprite>> m_Icons;
+    std::unordered_set<int> m_IconsAsked;
 
     void Show();
     void Hide();
@@ -141,6 +169,11 @@ public:
     void SendAPIRequest();
     void ShowGames();
     bool CrossAdvertiseGameItemExist(int id) const;
+    // The item showing game `id` now, or null (far from the view).
+    CrossAdvertiseGameItem* ItemOf(int id) const;
+    // The virtual list's binding: game k into an item, and the item back to the pool.
+    void BindItem(SceneObject* item, int k);
+    void UnbindItem(SceneObject* item, int k);
 
     // Handlers of the APIRequests notifications (heard while enabled).
     void APIResponseReceived(const CrossAdsGamesData& data);
@@ -164,6 +197,9 @@ protected:
 
 private:
     uint64_t m_ShownAtLoad = 0;
+    // The connectivity answer of this showing (one check per showing).
+    std::optional<bool> m_Connected;
+    uint64_t m_Showing = 0;
     int m_ReceivedListener = 0, m_FailedListener = 0, m_NetworkListener = 0;
 };
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/input/InputRouter.h"
 #include "engine/log/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/tween/Animator.h"
@@ -117,6 +118,10 @@ void ParentalGateManager::Awake() {
     if (m_ParentalLock) {
         m_ParentalLock->Hide();
         m_ParentalLock->SetHighlightColor(m_HighlightedNumberTextColor);
+        // While the panel is up nothing under it takes a touch; the back key is its close key.
+        ModalLayer::Attach(m_ParentalLock->gameObject(), InputLayer::Gate, [lock = m_ParentalLock] {
+            if (ParentalLock* l = lock.Get()) l->OnCloseButtonClicked();
+        });
     }
 }
 

@@ -9,10 +9,12 @@
 #include "core/GameDataContainer.h"
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
+#include "engine/input/InputRouter.h"
 #include "engine/app/Time.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/storage/Preferences.h"
+#include "engine/platform/ShareSheet.h"
 #include "gallery/AppShareManager.h"
 #include "input/InputManager.h"
 #include "parent/RateUsManager.h"
@@ -58,9 +60,10 @@ void ShowBox(MessageBoxTye type, const std::string& text) {
 void HideBox(MessageBoxTye type) {
     if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) box->HideMessageBox(type);
 }
-void OpenStorePage() {
-    if (RateUsManager* rate = RateUsManager::Instance()) rate->OnRateUs();
-    else Log::Warning("Rate us: no rate-us service in this run; the store page stays closed");
+bool OpenStorePage() {
+    if (RateUsManager* rate = RateUsManager::Instance()) return rate->OnRateUs();
+    Log::Warning("Rate us: no rate-us service in this run; the store page stays closed");
+    return false;
 }
 bool MoreGamesOpen() {
     const CrossAdvertiseManager* panel = CrossAdvertiseManager::Instance();
@@ -194,7 +197,8 @@ void ParentalHUDManager::Start() {
 }
 
 void ParentalHUDManager::Update() {
-    if (Input::GetKeyUp(SDLK_ESCAPE)) OnBackKey();
+    // Only when no layer (message box, gate, panel, fade) lies over the screen.
+    if (InputRouter::SceneBackKeyUp()) OnBackKey();
 }
 
 void ParentalHUDManager::OnBackKey() {
@@ -266,8 +270,12 @@ void ParentalHUDManager::OnAboutUs() {
 void ParentalHUDManager::OnRateUs() {
     PlayEffect(AudioClipName::AnyButton);
     Progress(ProgressionStatus::Complete, AnalyticsHelper::RATE_US_CLICKED);
+    RateTheApp();
+}
+
+void ParentalHUDManager::RateTheApp() {
+    if (!OpenStorePage()) return;
     SetDontShowRateUsAgain(true);
-    OpenStorePage();
     HideRateUsButton();
 }
 
@@ -281,8 +289,15 @@ void ParentalHUDManager::OnMoreGamesClicked() {
 void ParentalHUDManager::OnShareButtonClicked() {
     PlayEffect(AudioClipName::AnyButton);
     Progress(ProgressionStatus::Complete, AnalyticsHelper::SHARE_APP_CLICKED);
-    if (AppShareManager* share = AppShareManager::Instance()) share->ShareAppWithMessage(SHARE_MESSAGE);
-    else Log::Warning("Share the app: no share service in this run");
+    AppShareManager* share = AppShareManager::Instance();
+    if (!share) {
+        Log::Warning("Share the app: no share service in this run");
+        ShowBox(MessageBoxTye::OK, NOT_SHARED_MESSAGE);
+        return;
+    }
+    share->ShareAppWithMessage(SHARE_MESSAGE, [](ShareResultKind result, const std::string&) {
+        if (result == ShareResultKind::Failed) ShowBox(MessageBoxTye::OK, NOT_SHARED_MESSAGE);
+    });
 }
 
 void ParentalHUDManager::HideRateUsButton() {
@@ -296,9 +311,7 @@ void ParentalHUDManager::OnYesRateAllowOKTriggered(MessageBoxTye type, ButtonTyp
         PlayEffect(AudioClipName::RateusCancel);
         Progress(ProgressionStatus::Complete, AnalyticsHelper::RATE_US_CLICKED);
         HideBox(MessageBoxTye::RateUs);
-        OpenStorePage();
-        SetDontShowRateUsAgain(true);
-        HideRateUsButton();
+        RateTheApp();
     } else if (type == MessageBoxTye::OK) {
         PlayEffect(AudioClipName::AnyButton);
         HideBox(MessageBoxTye::OK);
@@ -330,10 +343,12 @@ void ParentalHUDManager::AnyLinkClickedInAboutUs(URLName link) {
 
 // ---------------------------------------------------------------- more games
 
-void ParentalHUDManager::OnNetworkError(const std::string&) {
+void ParentalHUDManager::OnNetworkError(const std::string&) { MoreGamesFailed(NETWORK_ERROR_MESSAGE); }
+
+void ParentalHUDManager::MoreGamesFailed(const char* message) {
     if (!MoreGamesOpen()) return;
     PlayEffect(AudioClipName::OpenPopup);
-    ShowBox(MessageBoxTye::OK, NETWORK_ERROR_MESSAGE);
+    ShowBox(MessageBoxTye::OK, message);
     CrossAdvertiseManager::Instance()->Hide();
 }
 
@@ -349,10 +364,12 @@ void ParentalHUDManager::OnLearnMoreButtonClicked() {
     Progress(ProgressionStatus::Complete, AnalyticsHelper::LEARN_MORE_CLICKED);
 }
 
-// A failed list request and an icon that did not show change nothing here; a
-// fetch that failed for want of network also reports OnNetworkError.
+// A list that came but cannot be shown (not a games list, empty, too large)
+// would leave an empty panel that reads as "no games": the parent is told and
+// the panel closes. An icon that did not show changes nothing here; a fetch
+// that failed for want of network also reports OnNetworkError.
+void ParentalHUDManager::OnAPIResponseFailed(const std::string&) { MoreGamesFailed(NOTHING_TO_SHOW_MESSAGE); }
 void ParentalHUDManager::OnImageDownloadFailed(const std::string&) {}
-void ParentalHUDManager::OnAPIResponseFailed(const std::string&) {}
 void ParentalHUDManager::OnResponseReceived() {}
 
 // ---------------------------------------------------------------- scene change

@@ -33,6 +33,9 @@ public:
     static constexpr const char* RATE_US_MESSAGE =
         "We are happy to know your kid enjoys our app! Your feedback is important for Kivvo and her team!";
     static constexpr const char* NETWORK_ERROR_MESSAGE = "Please check your internet connection and try again.";
+    // The more-games list came but holds nothing to show (not a list, empty, too large).
+    static constexpr const char* NOTHING_TO_SHOW_MESSAGE = "There is nothing to show now.\nPlease try again later.";
+    static constexpr const char* NOT_SHARED_MESSAGE = "The game was not shared:\nno program to share it with was found.";
     static constexpr const char* DONT_SHOW_RATEUS_AGAIN_KEY = "DontShowRateUsAgain";
     static constexpr const char* OPEN_PARENTAL_SCENE_COUNTER_KEY = "ShowRateUsCounter";
     static constexpr const char* ABOUT_US_OPEN_COUNTER_KEY = "AboutUsOpenCounter";
@@ -115,6 +118,12 @@ protected:
 
 private:
     void HideRateUsButton();
+    // Opens the store page; only a link handed over to the system stores
+    // DontShowRateUsAgain and hides the rate button, so a parent whose browser
+    // did not open is invited again.
+    void RateTheApp();
+    // More games could not show a list: `message` in the OK box, panel closed.
+    void MoreGamesFailed(const char* message);
     // The back key: closes the more-games panel when it is open, and leaves
     // the screen only when nothing else lies over it.
     void OnBackKey();

@@ -17,8 +17,8 @@ std::string RateUsManager::DefaultAndroidAppIdentifier() {
 }
 
 int64_t RateUsManager::DefaultIOSAppID() {
-    double id = Config::GetNumber("store.iosAppId", 0);
-    return id >= 0 && id < 9.0e15 ? static_cast<int64_t>(id) : 0;
+    // Store ids are positive and well inside double's exact integers; 0: not set.
+    return Config::GetInt("store.iosAppId", 0, 0, int64_t(1) << 52);
 }
 
 RateUsManager* RateUsManager::CreateDefault() {
@@ -32,10 +32,10 @@ void RateUsManager::Start() { m_AppRatingLink = ANDROID_LINK() + AndroidAppIdent
 
 void RateUsManager::OnDestroy() { ReleaseInstance(this); }
 
-void RateUsManager::OnRateUs() {
+bool RateUsManager::OnRateUs() {
     // Asked for in the frame the service was made, before its start.
     if (m_AppRatingLink.empty()) Start();
-    LinkOpener::Open(m_AppRatingLink);
+    return LinkOpener::Open(m_AppRatingLink);
 }
 
 void RateusTest::OnRateApp() {

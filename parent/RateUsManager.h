@@ -31,8 +31,9 @@ public:
     // ANDROID_LINK() + AndroidAppIdentifier, made at start.
     std::string m_AppRatingLink;
 
-    // Opens the store page (through the link opener).
-    void OnRateUs();
+    // Opens the store page (through the link opener); false when the link
+    // could not be handed over (refused, or no browser).
+    bool OnRateUs();
 
 protected:
     void Awake() override;

@@ -47,7 +47,7 @@ for name in "${harnesses[@]}"; do
     dict=()
     case "$name" in
         png) dict=(-dict=tests/fuzz/png.dict) ;;
-        raw_page) ;;
+        raw_page | strokes) ;;
         script) [ -f tests/fuzz/script.dict ] && dict=(-dict=tests/fuzz/script.dict) ;;
         *) dict=(-dict=tests/fuzz/json.dict) ;;
     esac

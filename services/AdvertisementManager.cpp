@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
 #include "engine/storage/Preferences.h"
+#include "services/InterstitialFrequency.h"
 #include "services/KidsAdNetworkAdvertisement.h"
 
 namespace kivvo {
@@ -31,7 +32,17 @@ void AdvertisementManager::Awake() {
 }
 
 void AdvertisementManager::OnDestroy() {
-    if (m_IsInstance) ReleaseInstance(this);
+    if (!m_IsInstance) return;
+    if (KidsAdNetworkAdvertisement* a = Adapter()) a->RemoveInterestitialAdCallback(&m_FrequencyListener);
+    ReleaseInstance(this);
+}
+
+void AdvertisementManager::ListenForClose() {
+    if (KidsAdNetworkAdvertisement* a = Adapter()) a->AddInterestitialAdCallback(&m_FrequencyListener);
+}
+
+void AdvertisementManager::FrequencyListener::OnCloseInterestitialAd(AdvertisementPlatform) {
+    InterstitialFrequency::OnInterstitialClosed();
 }
 
 void AdvertisementManager::SetEnableAdvertisement(bool value) {
@@ -104,6 +115,7 @@ void AdvertisementManager::ShowInterstitial() {
         KidsAdNetworkAdvertisement* adapter = Adapter();
         if (!adapter) continue;
         if (adapter->IsInterstitalLoaded()) {
+            ListenForClose();
             adapter->ShowInterstitial();
             return;
         }
@@ -117,8 +129,12 @@ void AdvertisementManager::ShowInterstitial(AdvertisementPlatform platform) {
     if (platform != AdvertisementPlatform::KidsAdNetwork) return;
     KidsAdNetworkAdvertisement* adapter = Adapter();
     if (!adapter) return;
-    if (adapter->IsInterstitalLoaded()) adapter->ShowInterstitial();
-    else adapter->InterstitialNotAvailable();
+    if (adapter->IsInterstitalLoaded()) {
+        ListenForClose();
+        adapter->ShowInterstitial();
+    } else {
+        adapter->InterstitialNotAvailable();
+    }
 }
 
 AdvertisementPlatform AdvertisementManager::GetInterestitialAvailable() const {

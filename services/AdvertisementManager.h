@@ -2,10 +2,14 @@
 // and to show an interstitial; it walks the platform priority list and asks
 // each platform's adapter (KidsAdNetworkAdvertisement). Adverts are shown
 // only while EnableAdvertisement is on (kept in the preferences under
-// "EnableAdvertisement"). One per run: the first becomes Instance and
+// "EnableAdvertisement"). The manager that asks for an interstitial hears
+// its close itself and sets the exit counter back (InterstitialFrequency):
+// the close usually arrives over the home room, after the drawing scene
+// that asked has gone. One per run: the first becomes Instance and
 // survives scene loads; a later copy destroys its object.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,8 +56,19 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Hears the interstitial's close for the exit counter; lives as long as the manager.
+    struct FrequencyListener : IInterstitialAd {
+        void OnLoadedInterestitialAd(AdvertisementPlatform) override {}
+        void OnShowInterestitialAd(AdvertisementPlatform) override {}
+        void OnCloseInterestitialAd(AdvertisementPlatform) override;
+        void OnLoadFailedInterestitialAd(AdvertisementPlatform, const std::string&) override {}
+        void OnInterestitialNotAvailable(AdvertisementPlatform, const std::string&) override {}
+    };
+    void ListenForClose();
+
     bool _enableAdvertisement = true;
     bool m_IsInstance = false;
+    FrequencyListener m_FrequencyListener;
 };
 
 }  // namespace kivvo

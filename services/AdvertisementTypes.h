@@ -15,6 +15,9 @@ std::string_view ToString(AdvertisementPlatform platform);
 namespace AdvertisementConstant {
 // Seconds before a banner or interstitial is loaded again after a close or failure.
 inline constexpr float ADS_LOAD_WAITING_TIME = 1.0f;
+// An interstitial that keeps failing is tried again after twice the last wait,
+// from ADS_LOAD_WAITING_TIME up to this many seconds.
+inline constexpr float ADS_LOAD_MAX_WAITING_TIME = 240.0f;
 }  // namespace AdvertisementConstant
 
 class IBannerAd {

@@ -47,6 +47,8 @@ std::shared_ptr<ads::IAdSdk> KidsAdNetworkAdvertisement::MakeConfiguredSdk() {
     ads::HouseAdSettings settings;
     settings.publisherId = Config::GetString("ads.publisherId");
     settings.catalogue = Config::GetString("ads.catalogue", settings.catalogue);
+    // The house adverts lead to the maker's page, the about-us setting.
+    settings.makerLink = Config::GetString("about.Corvane");
     return std::make_shared<ads::HouseAdNetwork>(std::move(settings));
 }
 
@@ -139,6 +141,8 @@ void KidsAdNetworkAdvertisement::BannerError(const std::string& msg) {
 }
 
 void KidsAdNetworkAdvertisement::IntertitialAdReady(const std::string& msg) {
+    m_InterstitialLoading = false;
+    m_InterstitialBackOff = AdvertisementConstant::ADS_LOAD_WAITING_TIME;
     TellInterstitial([](IInterstitialAd* l) { l->OnLoadedInterestitialAd(PLATFORM); });
     Log::Info("IntertitialAdReady " + msg);
 }
@@ -149,22 +153,34 @@ void KidsAdNetworkAdvertisement::OpenInterestitital(const std::string& msg) {
 }
 
 void KidsAdNetworkAdvertisement::InterstitialClose(const std::string& msg) {
-    CallLater(&KidsAdNetworkAdvertisement::LoadInterstitial);
+    m_InterstitialBackOff = AdvertisementConstant::ADS_LOAD_WAITING_TIME;
+    ScheduleInterstitialLoad(AdvertisementConstant::ADS_LOAD_WAITING_TIME);
     TellInterstitial([](IInterstitialAd* l) { l->OnCloseInterestitialAd(PLATFORM); });
     Log::Info("InterstitialClose " + msg);
 }
 
 void KidsAdNetworkAdvertisement::InterstitialOnLoadFail(const std::string& msg) {
-    CallLater(&KidsAdNetworkAdvertisement::LoadInterstitial);
+    InterstitialFailed(msg);
     TellInterstitial([&](IInterstitialAd* l) { l->OnLoadFailedInterestitialAd(PLATFORM, msg); });
     ReportAd(AdAction::FailedShow, AdType::Interstitial);
-    Log::Warning("InterstitialOnLoadFail " + msg);
 }
 
 void KidsAdNetworkAdvertisement::InterstitialOnNoOffers(const std::string& msg) {
-    CallLater(&KidsAdNetworkAdvertisement::LoadInterstitial);
+    InterstitialFailed(msg);
     TellInterstitial([&](IInterstitialAd* l) { l->OnLoadFailedInterestitialAd(PLATFORM, msg); });
-    Log::Warning("InterstitialOnLoadFail " + msg);
+}
+
+void KidsAdNetworkAdvertisement::InterstitialFailed(const std::string& msg) {
+    m_InterstitialLoading = false;
+    const float wait = m_InterstitialBackOff;
+    m_InterstitialBackOff = std::min(2 * wait, AdvertisementConstant::ADS_LOAD_MAX_WAITING_TIME);
+    // A try that already waits (asked for by a show) stays as it is.
+    if (m_InterstitialReload.IsRunning()) {
+        Log::Warning("InterstitialOnLoadFail " + msg);
+        return;
+    }
+    Log::Warning(fmt::format("InterstitialOnLoadFail {} (next try in {:g} s)", msg, wait));
+    ScheduleInterstitialLoad(wait);
 }
 
 // --- banner ---
@@ -199,8 +215,19 @@ void KidsAdNetworkAdvertisement::BannerNotAvailable() {
 // --- interstitial ---
 
 void KidsAdNetworkAdvertisement::LoadInterstitial() {
+    if (!IsNetworkInitialized) {
+        Log::Info("The ad network is not initialised: no interstitial is loaded");
+        return;
+    }
     CheckConnection();
-    if (!m_Sdk->IsInterstitialLoaded()) m_Sdk->LoadInterstitial(false);
+    if (m_Sdk->IsInterstitialLoaded() || m_InterstitialLoading) return;
+    m_InterstitialLoading = true;
+    m_Sdk->LoadInterstitial(false);
+}
+
+void KidsAdNetworkAdvertisement::ScheduleInterstitialLoad(float seconds) {
+    if (m_InterstitialReload.IsRunning() || m_InterstitialLoading) return;
+    m_InterstitialReload = CallAfter(seconds, &KidsAdNetworkAdvertisement::LoadInterstitial);
 }
 
 bool KidsAdNetworkAdvertisement::IsInterstitalLoaded() const { return m_Sdk && m_Sdk->IsInterstitialLoaded(); }
@@ -213,7 +240,7 @@ void KidsAdNetworkAdvertisement::ShowInterstitial() {
 }
 
 void KidsAdNetworkAdvertisement::InterstitialNotAvailable() {
-    CallLater(&KidsAdNetworkAdvertisement::LoadInterstitial);
+    ScheduleInterstitialLoad(AdvertisementConstant::ADS_LOAD_WAITING_TIME);
     TellInterstitial([](IInterstitialAd* l) {
         l->OnInterestitialNotAvailable(PLATFORM, "Try to show but interestitial ad not available");
     });
@@ -248,11 +275,13 @@ void KidsAdNetworkAdvertisement::TellInterstitial(F f) {
 
 // --- timing, connectivity, clicks ---
 
-void KidsAdNetworkAdvertisement::CallLater(Call call) {
-    StartRoutine(CallAfter(AdvertisementConstant::ADS_LOAD_WAITING_TIME, call));
+void KidsAdNetworkAdvertisement::CallLater(Call call) { CallAfter(AdvertisementConstant::ADS_LOAD_WAITING_TIME, call); }
+
+RoutineHandle KidsAdNetworkAdvertisement::CallAfter(float seconds, Call call) {
+    return StartRoutine(CallAfterRoutine(seconds, call));
 }
 
-Routine KidsAdNetworkAdvertisement::CallAfter(float seconds, Call call) {
+Routine KidsAdNetworkAdvertisement::CallAfterRoutine(float seconds, Call call) {
     co_await WaitSeconds{seconds};
     (this->*call)();
 }

@@ -1,7 +1,11 @@
 // The adapter over the children's ad network SDK (engine/platform/AdSdk.h):
 // keeps a banner and an interstitial loaded, loads again one second after
 // every close or failure, tells the game's listeners, and reports adverts
-// to analytics. One per run: the first becomes Instance and survives scene
+// to analytics. The interstitial has one reload waiting at most: each failure
+// in a row doubles the wait (1 s up to ADS_LOAD_MAX_WAITING_TIME) and is
+// logged once; a loaded or closed advert starts again at 1 s. While the
+// network is not initialised no interstitial is asked for (nothing could
+// load, and each try would cost a connectivity probe). One per run: the first becomes Instance and survives scene
 // loads; a later copy destroys its object.
 //
 // A tap on an advert opens its link only after the parental gate was passed.
@@ -84,13 +88,22 @@ private:
     using Call = void (KidsAdNetworkAdvertisement::*)();
     // A one-shot call ADS_LOAD_WAITING_TIME seconds from now; several may wait at once.
     void CallLater(Call call);
-    Routine CallAfter(float seconds, Call call);
+    RoutineHandle CallAfter(float seconds, Call call);
+    Routine CallAfterRoutine(float seconds, Call call);
     // Copies, so a listener may leave (or add another) while it is told.
     template <typename F>
     void TellBanner(F f);
     template <typename F>
     void TellInterstitial(F f);
     void CheckConnection();
+    // One reload of the interstitial, unless one waits or a load is under way.
+    void ScheduleInterstitialLoad(float seconds);
+    // A load failed: the next try waits twice as long (up to the limit).
+    void InterstitialFailed(const std::string& msg);
+
+    RoutineHandle m_InterstitialReload;
+    bool m_InterstitialLoading = false;
+    float m_InterstitialBackOff = AdvertisementConstant::ADS_LOAD_WAITING_TIME;
 
     bool m_IsInstance = false;
     std::vector<int> m_Subscriptions;

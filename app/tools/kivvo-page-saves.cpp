@@ -4,14 +4,16 @@
 // as the game does (interrupted saves cleaned up) and checks the files.
 //
 //   kivvo-page-saves --data-dir DIR --save [--count N]
-//   kivvo-page-saves --data-dir DIR --check
+//   kivvo-page-saves --data-dir DIR --check [--at-least N]
 //
 // Save N (counting on from what the folder already holds) fills the whole
 // picture with one colour that encodes N; its icon is the same colour, so
 // both files tell which save they came from. --check answers 0 when the
 // picture is whole (exact size, one colour), the icon decodes and is one
 // colour, the icon is not newer than the picture, and no temporary file is
-// left; otherwise 1, with the reason on standard error.
+// left; with --at-least N also both files must be there and hold save N or a
+// later one (save N was whole before the kill); otherwise 1, with the reason
+// on standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,7 @@
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
+#include "engine/storage/FileOperations.h"
 #include "engine/storage/FileWriter.h"
 #include "engine/storage/Paths.h"
 #include "painting/canvas/CanvasController.h"
@@ -38,7 +41,7 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: kivvo-page-saves --data-dir DIR --save [--count N]\n"
-    "       kivvo-page-saves --data-dir DIR --check\n";
+    "       kivvo-page-saves --data-dir DIR --check [--at-least N]\n";
 
 constexpr Int2 PAGE_SIZE = {1322, 930};
 
@@ -113,7 +116,7 @@ int Save(long count) {
     return 0;
 }
 
-int Check() {
+int Check(long atLeast) {
     // The next start: what the game does first with its data folder.
     RemoveInterruptedSaves();
     uint32_t iconStamp = 0;
@@ -124,6 +127,11 @@ int Check() {
     for (fs::recursive_directory_iterator it(Paths::DataFolder(), ec), end; !ec && it != end; it.increment(ec))
         if (it->path().filename().string().find(".tmp-") != std::string::npos) ++temporaries;
     if (error.empty() && temporaries > 0) error = std::to_string(temporaries) + " temporary files left";
+    // A save that was whole before the kill is never lost: neither file goes
+    // missing or falls back behind it.
+    if (error.empty() && atLeast > 0 && (pictureStamp < uint32_t(atLeast) || iconStamp < uint32_t(atLeast)))
+        error = "older save lost: picture " + std::to_string(pictureStamp) + ", icon " + std::to_string(iconStamp) +
+                ", save " + std::to_string(atLeast) + " was whole";
     if (error.empty() && iconStamp > pictureStamp)
         error = "new icon (save " + std::to_string(iconStamp) + ") over old picture (save " +
                 std::to_string(pictureStamp) + ")";
@@ -139,13 +147,20 @@ int Check() {
 
 int main(int argc, char** argv) {
     std::string dataDir, mode;
-    long count = -1;
+    long count = -1, atLeast = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--data-dir" && i + 1 < argc) {
             dataDir = argv[++i];
         } else if (a == "--save" || a == "--check") {
             mode = a;
+        } else if (a == "--at-least" && i + 1 < argc) {
+            char* end = nullptr;
+            atLeast = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || atLeast < 0) {
+                std::fputs(USAGE, stderr);
+                return 2;
+            }
         } else if (a == "--count" && i + 1 < argc) {
             char* end = nullptr;
             count = std::strtol(argv[++i], &end, 10);
@@ -165,7 +180,10 @@ int main(int argc, char** argv) {
     Log::SetConsoleEnabled(std::getenv("KIVVO_VERBOSE") != nullptr);
     if (!Paths::InitDataFolder(dataDir)) return 1;
     Paths::InitAssetsFolder();
-    const int rc = mode == "--save" ? Save(count) : Check();
+    // As the game: the kill harness may make the saver die at one file step.
+    if (const char* step = std::getenv("KIVVO_KILL_AT_FILE_STEP"); step && mode == "--save")
+        SetKillAtFileStep(std::strtoll(step, nullptr, 10));
+    const int rc = mode == "--save" ? Save(count) : Check(atLeast);
     FileWriter::Shared().Drain();
     World::Reset();
     return rc;

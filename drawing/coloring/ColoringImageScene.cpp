@@ -55,17 +55,17 @@ void BuildColoringImage(Scene&) {
     LineConfig* line = stage.Line;
 
     const std::vector<PaletteColor> colors = LoadPalette();
-    DrawingColumnsSpec spec;
-    spec.Brushes = ColoringBrushes();
+    DrawingColumnsPlan plan;
+    plan.Brushes = ColoringBrushes();
     // The rainbow and the eraser have no colour list.
-    spec.ColorLists = {
+    plan.ColorLists = {
         {"StandardColors", BrushType::Standard, colors},
         {"CrayonColors", BrushType::Crayon, colors},
         {"GlitterColors", BrushType::Glitter, WithoutDark(colors)},
         {"StampColors", BrushType::Stamp, colors},
     };
-    spec.SizeLists = {{"SizeList", SIZE_SCALES, INITIAL_SIZE}};
-    const DrawingColumns controls = BuildDrawingColumns(stage, spec);
+    plan.SizeLists = {{"SizeList", SIZE_SCALES, INITIAL_SIZE}};
+    const DrawingColumns controls = BuildDrawingColumns(stage, plan);
     ui::Button* back = controls.Back;
     ui::Button* save = controls.Save;
 

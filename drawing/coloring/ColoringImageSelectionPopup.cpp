@@ -12,6 +12,7 @@
 #include "drawing/coloring/ColoringPages.h"
 #include "drawing/common/DrawingControls.h"
 #include "drawing/common/PageGrid.h"
+#include "engine/input/InputRouter.h"
 #include "engine/app/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Texture.h"
@@ -87,9 +88,25 @@ Routine IconButtonController::SetupIcon(bool isCalledFromStart) {
         image->sprite = Sprite::Whole(Texture::FromImage(*icon));
         image->color = Color::White();
     }
-    // From the first start on, the page has a user icon: a copy of its default icon until it is coloured.
-    if (isCalledFromStart && !hasUserIcon)
-        Extensions::SaveUserIcon(_pageConfig.get(), SavePicture(std::make_shared<const Image>(std::move(*icon))));
+    // From the first start on, the page has a user icon: the untouched page until it is coloured.
+    if (isCalledFromStart && !hasUserIcon) Extensions::SaveUserIcon(_pageConfig.get(), UntouchedPageIcon(*icon));
+}
+
+SavePicture IconButtonController::UntouchedPageIcon(const Image& defaultIcon) {
+    // At the size a coloured page's icon has (the page's own), so the viewer and
+    // a saved photo show it as sharp as the child's work: its start picture (or
+    // white paper) with the outline over it, made on the writer's thread. The
+    // small default icon serves only a page without an outline.
+    IPageConfig* page = _pageConfig.get();
+    PageTexture outline, start;
+    if (!Extensions::HasOutlineTexture(page, outline) || !outline)
+        return SavePicture(std::make_shared<const Image>(defaultIcon));
+    Extensions::HasStartTexture(page, start);
+    if (!start) start = std::make_shared<const Image>(1, 1, Rgba8{255, 255, 255, 255});
+    SavePicture picture = SavePicture::Composite(std::move(start), std::move(outline), Constants::ICON_SIZE);
+    // The popup keeps no page pictures: the copy holds them until it is written.
+    page->Dispose();
+    return picture;
 }
 
 Routine IconButtonController::ShowLoading() {
@@ -151,11 +168,11 @@ void ColoringImageSelectionPopup::Start() {
     std::vector<IconButtonController*> buttons;
     gameObject()->GetComponentsInChildren<IconButtonController>(buttons, true);
     for (IconButtonController* b : buttons) m_PageConfigList.push_back(b->pageScriptableObject);
+    // The back key closes the popup while it is the top layer.
+    ModalLayer::Attach(m_Popup.Get(), InputLayer::Popup, [h = Handle<ColoringImageSelectionPopup>(this)] {
+        if (ColoringImageSelectionPopup* p = h.Get(); p && p->IsShown()) p->OnClose();
+    });
     Hide();
-}
-
-void ColoringImageSelectionPopup::Update() {
-    if (IsShown() && Input::GetKeyUp(SDLK_ESCAPE)) OnClose();
 }
 
 void ColoringImageSelectionPopup::Show() {

@@ -43,6 +43,8 @@ protected:
 
 private:
     Routine SetupIcon(bool isCalledFromStart);
+    // The first-start copy of an uncoloured page as its user icon.
+    SavePicture UntouchedPageIcon(const Image& defaultIcon);
     Routine ShowLoading();
     int m_ClickListener = 0;
 };
@@ -78,7 +80,6 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
-    void Update() override;
     void OnDestroy() override;
 
 private:

@@ -33,14 +33,23 @@ BlankPageIndexConfig NeonDrawing();
 // files), appends the open page unless its ID is indexed, makes that list the
 // in-memory index and writes it whole.
 void SaveDataToJson(const BlankPageIndexConfig& config);
+// The same for `page`, whichever page is open by now: a save adds its record
+// once its picture and icon are on disk. False (logged) when the index could
+// not be written.
+bool AddPage(const BlankPageIndexConfig& config, const std::shared_ptr<BlankPageData>& page);
 // Removes the open page's record from the in-memory index; when both of its
 // files exist, once the writes already queued are on disk, deletes them and
 // writes the in-memory index.
 void DeleteBlankPage(const BlankPageIndexConfig& config);
 
+// How many numbers NewPage tries before it gives up.
+inline constexpr int NEW_PAGE_SEARCH_LIMIT = 100000;
+
 // A new page's record: ID of the last record of `read` + 1 (1 when nothing
 // was read or it is empty), moved on past numbers whose files already lie in
-// the page folder or that a record holds; path and sizes of its kind.
+// the page folder or that a record holds, and on from 1 past the largest
+// 32-bit ID; path and sizes of its kind. Null (logged) when no free number
+// was found.
 std::shared_ptr<BlankPageData> NewPage(const PageIndexKind& kind, const BlankPageRootData* read);
 
 }  // namespace BlankPageIndex

@@ -46,24 +46,24 @@ constexpr float TABLET_HISTORY_X = 355;
 
 }  // namespace
 
-DrawingColumns BuildDrawingColumns(const DrawingStage& stage, const DrawingColumnsSpec& spec) {
+DrawingColumns BuildDrawingColumns(const DrawingStage& stage, const DrawingColumnsPlan& plan) {
     DrawingColumns out;
     const bool tablet = stage.Layout.Tablet;
     LineConfig* line = stage.Line;
 
     // --- left: back, the brushes, the mascot ---
     out.Back = MakeRoundButton("OnBack", stage.Left, "ui/buttons/back.png", {0.5f, 1}, CORNER, T, nullptr);
-    const int columns = spec.Brushes.size() > 4 ? 2 : 1;
-    const int rows = (int(spec.Brushes.size()) + columns - 1) / columns;
+    const int columns = plan.Brushes.size() > 4 ? 2 : 1;
+    const int rows = (int(plan.Brushes.size()) + columns - 1) / columns;
     const Vec2 grid{BRUSH_CELL.x * float(columns), BRUSH_CELL.y * float(rows)};
-    MakeBrushColumn(stage.Left, line, spec.Brushes, {0.5f, 1}, {MARGIN - 4 + grid.x * 0.5f, -BRUSHES_TOP - grid.y * 0.5f},
+    MakeBrushColumn(stage.Left, line, plan.Brushes, {0.5f, 1}, {MARGIN - 4 + grid.x * 0.5f, -BRUSHES_TOP - grid.y * 0.5f},
                     BRUSH_CELL, columns);
     // Below the brushes, stepping up towards the board to react.
     out.Kivvo = AddKivvoGameplay(stage.Left, {95, -430}, {140, -400}, {190, 220});
 
     // --- right: save (and the canvas colour) at the top ---
     out.Save = MakeRoundButton("OnSave", stage.Right, "ui/buttons/save.png", {0.5f, 1}, {-CORNER.x, CORNER.y}, T, nullptr);
-    if (spec.CanvasColorToggle) {
+    if (plan.CanvasColorToggle) {
         constexpr Vec2 size{200, T};
         SceneObject* o = PlaceUI("OnCanvasColorChange", stage.Right, {0.5f, 1},
                                  {-(MARGIN + T + GAP + size.x * 0.5f), CORNER.y}, size);
@@ -83,7 +83,7 @@ DrawingColumns BuildDrawingColumns(const DrawingStage& stage, const DrawingColum
 
     // --- the palette: panel, colour lists, and on phones the size list ---
     SceneObject* space = PlaceUI("PaletteSpace", stage.Right, {0.5f, 0.5f}, {PALETTE_SPACE_X, PALETTE_Y}, {0, 0});
-    const bool bothPanels = !spec.HeldSizeLists;
+    const bool bothPanels = !plan.HeldSizeLists;
     if (bothPanels || !tablet)
         out.Palette = MakePanel("ColorPalletBG", space, "ui/swatch/palette_panel.png",
                                 DrawingSceneManager::COLOR_PALLET_EXPAND_POSITION_X, 0,
@@ -97,17 +97,17 @@ DrawingColumns BuildDrawingColumns(const DrawingStage& stage, const DrawingColum
     const float colorsX = tablet ? TABLET_COLORS_X : PHONE_COLORS_X;
     out.ColorsPos = PlaceUI("ColorsPos", space, {0.5f, 0.5f}, {colorsX, 0}, COLOR_LIST_SIZE)->GetComponent<RectTransform>();
     out.SizesPos = PlaceUI("SizesPos", space, {0.5f, 0.5f}, {SIZES_X, 0}, {T + 20, 500})->GetComponent<RectTransform>();
-    for (const ColorListSpec& c : spec.ColorLists) {
+    for (const ColorListPlan& c : plan.ColorLists) {
         SceneObject* list = MakeColorList(c.Name, space, line, c.Colors, {colorsX, 0}, COLOR_LIST_SIZE);
-        if (spec.ColorListAlwaysShown) list->SetActive(true);
+        if (plan.ColorListAlwaysShown) list->SetActive(true);
         out.Mapping.push_back({c.Brush, list});
     }
 
     // --- sizes: beside the colours on phones, in a row under the board on tablets ---
     const Vec2 tabletRow{TABLET_SIZES_X, TABLET_ROW_Y};
-    for (size_t i = 0; i < spec.SizeLists.size(); ++i) {
-        const SizeListSpec& s = spec.SizeLists[i];
-        if (spec.HeldSizeLists) {
+    for (size_t i = 0; i < plan.SizeLists.size(); ++i) {
+        const SizeListPlan& s = plan.SizeLists[i];
+        if (plan.HeldSizeLists) {
             // The holder is what shows and hides, its first child the toggles.
             SceneObject* parent = tablet ? stage.UiRoot : space;
             const Vec2 anchor = tablet ? Vec2{0.5f, 0} : Vec2{0.5f, 0.5f};

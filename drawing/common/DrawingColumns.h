@@ -1,5 +1,5 @@
 // The control columns of the three drawing scenes, built by one function from
-// a DrawingColumnsSpec: what differs between the scenes (brushes, colour
+// a DrawingColumnsPlan: what differs between the scenes (brushes, colour
 // lists, size lists, the canvas-colour toggle) is data. Every control a child
 // taps is at least MIN_TAP_SIZE interface units across; the interface is 1080
 // units high on every screen.
@@ -24,28 +24,28 @@ namespace KivvoDrawingGame::Character {
 class KivvoGameplay;
 }
 
-struct ColorListSpec {
+struct ColorListPlan {
     std::string Name;
     BrushType Brush = BrushType::None;
     std::vector<PaletteColor> Colors;
 };
 
-struct SizeListSpec {
+struct SizeListPlan {
     std::string Name;
     std::vector<float> Scales;
     int Initial = 0;
 };
 
-struct DrawingColumnsSpec {
+struct DrawingColumnsPlan {
     std::vector<BrushButtonSpec> Brushes;
-    std::vector<ColorListSpec> ColorLists;
+    std::vector<ColorListPlan> ColorLists;
     // One colour list shown from the start and never hidden (neon), else each
     // list waits for its brush.
     bool ColorListAlwaysShown = false;
     // Free and colouring scenes: one size list, made for both devices (the
     // manager shows the one it needs). Neon: each list in a holder of its own
     // at the device's place, the first one shown.
-    std::vector<SizeListSpec> SizeLists;
+    std::vector<SizeListPlan> SizeLists;
     bool HeldSizeLists = false;
     bool CanvasColorToggle = false;
 };
@@ -60,10 +60,10 @@ struct DrawingColumns {
     RectTransform* ColorsPos = nullptr;
     RectTransform* SizesPos = nullptr;
     std::vector<BrushColorMappingData> Mapping;
-    std::vector<SceneObject*> SizeLists;     // as in the spec (held: the holders)
+    std::vector<SceneObject*> SizeLists;     // as in the plan (held: the holders)
     SceneObject* TabletSizeList = nullptr;   // unheld lists: the tablet's row
 };
 
-DrawingColumns BuildDrawingColumns(const DrawingStage& stage, const DrawingColumnsSpec& spec);
+DrawingColumns BuildDrawingColumns(const DrawingStage& stage, const DrawingColumnsPlan& plan);
 
 }  // namespace kivvo

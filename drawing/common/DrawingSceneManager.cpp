@@ -16,6 +16,7 @@
 #include "engine/log/Log.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/render/Camera.h"
+#include "engine/storage/FileWriter.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -111,11 +112,24 @@ void DrawingSceneManager::Listen(DrawingEvent e, bool on) {
 void DrawingSceneManager::OnEnable() {
     for (DrawingEvent e : Config.ListenOrder) Listen(e, true);
     RegisterInterstitialCallback(true);
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) box->AddIMessageEvent(&m_SaveFailedBox);
 }
 
 void DrawingSceneManager::OnDisable() {
     for (DrawingEvent e : Config.StopOrder) Listen(e, false);
     RegisterInterstitialCallback(false);
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) {
+        box->RemoveIMessageEvent(&m_SaveFailedBox);
+        // A box left up would wait for a listener that is gone.
+        if (m_SaveFailedBox.shown) box->HideMessageBox(MessageBoxTye::OK);
+        m_SaveFailedBox.shown = false;
+    }
+}
+
+void DrawingSceneManager::SaveFailedBox::OnYesRateAllowOKTriggered(MessageBoxTye kind, ButtonType) {
+    if (kind != MessageBoxTye::OK || !shown) return;
+    shown = false;
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) box->HideMessageBox(MessageBoxTye::OK);
 }
 
 void DrawingSceneManager::Start() {
@@ -145,8 +159,8 @@ void DrawingSceneManager::Start() {
 }
 
 void DrawingSceneManager::Update() {
-    // The device's back key, on release.
-    if (Input::GetKeyUp(SDLK_ESCAPE)) OnBack();
+    // The device's back key, on release, when nothing lies over the scene.
+    if (InputRouter::SceneBackKeyUp()) OnBack();
 }
 
 // ---------------------------------------------------------------- board drop-in
@@ -327,15 +341,44 @@ void DrawingSceneManager::OnEvent(EndDrawingLine) {
 void DrawingSceneManager::SaveOrDelete() {
     CanvasController* canvas = m_CanvasController.Get();
     if (Config.DeleteWhenClear && (!canvas || canvas->IsClear())) {
+        m_LastSave.reset();
         DeleteBlankPage();
         return;
     }
-    if (canvas) canvas->SaveChangesToDiskOnNextFrame();
-    SaveDataToJson();
+    if (!canvas) return;
+    auto outcome = std::make_shared<SaveOutcome>();
+    m_LastSave = outcome;
+    // The record follows the files: it is written once the picture and the
+    // icon are whole on disk, and only then, so a kill or a full disk in
+    // between leaves no record without its files. Taken by value: the scene
+    // may be gone (back) before the writer is done.
+    std::optional<BlankPageIndexConfig> index = Config.PageIndex;
+    std::shared_ptr<BlankPageData> page = index && index->CurrentPage ? *index->CurrentPage : nullptr;
+    canvas->SaveChangesToDiskOnNextFrame([outcome, index, page](bool ok) {
+        if (ok && index) ok = BlankPageIndex::AddPage(*index, page);
+        outcome->ended = true;
+        outcome->ok = ok;
+    });
 }
 
-void DrawingSceneManager::SaveDataToJson() {
-    if (Config.PageIndex) BlankPageIndex::SaveDataToJson(*Config.PageIndex);
+bool DrawingSceneManager::LastSaveFailed() {
+    if (!m_LastSave) return false;
+    // Usually long done by now (a popup delay or a fade later); if not, the
+    // outcome is waited for here, so what follows never depends on the speed of the disk.
+    if (!m_LastSave->ended) FileWriter::Shared().Drain();
+    return m_LastSave->ended && !m_LastSave->ok;
+}
+
+void DrawingSceneManager::TellSaveFailed() {
+    Log::Error("The drawing could not be saved; it stays open");
+    m_LastSave.reset();
+    // The save or the leave is over: the child may draw, save or leave again.
+    m_Transition.Reset();
+    if (KivvoGameplay* kivvo = m_Kivvo.Get()) kivvo->PlaySadAnimation();
+    if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) {
+        m_SaveFailedBox.shown = true;
+        box->ShowMessageBox(MessageBoxTye::OK, std::string(SAVE_FAILED_MESSAGE));
+    }
 }
 
 void DrawingSceneManager::DeleteBlankPage() {
@@ -343,6 +386,8 @@ void DrawingSceneManager::DeleteBlankPage() {
 }
 
 void DrawingSceneManager::OnSave() {
+    if (m_Transition) return;
+    m_Transition = InputRouter::BeginTransition("Saving");
     PlaySFX(AudioClipName::SavePicture);
     if (KivvoGameplay* kivvo = m_Kivvo.Get()) kivvo->PlayDanceAnimation();
     SaveOrDelete();
@@ -351,35 +396,47 @@ void DrawingSceneManager::OnSave() {
 }
 
 Routine DrawingSceneManager::ShowCanvasSelectionPopup() {
-    if (Loading* l = Loading::Instance()) l->Show();
+    if (Loading* l = Loading::Instance()) m_Loading = l->Show();
     co_await WaitSeconds{Config.PopupDelay};
+    m_Loading.reset();
+    if (LastSaveFailed()) {
+        TellSaveFailed();
+        co_return;
+    }
     Progress(ProgressionStatus::Complete, SceneText() + std::string(AnalyticsHelper::TICK_MARKED_USED));
-    if (Loading* l = Loading::Instance()) l->Hide();
+    m_Transition.Reset();
     ShowPagePopup();
 }
 
 void DrawingSceneManager::OnBack() {
+    if (m_Transition) return;
+    // Never given back: the scene is leaving.
+    m_Transition = InputRouter::BeginTransition("Leaving");
     PlaySFX(AudioClipName::Back);
     Progress(ProgressionStatus::Complete, std::string(AnalyticsHelper::BACK_FROM_GAMEPLAY) + SceneText());
     InterstitialFrequency::CountExit();
     CanvasController* canvas = m_CanvasController.Get();
     const bool clear = !canvas || canvas->IsClear();
     if (Config.BackIndexDelay > 0 && !(Config.DeleteWhenClear && clear)) {
-        // Saved behind the loading indicator; indexed and left a moment later.
-        if (Loading* l = Loading::Instance()) l->Show();
-        if (canvas) canvas->SaveChangesToDiskOnNextFrame();
+        // Saved behind the loading indicator; left a moment later.
+        if (Loading* l = Loading::Instance()) m_Loading = l->Show();
+        SaveOrDelete();
         m_BackRoutine.Stop();
         m_BackRoutine = StartRoutine(GoToMainMenu());
         return;
     }
     SaveOrDelete();
+    // Whether the save held is looked at when the screen is covered (FadeInCompleted).
     if (FadeInFadeOut* f = FadeInFadeOut::Instance()) f->FadeInScreen(SceneName::MainMenuScene);
 }
 
 Routine DrawingSceneManager::GoToMainMenu() {
     co_await WaitSeconds{Config.BackIndexDelay};
-    SaveDataToJson();
-    if (Loading* l = Loading::Instance()) l->Hide();
+    m_Loading.reset();
+    if (LastSaveFailed()) {
+        TellSaveFailed();
+        co_return;
+    }
     if (FadeInFadeOut* f = FadeInFadeOut::Instance()) f->FadeInScreen(SceneName::MainMenuScene);
 }
 
@@ -394,6 +451,12 @@ void DrawingSceneManager::OnCanvasColorChange() {
 
 void DrawingSceneManager::OnEvent(FadeInCompleted e) {
     if (SceneLoadManager::IsSceneLoading) return;
+    // A drawing whose save failed is not left: the screen opens on it again.
+    if (LastSaveFailed()) {
+        if (FadeInFadeOut* f = FadeInFadeOut::Instance()) f->FadeOutScreen();
+        TellSaveFailed();
+        return;
+    }
     ShowInterstatialAds();
     if (SceneLoadManager* loader = SceneLoadManager::Instance()) loader->LoadScene(e.SceneName, true);
 }

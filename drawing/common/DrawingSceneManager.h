@@ -10,19 +10,24 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/AppEvents.h"
 #include "core/EventManager.h"
 #include "core/GameTypes.h"
+#include "core/Loading.h"
 #include "drawing/common/BlankPageIndex.h"
+#include "engine/input/InputRouter.h"
 #include "engine/math/Vec.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
 #include "mascot/KivvoGameplay.h"
+#include "parent/CommonMessageBoxManager.h"
 #include "services/AdvertisementTypes.h"
 
 namespace kivvo {
@@ -157,10 +162,16 @@ public:
     void OnLoadFailedInterestitialAd(AdvertisementPlatform, const std::string&) override {}
     void OnInterestitialNotAvailable(AdvertisementPlatform, const std::string&) override {}
 
+    // Shown in an OK box when a save could not be written.
+    static constexpr std::string_view SAVE_FAILED_MESSAGE =
+        "Oh no! Your drawing\nwas not saved.\nAsk a grown-up for help.";
+
     // Palette shrink (true) or expand (false), per the layout.
     void MoveSizeAtColorPlace(bool setPos);
     // The routine handle of the popup wait (tests look at it).
     bool IsPopupPending() const { return m_PopupRoutine.IsRunning(); }
+    // A save or the way out is under way: the scene takes no input until it is over.
+    bool IsInTransition() const { return m_Transition.IsUp(); }
 
 protected:
     void Awake() override;
@@ -177,8 +188,8 @@ protected:
     virtual void ApplyColor() {}
     // Runs at the end of the start sequence, before the analytics event.
     virtual void ExtraStartStep() {}
-    // Adds the open page to its index / removes it (pages without an index do nothing).
-    virtual void SaveDataToJson();
+    // Removes the open page from its index (pages without an index do nothing).
+    // Saving adds the record itself, once the page's files are on disk.
     virtual void DeleteBlankPage();
     // Opens the scene's page popup.
     virtual void ShowPagePopup() {}
@@ -194,10 +205,38 @@ protected:
 private:
     void Listen(DrawingEvent e, bool on);
     void RegisterInterstitialCallback(bool on);
+    // Saves the page (its record follows the files) or deletes it when it is clear.
     void SaveOrDelete();
+    // True when the last save's files or record could not be written (waits
+    // for the writer when the outcome is not known yet).
+    bool LastSaveFailed();
+    // The child hears of it: Kivvo is sad and an OK box says so; the drawing stays open.
+    void TellSaveFailed();
+
+    // Hides the save-failed box when its OK is pressed (listens while the manager is enabled).
+    struct SaveFailedBox : ICommonMessageEvents {
+        bool shown = false;
+        void OnYesRateAllowOKTriggered(MessageBoxTye kind, ButtonType button) override;
+        void OnNoCancelDontAllowTriggered(MessageBoxTye, ButtonType) override {}
+        void OnLaterTriggered(MessageBoxTye, ButtonType) override {}
+        void OnCloseTriggered(MessageBoxTye, ButtonType) override {}
+    };
+    SaveFailedBox m_SaveFailedBox;
+
+    struct SaveOutcome {
+        bool ended = false;
+        bool ok = false;
+    };
+    std::shared_ptr<SaveOutcome> m_LastSave;
 
     RoutineHandle m_PopupRoutine;
     RoutineHandle m_BackRoutine;
+    // From a save until its popup shows, and from back until the scene is gone:
+    // no touch, mouse press or back key reaches the scene (the index and the
+    // open page must not change under a save or a fade).
+    LayerHandle m_Transition;
+    // The loading indicator while this scene waits on it; released with the scene.
+    LoadingHandle m_Loading;
 };
 
 }  // namespace kivvo

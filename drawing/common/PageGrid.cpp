@@ -109,6 +109,8 @@ PagePopupFrame MakePagePopupFrame(SceneObject* root, const std::string& title, c
 
     frame.Backdrop = backdrop;
     frame.Panel = panel;
+    frame.View = view;
+    frame.Viewport = viewport->GetComponent<RectTransform>();
     frame.Content = content;
     frame.Scroll = scroll;
     frame.Scrollbar = scrollbar;

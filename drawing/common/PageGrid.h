@@ -15,6 +15,7 @@ namespace kivvo {
 namespace KivvoDrawingGame {
 class FrameLoading;
 }
+class RectTransform;
 class SceneObject;
 namespace ui {
 class Button;
@@ -62,6 +63,8 @@ PageTile MakePageTile(const std::string& name, SceneObject* content, const PageG
 struct PagePopupFrame {
     SceneObject* Backdrop = nullptr;  // shown and hidden as the popup
     SceneObject* Panel = nullptr;
+    SceneObject* View = nullptr;      // the scroll view
+    RectTransform* Viewport = nullptr;
     SceneObject* Content = nullptr;   // the tiles' parent, anchored at the view's top
     ui::ScrollRect* Scroll = nullptr;
     ui::Scrollbar* Scrollbar = nullptr;

@@ -61,17 +61,17 @@ void BuildNormalColorDrawing(Scene&) {
 
     const std::vector<PaletteColor> colors = LoadPalette();
     const std::vector<PaletteColor> whiteFirst = WhiteFirst(colors);
-    DrawingColumnsSpec spec;
-    spec.Brushes = BlankPageBrushes();
-    spec.ColorLists = {
+    DrawingColumnsPlan plan;
+    plan.Brushes = BlankPageBrushes();
+    plan.ColorLists = {
         {"StandardColors", BrushType::Standard, colors},
         {"CrayonColors", BrushType::Crayon, colors},
         {"GlitterColors", BrushType::Glitter, Bright(whiteFirst)},
         {"StampColors", BrushType::Stamp, whiteFirst},
     };
-    spec.SizeLists = {{"SizeList", SIZE_SCALES, INITIAL_SIZE}};
-    spec.CanvasColorToggle = true;
-    const DrawingColumns controls = BuildDrawingColumns(stage, spec);
+    plan.SizeLists = {{"SizeList", SIZE_SCALES, INITIAL_SIZE}};
+    plan.CanvasColorToggle = true;
+    const DrawingColumns controls = BuildDrawingColumns(stage, plan);
     ui::Button* back = controls.Back;
     ui::Button* save = controls.Save;
     ui::Toggle* canvasColorToggle = controls.CanvasColorToggle;

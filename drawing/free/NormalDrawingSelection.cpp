@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "core/AudioClipName.h"
 #include "core/Constants.h"
@@ -18,6 +19,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/input/InputRouter.h"
 #include "engine/ui/Canvas.h"
 #include "input/InputManager.h"
 #include "mascot/InactiveDetection.h"
@@ -45,21 +47,53 @@ using ui::AddImage;
 const PageGrid GRID{.TileScale = 0.8f, .Columns = 3, .Gap = {40, 34}, .Top = 20, .Panel = {1360, 860}, .ViewHeight = 640};
 
 IBlankPageSelection* MakeTile(SceneObject* content) {
-    const PageTile tile = MakePageTile("IBlankPageSelection", content, GRID, {0, 0}, "ui/popup/page_tile.png", "PageImage");
-    return tile.Object->AddConfigured<IBlankPageSelection>([&](IBlankPageSelection& t) {
-        t.m_FrameLoading = tile.Loading;
-        t.m_PageSelectionButton = tile.Button;
-        t.m_PageImage = tile.Icon;
+    const PageTile parts = MakePageTile("IBlankPageSelection", content, GRID, {0, 0}, "ui/popup/page_tile.png", "PageImage");
+    SceneObject* o = parts.Object;
+    // In the card's lower-right corner, finger-sized.
+    SceneObject* play = PlaceUI("OnPlayReplay", o, {1, 0}, {-MIN_TAP_SIZE * 0.5f - 8, MIN_TAP_SIZE * 0.5f + 8},
+                                {MIN_TAP_SIZE, MIN_TAP_SIZE});
+    auto* playButton = play->AddComponent<ui::Button>();
+    playButton->targetGraphic = AddImage(play, Picture("ui/buttons/play.png"));
+    play->SetActive(false);
+    auto* player = o->AddComponent<ReplayPlayer>();
+    auto* tile = o->AddConfigured<IBlankPageSelection>([&](IBlankPageSelection& t) {
+        t.m_FrameLoading = parts.Loading;
+        t.m_PageSelectionButton = parts.Button;
+        t.m_PageImage = parts.Icon;
+        t.m_PlayButton = playButton;
+        t.m_Player = player;
     });
+    playButton->onClick.AddListener([h = Handle<IBlankPageSelection>(tile)] {
+        if (IBlankPageSelection* t = h.Get()) t->OnPlayReplay();
+    });
+    return tile;
 }
 
-void LayOut(SceneObject* content, const std::vector<IBlankPageSelection*>& tiles) {
-    int slot = 1;
-    for (IBlankPageSelection* t : tiles) {
-        if (!t) continue;
-        t->gameObject()->GetComponent<RectTransform>()->SetAnchoredPosition(GRID.Slot(slot++));
+// Record i sits in slot i + 1; the content's pivot is its top centre, where
+// the slots are measured from.
+Rect TileRect(int index) {
+    const Vec2 c = GRID.Slot(index + 1), tile = GRID.Tile();
+    return {c.x - tile.x * 0.5f, c.y - tile.y * 0.5f, tile.x, tile.y};
+}
+
+void SizeContent(SceneObject* content, int count) {
+    content->GetComponent<RectTransform>()->SetHeight(GRID.ContentHeight(count + 1));
+}
+
+// The icon's file and a mark of its state (its size and write time, or none
+// while it does not exist), so a page saved again shows its new icon.
+std::string IconFile(const BlankPageData& page, std::string& version) {
+    const PersistentPath icon = page.UserIconPath();
+    version = "none";
+    if (!icon.IsSafe()) return {};
+    const std::filesystem::path path = icon.FullPath();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec) {
+        const auto written = std::filesystem::last_write_time(path, ec);
+        if (!ec) version = std::to_string(size) + "-" + std::to_string(written.time_since_epoch().count());
     }
-    content->GetComponent<RectTransform>()->SetHeight(GRID.ContentHeight(slot));
+    return path.string();
 }
 
 }  // namespace
@@ -71,35 +105,79 @@ void IBlankPageSelection::OnEnable() { EventRegister::EventStartListening<FadeIn
 void IBlankPageSelection::OnDisable() { EventRegister::EventStopListening<FadeInCompleted>(this); }
 
 void IBlankPageSelection::Start() {
-    StartRoutine(LoadingRoutine());
     if (ui::Button* b = m_PageSelectionButton.Get(); b && !m_ClickListener)
         m_ClickListener = b->onClick.AddListener([h = Handle<IBlankPageSelection>(this)] {
             if (IBlankPageSelection* t = h.Get()) t->OnButtonClick();
         });
+}
+
+void IBlankPageSelection::StopReplay() {
+    if (ReplayPlayer* p = m_Player.Get()) p->Stop();
+    if (ui::Button* b = m_PlayButton.Get()) b->gameObject()->SetActive(BlankPage && HasReplay(BlankPage.get()));
+}
+
+void IBlankPageSelection::OnPlayReplay() {
+    ReplayPlayer* player = m_Player.Get();
+    if (!player || !BlankPage || !player->Play(BlankPage, m_PageImage.Get())) return;
+    if (ui::Image* image = m_PageImage.Get()) image->color = Color::White();
+    if (ui::Button* b = m_PlayButton.Get()) b->gameObject()->SetActive(false);
+    player->OnFinished = [h = Handle<IBlankPageSelection>(this)] {
+        IBlankPageSelection* t = h.Get();
+        if (ui::Button* b = t ? t->m_PlayButton.Get() : nullptr) b->gameObject()->SetActive(true);
+    };
+}
+
+void IBlankPageSelection::Bind(std::shared_ptr<BlankPageData> record, BlankPageSelectionPopup* popup) {
+    BlankPage = std::move(record);
     _pageConfig = BlankPage;
-    std::optional<Image> icon;
-    if (Extensions::HasUserOrDefaultIcon(_pageConfig.get(), icon) && icon)
-        if (ui::Image* image = m_PageImage.Get()) {
-            image->sprite = Sprite::Whole(Texture::FromImage(*icon));
-            image->color = Color::White();
-        }
+    StopReplay();
+    m_Popup = popup;
+    if (ui::Image* image = m_PageImage.Get()) {
+        image->sprite = {};
+        image->color = Color::Clear();
+    }
+    m_Loading.Stop();
+    m_Loading = StartRoutine(LoadingRoutine());
 }
 
 Routine IBlankPageSelection::LoadingRoutine() {
-    if (!m_FrameLoading || !m_PageImage) co_return;
+    if (!m_FrameLoading || !m_PageImage || !BlankPage) co_return;
     m_FrameLoading->Show();
-    while (true) {
+    std::string version;
+    const std::string path = IconFile(*BlankPage, version);
+    if (path.empty()) co_return;  // a path outside the data folder: no icon, the spinner turns
+    std::string key = ThumbnailCache::Key(path, version);
+    // The icon comes from the workers a few frames later. A page without an
+    // icon file keeps its spinner; its file is looked for again now and then
+    // (the writer may still be at it).
+    for (int frame = 0;; ++frame) {
+        BlankPageSelectionPopup* popup = m_Popup.Get();
         ui::Image* image = m_PageImage.Get();
-        if (!image) co_return;
-        if (image->sprite.IsValid()) {
+        if (!popup || !image) co_return;
+        ThumbnailCache& thumbnails = popup->Thumbnails();
+        if (std::shared_ptr<Texture> icon = thumbnails.Get(path, version)) {
+            image->sprite = Sprite::Whole(std::move(icon));
+            image->color = Color::White();
             if (FrameLoading* f = m_FrameLoading.Get()) f->Hide();
             co_return;
+        }
+        if (thumbnails.IsFailed(key) && frame % 30 == 29) {
+            std::string now;
+            IconFile(*BlankPage, now);
+            if (now != version) {
+                version = now;
+                key = ThumbnailCache::Key(path, version);
+            }
         }
         co_await EndOfFrame{};
     }
 }
 
 void IBlankPageSelection::OnButtonClick() {
+    if (ReplayPlayer* p = m_Player.Get(); p && p->IsPlaying()) {
+        StopReplay();
+        return;
+    }
     PlaySFX(AudioClipName::AnyButton);
     BlankPageSelectionPopup* popup = m_Popup.Get();
     const BlankPageSelectionConfig config = popup ? popup->Config : BlankPageSelectionConfig{};
@@ -138,8 +216,11 @@ void BlankPageSelectionPopup::OnDisable() {
 
 void BlankPageSelectionPopup::Start() { LoadAllPages(); }
 
-void BlankPageSelectionPopup::Update() {
-    if (IsShown() && Input::GetKeyUp(SDLK_ESCAPE)) OnClose();
+void BlankPageSelectionPopup::AttachInputLayer() {
+    // The back key closes the popup while it is the top layer.
+    ModalLayer::Attach(m_Popup.Get(), InputLayer::Popup, [h = Handle<BlankPageSelectionPopup>(this)] {
+        if (BlankPageSelectionPopup* p = h.Get(); p && p->IsShown()) p->OnClose();
+    });
 }
 
 Routine BlankPageSelectionPopup::ScrollReset() {
@@ -158,11 +239,50 @@ void BlankPageSelectionPopup::EnableInput(bool enable) {
     if (InputManager* input = InputManager::Instance()) input->Enable(enable);
 }
 
+ThumbnailCache& BlankPageSelectionPopup::Thumbnails() {
+    if (!m_Thumbnails) {
+        ThumbnailSettings settings;
+        // The icon window at its largest on screen (4:3 tablets scale the popup up).
+        settings.boxWidth = int(GRID.Icon().x * 1.45f);
+        settings.boxHeight = int(GRID.Icon().y * 1.45f);
+        m_Thumbnails = std::make_unique<ThumbnailCache>(settings);
+    }
+    return *m_Thumbnails;
+}
+
+void BlankPageSelectionPopup::BindTile(SceneObject* object, int index) {
+    auto* tile = object->GetComponent<IBlankPageSelection>();
+    if (!tile || !m_BlankPageDatas || index >= int(m_BlankPageDatas->BlankPageDatas.size())) return;
+    const std::shared_ptr<BlankPageData>& record = m_BlankPageDatas->BlankPageDatas[size_t(index)];
+    object->SetName(Config.TileName + "/" + std::to_string(record ? record->ID : 0));
+    tile->m_Index = index;
+    tile->Bind(record, this);
+    auto at = std::find_if(m_BlankPageDataList.begin(), m_BlankPageDataList.end(),
+                           [index](const Handle<IBlankPageSelection>& t) { return t && t->m_Index > index; });
+    m_BlankPageDataList.emplace(at, tile);
+}
+
+void BlankPageSelectionPopup::UnbindTile(SceneObject* object, int) {
+    auto* tile = object->GetComponent<IBlankPageSelection>();
+    std::erase_if(m_BlankPageDataList, [tile](const Handle<IBlankPageSelection>& t) { return !t || t.Get() == tile; });
+    if (tile) {
+        tile->m_Index = -1;
+        tile->BlankPage = nullptr;
+        tile->_pageConfig = nullptr;
+        tile->StopReplay();
+    }
+    // A pooled tile answers to no page's name.
+    object->SetName(Config.TileName);
+}
+
 void BlankPageSelectionPopup::Show() {
     PlaySFX(AudioClipName::OpenPopup);
     EnableInput(false);
+    // Icons missing at the last showing may have been written since.
+    if (m_Thumbnails) m_Thumbnails->ForgetFailed();
     LoadAllPages();
     if (SceneObject* p = m_Popup.Get()) p->SetActive(true);
+    if (ui::VirtualList* list = m_List.Get()) list->Refresh();
     m_ScrollRoutine.Stop();
     m_ScrollRoutine = StartRoutine(ScrollReset());
     if (InactiveDetection* d = Detection()) d->Stop();
@@ -184,10 +304,6 @@ void BlankPageSelectionPopup::OnClose() {
 void BlankPageSelectionPopup::LoadAllPages() {
     SceneObject* content = m_Content.Get();
     if (!content) return;
-    std::vector<IBlankPageSelection*> existing;
-    content->GetComponentsInChildren<IBlankPageSelection>(existing, true);
-    m_BlankPageDataList.assign(existing.begin(), existing.end());
-
     // A damaged index is kept aside and rebuilt from the page files, so the
     // popup always opens whole; a missing or empty one leaves the tiles as they are.
     PageIndexLoad read = PageIndexFile(*Config.Kind).Load();
@@ -197,24 +313,16 @@ void BlankPageSelectionPopup::LoadAllPages() {
     }
     m_BlankPageDatas = read.root;
     if (Config.RootData) *Config.RootData = read.root;
-    for (IBlankPageSelection* t : existing) SceneObject::Destroy(t->gameObject());
-    m_BlankPageDataList.clear();
-    std::vector<IBlankPageSelection*> made;
-    for (const std::shared_ptr<BlankPageData>& record : m_BlankPageDatas->BlankPageDatas) {
-        if (!record || !m_BlankPagePrefab) continue;
-        IBlankPageSelection* tile = m_BlankPagePrefab(content);
-        if (!tile) continue;
-        tile->gameObject()->SetName(Config.TileName + "/" + std::to_string(record->ID));
-        tile->BlankPage = record;
-        tile->m_Popup = this;
-        m_BlankPageDataList.emplace_back(tile);
-        made.push_back(tile);
-    }
-    if (m_Layout) m_Layout(content, made);
+    const int count = int(m_BlankPageDatas->BlankPageDatas.size());
+    if (m_SizeContent) m_SizeContent(content, count);
+    // The tiles are bound again to the records read now, as they come into view.
+    if (ui::VirtualList* list = m_List.Get()) list->SetCount(count);
 }
 
 void BlankPageSelectionPopup::OnNewCanvas() {
     std::shared_ptr<BlankPageData> page = BlankPageIndex::NewPage(*Config.Kind, m_BlankPageDatas.get());
+    // No number left for a new page (logged): the popup stays as it is.
+    if (!page) return;
     if (Config.CurrentPage) *Config.CurrentPage = page;
     AppData::SelectedPageConfig = page;
     Hide();
@@ -237,6 +345,7 @@ NormalDrawingSelection::NormalDrawingSelection() {
 void NormalDrawingSelection::Awake() {
     const bool first = ClaimInstance(this);
     if (SceneObject* p = m_Popup.Get()) p->SetActive(false);
+    AttachInputLayer();
     // The home screen's drawing board opens the popup by its name.
     if (first)
         PopupRegistry::Register(
@@ -282,7 +391,27 @@ void BuildBlankPagePopupObjects(SceneObject* root, BlankPageSelectionPopup* popu
     popup->m_ScrollView = frame.Scroll;
     popup->m_Content = frame.Content;
     popup->m_BlankPagePrefab = MakeTile;
-    popup->m_Layout = LayOut;
+    popup->m_TileRect = TileRect;
+    popup->m_SizeContent = SizeContent;
+    popup->m_List = frame.View->AddConfigured<ui::VirtualList>([&](ui::VirtualList& list) {
+        list.m_Viewport = frame.Viewport;
+        list.m_Content = frame.Content->GetComponent<RectTransform>();
+        list.m_ItemRect = [self](int index) {
+            BlankPageSelectionPopup* p = self.Get();
+            return p && p->m_TileRect ? p->m_TileRect(index) : Rect{};
+        };
+        list.m_Template = [self](SceneObject* parent) -> SceneObject* {
+            BlankPageSelectionPopup* p = self.Get();
+            IBlankPageSelection* tile = p && p->m_BlankPagePrefab ? p->m_BlankPagePrefab(parent) : nullptr;
+            return tile ? tile->gameObject() : nullptr;
+        };
+        list.m_Bind = [self](SceneObject* tile, int index) {
+            if (BlankPageSelectionPopup* p = self.Get()) p->BindTile(tile, index);
+        };
+        list.m_Unbind = [self](SceneObject* tile, int index) {
+            if (BlankPageSelectionPopup* p = self.Get()) p->UnbindTile(tile, index);
+        };
+    });
 }
 
 }  // namespace kivvo

@@ -70,17 +70,17 @@ void BuildNeonColorDrawing(Scene&) {
     std::vector<PaletteColor> colors = LoadPalette("m_NeonColors");
     // Toggles are named "Color/<name>"; scripts name them without spaces (Color/NeonPink).
     for (PaletteColor& c : colors) std::erase(c.Name, ' ');
-    DrawingColumnsSpec spec;
-    spec.Brushes = {
+    DrawingColumnsPlan plan;
+    plan.Brushes = {
         {BrushType::Standard, "Neon", "drawing/brushes/neon.png"},
         {BrushType::Eraser, "NeonEraser", "drawing/brushes/eraser.png"},
     };
-    spec.ColorLists = {{"NeonColors", BrushType::Standard, colors}};
-    spec.ColorListAlwaysShown = true;
+    plan.ColorLists = {{"NeonColors", BrushType::Standard, colors}};
+    plan.ColorListAlwaysShown = true;
     // The fourth size is the one each list starts on and goes back to when it is left.
-    spec.SizeLists = {{"NeonSizeList", NEON_SIZE_SCALES, INITIAL_SIZE}, {"EraserSizeList", ERASER_SIZE_SCALES, INITIAL_SIZE}};
-    spec.HeldSizeLists = true;
-    const DrawingColumns controls = BuildDrawingColumns(stage, spec);
+    plan.SizeLists = {{"NeonSizeList", NEON_SIZE_SCALES, INITIAL_SIZE}, {"EraserSizeList", ERASER_SIZE_SCALES, INITIAL_SIZE}};
+    plan.HeldSizeLists = true;
+    const DrawingColumns controls = BuildDrawingColumns(stage, plan);
     ui::Button* back = controls.Back;
     ui::Button* save = controls.Save;
     std::shared_ptr<Brush> neonBrush = BrushLibrary::Get("Neon");

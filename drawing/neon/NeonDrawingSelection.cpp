@@ -22,6 +22,7 @@ NeonDrawingSelection::NeonDrawingSelection() {
 void NeonDrawingSelection::Awake() {
     const bool first = ClaimInstance(this);
     if (SceneObject* p = m_Popup.Get()) p->SetActive(false);
+    AttachInputLayer();
     // The home screen's neon board opens the popup by its name.
     if (first)
         PopupRegistry::Register(

@@ -194,6 +194,7 @@ void CheckControl(SceneObject* o, bool world, float minSize, const std::vector<s
     if (world && (onScreen.width * onScreen.height <= 0 || UnderAScreenCollider(o, onScreen.center()))) return;
     if (UnderAScreenLayer(o, centre)) return;
     const std::string name = Label(o);
+    const size_t before = faults.size();
     const Rect visible = Intersect(rect, masked);
     if (!Covers(ScreenArea(), world ? rect : visible) || visible.width <= 0)
         faults.push_back(name + ": at " + Where(rect) + ", not wholly on the " + std::to_string(Screen::width()) + " x " +
@@ -204,7 +205,14 @@ void CheckControl(SceneObject* o, bool world, float minSize, const std::vector<s
         faults.push_back(name + ": " + Size(rect) + " pixels, less than " + fmt::format("{:g}", minSize));
     TapTarget target;
     std::string why;
-    if (!ObjectLookup::Reaches(o, target, why)) faults.push_back(name + ": a tap at its centre misses it: " + why);
+    if (!ObjectLookup::Reaches(o, target, why)) {
+        // Under a modal layer of the input router (a message box, a gate) it is not there for the finger.
+        if (why.find(" layer '") != std::string::npos && why.find("takes every tap") != std::string::npos) {
+            faults.resize(before);
+            return;
+        }
+        faults.push_back(name + ": a tap at its centre misses it: " + why);
+    }
 }
 
 }  // namespace

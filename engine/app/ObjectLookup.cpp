@@ -6,6 +6,7 @@
 
 #include "engine/app/Screen.h"
 #include "engine/object/Scene.h"
+#include "engine/input/InputRouter.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -61,6 +62,12 @@ Vec2 ColliderCentre(const Collider2D* c) {
     return c->OverlapPoint(mid) ? mid : points[0];
 }
 
+// Why a tap cannot reach below the topmost modal layer.
+std::string CoveringLayer() {
+    return "the " + std::string(ToString(InputRouter::TopLayer())) + " layer '" + InputRouter::TopName() +
+           "' takes every tap";
+}
+
 // The top hit of the pointer event system at `screen`.
 RaycastResult TopHit(Vec2 screen) {
     PointerEventData e;
@@ -86,7 +93,8 @@ void ProbeInterface(Probe& p, RectTransform* rt) {
     RaycastResult hit = TopHit(p.screen);
     SceneObject* top = hit.gameObject.Get();
     if (!top) {
-        p.why = "nothing at its centre " + Where(p.screen) + " takes a tap";
+        p.why = InputRouter::SceneTakesInput() ? "nothing at its centre " + Where(p.screen) + " takes a tap"
+                                               : CoveringLayer();
         return;
     }
     if (!IsInside(top, p.object)) {
@@ -132,6 +140,10 @@ void ProbeWorld(Probe& p) {
     }
     if (!OnScreen(p.screen)) {
         p.why = "its centre " + Where(p.screen) + " lies off the screen";
+        return;
+    }
+    if (!InputRouter::SceneTakesInput()) {
+        p.why = CoveringLayer();
         return;
     }
     if (collider) {

@@ -3,12 +3,22 @@
 
 namespace kivvo {
 
-std::mt19937_64& Random::Engine() {
+namespace {
+thread_local std::mt19937_64* t_Scoped = nullptr;
+
+std::mt19937_64& Shared() {
     static std::mt19937_64 engine(20261223u);
     return engine;
 }
+}  // namespace
 
-void Random::Seed(uint64_t seed) { Engine().seed(seed); }
+std::mt19937_64& Random::Engine() { return t_Scoped ? *t_Scoped : Shared(); }
+
+Random::Scope::Scope(std::mt19937_64& engine) : m_Previous(t_Scoped) { t_Scoped = &engine; }
+
+Random::Scope::~Scope() { t_Scoped = m_Previous; }
+
+void Random::Seed(uint64_t seed) { Shared().seed(seed); }
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;

@@ -95,13 +95,41 @@ LogState& State() {
 
 namespace Log {
 
+std::string EscapeControls(std::string_view text) {
+    auto isC1 = [&](size_t i) {
+        // U+0080..U+009F in UTF-8: C2 80..C2 9F (U+009B is a one-byte CSI to some terminals).
+        return i + 1 < text.size() && static_cast<unsigned char>(text[i]) == 0xC2 &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c < 0x20 || c == 0x7f) out += fmt::format("\\x{:02x}", c);
+        else if (isC1(i)) {
+            out += fmt::format("\\u{:04x}", static_cast<unsigned char>(text[i + 1]));
+            ++i;
+        } else out += static_cast<char>(c);
+    }
+    return out;
+}
+
 void Write(LogLevel level, const std::string& message) {
     auto& s = State();
     try {
+        const bool plain = std::none_of(message.begin(), message.end(), [](char ch) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            return c < 0x20 || c == 0x7f || c == 0xC2;
+        });
+        const std::string escaped = plain ? std::string() : EscapeControls(message);
+        const std::string& line = plain ? message : escaped;
         switch (level) {
-            case LogLevel::Info: s.logger->info(message); break;
-            case LogLevel::Warning: s.logger->warn(message); break;
-            case LogLevel::Error: s.logger->error(message); break;
+            case LogLevel::Info: s.logger->info(line); break;
+            case LogLevel::Warning: s.logger->warn(line); break;
+            case LogLevel::Error: s.logger->error(line); break;
         }
     } catch (...) {
         // A log line must never take the game down.

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <spdlog/fmt/fmt.h>
@@ -14,8 +15,14 @@ enum class LogLevel { Info, Warning, Error };
 
 namespace Log {
 
-// Writes one line at the level given. Never throws.
+// Writes one line at the level given. Never throws. Control characters in
+// `message` (line breaks, terminal escapes, C1 codes) are written as escapes
+// (\n, \x1b, \u009b), so text from outside (a download, a file, a setting)
+// can neither start a line of its own nor drive the terminal.
 void Write(LogLevel level, const std::string& message);
+
+// `text` with its control characters escaped as Write does.
+std::string EscapeControls(std::string_view text);
 
 inline void Info(const std::string& message) { Write(LogLevel::Info, message); }
 inline void Warning(const std::string& message) { Write(LogLevel::Warning, message); }

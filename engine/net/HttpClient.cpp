@@ -178,9 +178,35 @@ struct HttpClient::State {
     }
 };
 
-HttpClient::HttpClient(HttpSettings settings) : m_Settings(settings), m_State(std::make_shared<State>()) {
+namespace {
+constexpr double MIN_SECONDS = 0.001, MAX_SECONDS = 3600;
+constexpr double MIN_RESPONSE_BYTES = 1024, MAX_RESPONSE_BYTES = 64.0 * 1024 * 1024;
+constexpr int MAX_REQUESTS_AT_ONCE = 16;
+}  // namespace
+
+HttpSettings HttpSettings::Clamped(HttpSettings s) {
+    s.connectTimeoutSeconds = Config::Clamp(s.connectTimeoutSeconds, 5, MIN_SECONDS, MAX_SECONDS);
+    s.timeoutSeconds = Config::Clamp(s.timeoutSeconds, 10, MIN_SECONDS, MAX_SECONDS);
+    s.maxResponseBytes = std::clamp(s.maxResponseBytes, size_t(MIN_RESPONSE_BYTES), size_t(MAX_RESPONSE_BYTES));
+    s.maxRequestsAtOnce = std::clamp(s.maxRequestsAtOnce, 1, MAX_REQUESTS_AT_ONCE);
+    return s;
+}
+
+HttpSettings HttpSettings::FromConfig() {
+    HttpSettings s;
+    s.connectTimeoutSeconds =
+        Config::GetNumberIn("network.connectTimeoutSeconds", s.connectTimeoutSeconds, MIN_SECONDS, MAX_SECONDS);
+    s.timeoutSeconds = Config::GetNumberIn("network.timeoutSeconds", s.timeoutSeconds, MIN_SECONDS, MAX_SECONDS);
+    s.maxResponseBytes = static_cast<size_t>(Config::GetInt("network.maxResponseBytes", int64_t(s.maxResponseBytes),
+                                                            int64_t(MIN_RESPONSE_BYTES), int64_t(MAX_RESPONSE_BYTES)));
+    s.maxRequestsAtOnce =
+        static_cast<int>(Config::GetInt("network.maxRequestsAtOnce", s.maxRequestsAtOnce, 1, MAX_REQUESTS_AT_ONCE));
+    return s;
+}
+
+HttpClient::HttpClient(HttpSettings settings)
+    : m_Settings(HttpSettings::Clamped(settings)), m_State(std::make_shared<State>()) {
     GlobalInit();
-    m_Settings.maxRequestsAtOnce = std::clamp(m_Settings.maxRequestsAtOnce, 1, 16);
     m_State->settings = m_Settings;
     std::weak_ptr<State> weak = m_State;
     m_HookId = App::AddHook(FramePhase::PlatformEvents, [weak] {
@@ -263,15 +289,7 @@ bool HttpClient::WaitForAnswer(std::chrono::milliseconds timeout) const {
 HttpClient& HttpClient::Shared() {
     // Lives to the end of the process: its workers may still be waiting on
     // the network when static objects are destroyed.
-    static HttpClient* shared = [] {
-        HttpSettings s;
-        s.connectTimeoutSeconds = Config::GetNumber("network.connectTimeoutSeconds", s.connectTimeoutSeconds);
-        s.timeoutSeconds = Config::GetNumber("network.timeoutSeconds", s.timeoutSeconds);
-        double cap = Config::GetNumber("network.maxResponseBytes", double(s.maxResponseBytes));
-        s.maxResponseBytes = static_cast<size_t>(std::clamp(cap, 1024.0, 64.0 * 1024 * 1024));
-        s.maxRequestsAtOnce = static_cast<int>(Config::GetNumber("network.maxRequestsAtOnce", s.maxRequestsAtOnce));
-        return new HttpClient(s);
-    }();
+    static HttpClient* shared = new HttpClient(HttpSettings::FromConfig());
     return *shared;
 }
 

@@ -44,6 +44,12 @@ struct HttpSettings {
     double timeoutSeconds = 10;
     size_t maxResponseBytes = 2 * 1024 * 1024;
     int maxRequestsAtOnce = 4;
+
+    // The "network" settings, each held to its range before it becomes an
+    // integer (timeouts 1 ms..1 h, answers 1 KiB..64 MiB, 1..16 requests).
+    static HttpSettings FromConfig();
+    // `s` with every value held to those ranges (what a client runs with).
+    static HttpSettings Clamped(HttpSettings s);
 };
 
 class HttpClient {

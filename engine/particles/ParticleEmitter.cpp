@@ -12,6 +12,7 @@
 #include "engine/app/Time.h"
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
+#include "engine/render/RenderCalls.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/Paths.h"
 
@@ -286,9 +287,9 @@ void ParticleEmitter::Render(const RenderContext& ctx) {
         for (int i : {0, 1, 2, 0, 2, 3}) m_Indices.push_back(first + i);
     }
     if (m_Indices.empty()) return;
-    if (tex) SDL_SetTextureBlendMode(tex, m_Settings.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    else SDL_SetRenderDrawBlendMode(ctx.renderer, m_Settings.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(ctx.renderer, tex, m_Vertices.data(), static_cast<int>(m_Vertices.size()), m_Indices.data(),
+    if (tex) RenderCalls::SetTextureBlendMode(tex, m_Settings.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    else RenderCalls::SetDrawBlendMode(ctx.renderer, m_Settings.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    RenderCalls::Geometry(ctx.renderer, tex, m_Vertices.data(), static_cast<int>(m_Vertices.size()), m_Indices.data(),
                        static_cast<int>(m_Indices.size()));
 }
 

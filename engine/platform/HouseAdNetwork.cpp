@@ -14,6 +14,7 @@
 #include "engine/render/Texture.h"
 #include "engine/storage/FileOperations.h"
 #include "engine/storage/Paths.h"
+#include "engine/input/InputRouter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -98,7 +99,12 @@ HouseAdCatalogue LoadHouseAdCatalogue(const std::filesystem::path& file) {
     return ParseHouseAdCatalogue(text, file.string());
 }
 
-HouseAdNetwork::HouseAdNetwork(HouseAdSettings settings) : m_Settings(std::move(settings)) {}
+HouseAdNetwork::HouseAdNetwork(HouseAdSettings settings) : m_Settings(std::move(settings)) {
+    if (!m_Settings.makerLink.empty() && !IsWebLink(m_Settings.makerLink)) {
+        Log::Warning("House adverts: the maker's link is not an http or https address; adverts without a link open nothing");
+        m_Settings.makerLink.clear();
+    }
+}
 
 HouseAdNetwork::~HouseAdNetwork() {
     // Inactive at once: their buttons call back into this network.
@@ -185,7 +191,7 @@ void HouseAdNetwork::BuildBanner() {
     auto* image = o->AddComponent<ui::Image>();
     image->sprite = Sprite::Whole(pick->texture);
     auto* button = o->AddComponent<ui::Button>();
-    std::string link = pick->advert.link;
+    std::string link = pick->advert.link.empty() ? m_Settings.makerLink : pick->advert.link;
     button->onClick.AddListener([this, link] { Tapped(link); });
 }
 
@@ -251,7 +257,7 @@ void HouseAdNetwork::BuildInterstitial() {
     advert->GetComponent<RectTransform>()->sizeDelta = {w * fit, h * fit};
     auto* image = advert->AddComponent<ui::Image>();
     image->sprite = Sprite::Whole(pick->texture);
-    std::string link = pick->advert.link;
+    std::string link = pick->advert.link.empty() ? m_Settings.makerLink : pick->advert.link;
     advert->AddComponent<ui::Button>()->onClick.AddListener([this, link] { Tapped(link); });
 
     // Top right, inside the safe area, drawn over the picture.
@@ -269,6 +275,8 @@ void HouseAdNetwork::BuildInterstitial() {
     closeImage->sprite = Sprite::Whole(Texture::LoadAsset("ui/buttons/close.png"));
     if (!closeImage->sprite.IsValid()) closeImage->color = {1, 1, 1, 1};
     close->AddComponent<ui::Button>()->onClick.AddListener([this] { CloseInterstitial(); });
+    // Full screen and modal: it takes every touch, and the back key closes it.
+    ModalLayer::Attach(canvas->gameObject(), InputLayer::Interstitial, [this] { CloseInterstitial(); });
 }
 
 void HouseAdNetwork::CloseInterstitial() {

@@ -8,7 +8,8 @@
 //   {"banners":       [{"image": "ads/b.png", "link": "https://..."}, "ads/c.png", ...],
 //    "interstitials": [...]}
 // An entry is an image path inside the assets folder, or an object with the
-// image and an optional http(s) link.
+// image and an optional http(s) link. An entry without a link takes the
+// settings' maker link; with neither, a tap opens nothing.
 #pragma once
 
 #include <filesystem>
@@ -45,6 +46,9 @@ HouseAdCatalogue LoadHouseAdCatalogue(const std::filesystem::path& file);
 struct HouseAdSettings {
     std::string publisherId;                        // empty: initialisation fails
     std::string catalogue = "ads/house_ads.json";   // inside the assets folder
+    // The maker's page, for adverts that name no link (http or https; another
+    // or empty: those adverts open nothing).
+    std::string makerLink;
 };
 
 class HouseAdNetwork : public AdSdkBase {

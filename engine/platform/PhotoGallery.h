@@ -1,9 +1,10 @@
 // The device's photo gallery: a picture saved as PNG into a named album under
 // a file name, answered later on the main thread with (success, saved path).
-// On the desktop the gallery is the user's Pictures folder ($XDG_PICTURES_DIR,
-// else ~/Pictures), the album a folder inside it; an existing file is never
-// overwritten (" (2)", " (3)", ... is added to the name). Encoding and writing
-// run on a worker thread.
+// On the desktop the gallery is the user's Pictures folder as the desktop
+// names it (user-dirs.dirs, then $XDG_PICTURES_DIR, then ~/Pictures), the
+// album a folder inside it; an existing file is never overwritten (" (2)",
+// " (3)", ... is added to the name). Encoding and writing run on one worker
+// thread that takes the saves in order.
 #pragma once
 
 #include <filesystem>
@@ -16,7 +17,10 @@
 
 namespace kivvo {
 
-using GallerySaveCallback = std::function<void(bool success, const std::string& savedPath)>;
+// `detail` is the saved file's path on success, and a short reason for the
+// parent ("the Pictures folder is not known", "No space left on device") on
+// failure.
+using GallerySaveCallback = std::function<void(bool success, const std::string& detail)>;
 
 class IPhotoGallery {
 public:
@@ -25,6 +29,10 @@ public:
     // once on the main thread.
     virtual void SaveImageToGallery(const Image& picture, const std::string& album, const std::string& fileName,
                                     GallerySaveCallback done) = 0;
+    // A file already encoded (an animated PNG) saved the same way. A gallery
+    // that cannot take one answers false.
+    virtual void SaveFileToGallery(std::vector<uint8_t> file, const std::string& album, const std::string& fileName,
+                                   GallerySaveCallback done);
 };
 
 class DesktopPhotoGallery : public IPhotoGallery {
@@ -34,18 +42,29 @@ public:
     ~DesktopPhotoGallery() override;
     void SaveImageToGallery(const Image& picture, const std::string& album, const std::string& fileName,
                             GallerySaveCallback done) override;
+    void SaveFileToGallery(std::vector<uint8_t> file, const std::string& album, const std::string& fileName,
+                           GallerySaveCallback done) override;
     // Waits for the saves under way (quit, tests).
     void Finish();
 
-    // $XDG_PICTURES_DIR, else $HOME/Pictures (empty when neither is known).
+    // The Pictures folder as `xdg-user-dir PICTURES` gives it: XDG_PICTURES_DIR
+    // of $XDG_CONFIG_HOME/user-dirs.dirs (~/.config when unset), then the
+    // variable $XDG_PICTURES_DIR, then $HOME/Pictures. A folder set to $HOME
+    // itself (the desktop's "not used") counts as not set. Empty when no
+    // home is known.
     static std::filesystem::path PicturesFolder();
+    // XDG_PICTURES_DIR of a user-dirs.dirs text ("$HOME/…" or an absolute
+    // path, in double quotes, with \-escapes), `home` put in; empty when it
+    // is not set or not of that form.
+    static std::filesystem::path PicturesFolderFromUserDirs(const std::string& text, const std::filesystem::path& home);
     // A name that is safe as one file name: no folder separators, not "." or
     // "..", no control characters, not empty.
     static bool IsPlainName(const std::string& name);
     // Writes `png` as `folder/fileName`, or with " (n)" added before the
-    // extension when taken, never replacing a file. Empty path on failure.
+    // extension when taken, never replacing a file. Empty path on failure,
+    // with the reason in `error`.
     static std::filesystem::path WriteNew(const std::filesystem::path& folder, const std::string& fileName,
-                                          const std::vector<uint8_t>& png);
+                                          const std::vector<uint8_t>& png, std::string* error = nullptr);
 
 private:
     struct State;
@@ -54,19 +73,24 @@ private:
 };
 
 // Keeps each request (picture size, album, name) and answers `success` with
-// the path "<album>/<fileName>" at the next frame.
+// the path "<album>/<fileName>" (or `failure` as the reason) at the next frame.
 class RecordingPhotoGallery : public IPhotoGallery {
 public:
     RecordingPhotoGallery();
     ~RecordingPhotoGallery() override;
     void SaveImageToGallery(const Image& picture, const std::string& album, const std::string& fileName,
                             GallerySaveCallback done) override;
+    // Kept with width and height 0 and the bytes in `file`.
+    void SaveFileToGallery(std::vector<uint8_t> file, const std::string& album, const std::string& fileName,
+                           GallerySaveCallback done) override;
     struct Saved {
         int width, height;
         std::string album, fileName;
+        std::vector<uint8_t> file;
     };
     std::vector<Saved> saved;
     bool success = true;
+    std::string failure = "the gallery is full";
 
 private:
     struct State;
@@ -77,6 +101,8 @@ namespace PhotoGallery {
 IPhotoGallery& Get();
 // Replaces the process's gallery; null puts back the desktop one.
 void Set(std::shared_ptr<IPhotoGallery> gallery);
+// Waits for the desktop gallery's saves under way (at quit).
+void FinishSaves();
 }  // namespace PhotoGallery
 
 }  // namespace kivvo

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/RenderCalls.h"
+
 namespace kivvo::Draw {
 namespace {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -43,11 +45,11 @@ void Split(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, double
     Split(ab, bc, ca, texels, depth - 1, out);
 }
 
-// SDL_RenderGeometry, with textured triangles split for the software renderer.
+// RenderCalls::Geometry, with textured triangles split for the software renderer.
 void Geometry(SDL_Renderer* r, SDL_Texture* texture, const SDL_Vertex* v, int count, const int* indices,
               int indexCount) {
     if (!texture || !IsSoftware(r)) {
-        SDL_RenderGeometry(r, texture, v, count, indices, indexCount);
+        RenderCalls::Geometry(r, texture, v, count, indices, indexCount);
         return;
     }
     int tw = 0, th = 0;
@@ -63,7 +65,7 @@ void Geometry(SDL_Renderer* r, SDL_Texture* texture, const SDL_Vertex* v, int co
         const SDL_Vertex& c = v[indices ? indices[i + 2] : i + 2];
         Split(a, b, c, texels, 8, split);
     }
-    SDL_RenderGeometry(r, texture, split.data(), int(split.size()), nullptr, 0);
+    RenderCalls::Geometry(r, texture, split.data(), int(split.size()), nullptr, 0);
 }
 
 // Whether `v` (four vertices, two triangles through `indices`) is one upright
@@ -123,9 +125,9 @@ void Quad(SDL_Renderer* r, SDL_Texture* texture, const Vec2 c[4], Vec2 uv0, Vec2
     if (upright) {
         SDL_FRect dst{c[0].x, c[3].y, c[1].x - c[0].x, c[0].y - c[3].y};
         if (!texture) {
-            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
-            SDL_RenderFillRectF(r, &dst);
+            RenderCalls::SetDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            RenderCalls::SetDrawColor(r, col.r, col.g, col.b, col.a);
+            RenderCalls::FillRectF(r, &dst);
             return;
         }
         int tw = 0, th = 0;
@@ -136,20 +138,20 @@ void Quad(SDL_Renderer* r, SDL_Texture* texture, const Vec2 c[4], Vec2 uv0, Vec2
                      int(std::lround((v1 - v0) * th))};
         if (src.w <= 0 || src.h <= 0) return;
         int flip = (uv0.x > uv1.x ? SDL_FLIP_HORIZONTAL : 0) | (uv0.y > uv1.y ? SDL_FLIP_VERTICAL : 0);
-        SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
-        SDL_SetTextureAlphaMod(texture, col.a);
+        RenderCalls::SetTextureColorMod(texture, col.r, col.g, col.b);
+        RenderCalls::SetTextureAlphaMod(texture, col.a);
         // The plain copy avoids the software renderer's temporary surfaces of the "Ex" path.
-        if (flip == 0) SDL_RenderCopyF(r, texture, &src, &dst);
-        else SDL_RenderCopyExF(r, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
+        if (flip == 0) RenderCalls::CopyF(r, texture, &src, &dst);
+        else RenderCalls::CopyExF(r, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        RenderCalls::SetTextureColorMod(texture, 255, 255, 255);
+        RenderCalls::SetTextureAlphaMod(texture, 255);
         return;
     }
     SDL_Vertex v[4];
     const Vec2 uvs[4] = {{uv0.x, uv1.y}, {uv1.x, uv1.y}, {uv1.x, uv0.y}, {uv0.x, uv0.y}};
     for (int i = 0; i < 4; ++i) v[i] = {{c[i].x, c[i].y}, col, {uvs[i].x, uvs[i].y}};
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
-    if (!texture) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    if (!texture) RenderCalls::SetDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     Geometry(r, texture, v, 4, idx, 6);
 }
 
@@ -180,12 +182,12 @@ void Mesh(SDL_Renderer* r, SDL_Texture* texture, const std::vector<MeshVertex>& 
 void RectOutline(SDL_Renderer* r, const Vec2 c[4], float thickness, Color color) {
     if (!r) return;
     SDL_Color col = ToSdl(color);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
+    RenderCalls::SetDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    RenderCalls::SetDrawColor(r, col.r, col.g, col.b, col.a);
     for (int i = 0; i < 4; ++i) {
         Vec2 a = c[i], b = c[(i + 1) % 4];
         for (float k = -thickness * 0.5f; k < thickness * 0.5f; k += 1.0f)
-            SDL_RenderDrawLineF(r, a.x + k, a.y + k, b.x + k, b.y + k);
+            RenderCalls::DrawLineF(r, a.x + k, a.y + k, b.x + k, b.y + k);
     }
 }
 

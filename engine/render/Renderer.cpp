@@ -12,6 +12,7 @@
 #include "engine/object/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw.h"
+#include "engine/render/RenderCalls.h"
 #include "engine/render/RenderCommandList.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/detail/PngIo.h"
@@ -39,6 +40,19 @@ struct RendererState {
     int eventsHook = 0, renderHook = 0, presentHook = 0;
     std::vector<std::string> screenshots;
     SleepTimeout appliedSleep = SleepTimeout::SystemSetting;
+    // Windowed runs keep the picture on screen while nothing in it changes.
+    bool skipUnchanged = false;
+    // The picture on screen, kept in a texture of the screen's size, and the
+    // record of the frame it shows.
+    SDL_Texture* keptScreen = nullptr;
+    int keptWidth = 0, keptHeight = 0;
+    RenderCalls::FrameRecord record;
+    bool hasRecord = false;
+    uint64_t drawnPixels = 0;
+    bool mustDraw = true;
+    bool drewFrame = false;
+    bool watching = false;
+    uint64_t skippedFrames = 0;
 };
 
 RendererState& S() {
@@ -73,19 +87,19 @@ void RenderCamera(Camera& cam) {
         target = cam.targetTexture->sdl();
         if (!target) return;
     }
-    SDL_SetRenderTarget(r, target);
+    RenderCalls::SetTarget(r, target);
     Vec2 out = cam.OutputSize();
     Rect pr = cam.pixelRect();
     SDL_Rect vp{int(std::lround(pr.x)), int(std::lround(out.y - pr.y - pr.height)), int(std::lround(pr.width)),
                 int(std::lround(pr.height))};
     if (vp.w <= 0 || vp.h <= 0) return;
-    SDL_RenderSetViewport(r, &vp);
+    RenderCalls::SetViewport(r, &vp);
     if (cam.clearFlags == CameraClearFlags::SolidColor) {
         SDL_Color c = Draw::ToSdl(cam.backgroundColor);
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+        RenderCalls::SetDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        RenderCalls::SetDrawColor(r, c.r, c.g, c.b, c.a);
         SDL_Rect all{0, 0, vp.w, vp.h};
-        SDL_RenderFillRect(r, &all);
+        RenderCalls::FillRect(r, &all);
     }
     thread_local std::vector<Renderable*> list;
     list.clear();
@@ -107,8 +121,66 @@ void RenderCamera(Camera& cam) {
     RenderContext ctx{r, cam.WorldToViewportPixels(), &cam};
     for (auto& [z, rd] : keyed) rd->Render(ctx);
     for (auto& cl : cam.commandLists()) cl->Execute(ctx);
-    SDL_RenderSetViewport(r, nullptr);
-    SDL_SetRenderTarget(r, nullptr);
+    RenderCalls::SetViewport(r, nullptr);
+    RenderCalls::SetTarget(r, nullptr);
+}
+
+// The calls of one frame, from the cleared screen to the last overlay.
+void DrawFrame(SDL_Renderer* r) {
+    auto& s = S();
+    RenderCalls::SetTarget(r, nullptr);
+    RenderCalls::SetViewport(r, nullptr);
+    RenderCalls::SetDrawColor(r, 0, 0, 0, 255);
+    RenderCalls::Clear(r);
+    for (Camera* cam : Camera::allCameras()) RenderCamera(*cam);
+    RenderCalls::SetViewport(r, nullptr);
+    auto overlays = s.overlays;
+    std::stable_sort(overlays.begin(), overlays.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+    for (auto& ov : overlays) ov.draw(r);
+}
+
+// The texture that keeps the picture on screen, made again for a new size.
+// False when the renderer has no such textures: then every frame that changes
+// is drawn whole, straight to the screen.
+bool EnsureKeptScreen() {
+    auto& s = S();
+    if (s.keptScreen && s.keptWidth == s.width && s.keptHeight == s.height) return true;
+    if (s.keptScreen) SDL_DestroyTexture(s.keptScreen);
+    // The screen's own pixel format: blending into another one may round otherwise.
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_RendererInfo info{};
+    if (s.surface) format = s.surface->format->format;
+    else if (SDL_GetRendererInfo(s.renderer, &info) == 0 && info.num_texture_formats > 0) format = info.texture_formats[0];
+    s.keptScreen = SDL_CreateTexture(s.renderer, format, SDL_TEXTUREACCESS_TARGET, s.width, s.height);
+    s.keptWidth = s.width;
+    s.keptHeight = s.height;
+    s.hasRecord = false;
+    if (!s.keptScreen) {
+        Log::Warningf("No texture keeps the screen ({}); changed frames are drawn whole", SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureBlendMode(s.keptScreen, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(s.keptScreen, SDL_ScaleModeNearest);
+    return true;
+}
+
+// A window uncovered, resized or shown again needs its picture back even when
+// the scene did not change.
+int WatchWindowEvents(void*, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT) {
+        switch (e->window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED: S().mustDraw = true; break;
+            default: break;
+        }
+    } else if (e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET) {
+        S().mustDraw = true;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -157,6 +229,12 @@ bool Renderer::Open(const RendererOptions& o) {
     s.width = s.height = 0;
     RefreshSize();
     s.appliedSleep = SleepTimeout::SystemSetting;
+    s.hasRecord = false;
+    s.mustDraw = true;
+    if (s.window && !s.watching) {
+        SDL_AddEventWatch(WatchWindowEvents, nullptr);
+        s.watching = true;
+    }
     Log::Infof("Renderer '{}' open, {} x {}{}", info.name ? info.name : "?", s.width, s.height,
                o.headless ? " (headless)" : "");
     return true;
@@ -164,6 +242,11 @@ bool Renderer::Open(const RendererOptions& o) {
 
 void Renderer::Close() {
     auto& s = S();
+    if (s.watching) SDL_DelEventWatch(WatchWindowEvents, nullptr);
+    s.watching = false;
+    if (s.keptScreen) SDL_DestroyTexture(s.keptScreen);
+    s.keptScreen = nullptr;
+    s.hasRecord = false;
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.surface) SDL_FreeSurface(s.surface);
     if (s.window) SDL_DestroyWindow(s.window);
@@ -222,29 +305,71 @@ void Renderer::RemoveHooks() {
 
 void Renderer::RenderFrame() {
     auto& s = S();
+    s.drewFrame = false;
     if (!s.renderer) return;
     RefreshSize();
     ApplySleepSetting();
     SDL_Renderer* r = s.renderer;
-    SDL_SetRenderTarget(r, nullptr);
-    SDL_RenderSetViewport(r, nullptr);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    for (Camera* cam : Camera::allCameras()) RenderCamera(*cam);
-    SDL_RenderSetViewport(r, nullptr);
-    auto overlays = s.overlays;
-    std::stable_sort(overlays.begin(), overlays.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
-    for (auto& ov : overlays) ov.draw(r);
+    if (!s.skipUnchanged) {
+        RenderCalls::SetScreen(nullptr, nullptr);
+        DrawFrame(r);
+        s.drewFrame = true;
+        return;
+    }
+    // Walk the frame once without drawing; compared with the frame on screen,
+    // it tells what must be drawn again.
+    RenderCalls::FrameRecord record;
+    RenderCalls::BeginRecord(s.width, s.height);
+    DrawFrame(r);
+    RenderCalls::EndRecord(record);
+    const bool kept = EnsureKeptScreen();
+    std::vector<SDL_Rect> damage{{0, 0, s.width, s.height}};
+    if (kept && s.hasRecord && !s.mustDraw) damage = RenderCalls::Damage(s.record, record);
+    s.record = std::move(record);
+    s.hasRecord = kept;
+    s.mustDraw = false;
+    if (damage.empty() && s.screenshots.empty()) {
+        ++s.skippedFrames;
+        return;
+    }
+    if (kept) {
+        // Only the damaged parts of the kept screen are drawn again.
+        for (const SDL_Rect& d : damage) {
+            RenderCalls::SetScreen(s.keptScreen, &d);
+            DrawFrame(r);
+            s.drawnPixels += uint64_t(d.w) * uint64_t(d.h);
+        }
+        RenderCalls::SetScreen(nullptr, nullptr);
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_RenderSetViewport(r, nullptr);
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_RenderCopy(r, s.keptScreen, nullptr, nullptr);
+    } else {
+        RenderCalls::SetScreen(nullptr, nullptr);
+        DrawFrame(r);
+        s.drawnPixels += uint64_t(s.width) * uint64_t(s.height);
+    }
+    s.drewFrame = true;
 }
 
 void Renderer::Present() {
     auto& s = S();
-    if (!s.renderer) return;
+    if (!s.renderer || !s.drewFrame) return;
     auto shots = std::move(s.screenshots);
     s.screenshots.clear();
     for (auto& path : shots) SaveScreenshot(path);
     SDL_RenderPresent(s.renderer);
 }
+
+void Renderer::SetSkipUnchangedFrames(bool skip) {
+    S().skipUnchanged = skip;
+    S().hasRecord = false;
+    S().mustDraw = true;
+}
+uint64_t Renderer::DrawnPixelCount() { return S().drawnPixels; }
+bool Renderer::DrewLastFrame() { return S().drewFrame; }
+uint64_t Renderer::SkippedFrameCount() { return S().skippedFrames; }
+void Renderer::RequestDraw() { S().mustDraw = true; }
 
 int Renderer::AddOverlay(int order, std::function<void(SDL_Renderer*)> draw) {
     int id = S().nextOverlay++;

@@ -62,6 +62,21 @@ public:
     static void RenderFrame();
     static void Present();
 
+    // When on, a frame that would draw exactly the picture already on screen
+    // is neither drawn nor presented, and a frame that changes draws again
+    // only the rectangle that changed, into a texture that keeps the screen
+    // (off by default; the game turns it on for its window, where a still or
+    // nearly still screen should cost little).
+    static void SetSkipUnchangedFrames(bool skip);
+    // Whether this frame's RenderFrame drew (and Present will present).
+    static bool DrewLastFrame();
+    static uint64_t SkippedFrameCount();
+    // Screen pixels drawn again since the renderer opened, when frames are
+    // skipped: a changed frame draws only the rectangle that changed.
+    static uint64_t DrawnPixelCount();
+    // The next frame is drawn whatever its fingerprint says.
+    static void RequestDraw();
+
     // Overlays draw after all cameras in ascending `order` (the UI canvases use
     // their sorting order). Returns an id for RemoveOverlay.
     static int AddOverlay(int order, std::function<void(SDL_Renderer*)> draw);

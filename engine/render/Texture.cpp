@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/render/RenderCalls.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/image/Png.h"
@@ -28,6 +31,7 @@ void CopyFlipped(const Image& image, const PixelRect& region, uint8_t* dst, int 
 }  // namespace
 
 Texture::~Texture() {
+    if (m_Texture) RenderCalls::ForgetTexture(m_Texture);
     if (m_Texture && Renderer::IsOpen() && m_RendererGeneration == Renderer::Generation())
         SDL_DestroyTexture(m_Texture);
 }
@@ -45,7 +49,17 @@ std::shared_ptr<Texture> Texture::LoadAsset(const std::string& relative) {
         Log::Errorf("Texture '{}' refused: not a plain path inside the assets folder", relative);
         return nullptr;
     }
-    return Load(Paths::Asset(relative).string());
+    // Packaged pictures never change, so every user of one shares one
+    // texture (a list of a thousand tiles holds its card art once).
+    static std::mutex lock;
+    static std::unordered_map<std::string, std::weak_ptr<Texture>> shared;
+    std::lock_guard guard(lock);
+    const std::string path = Paths::Asset(relative).string();
+    std::weak_ptr<Texture>& slot = shared[path];
+    if (std::shared_ptr<Texture> t = slot.lock()) return t;
+    std::shared_ptr<Texture> t = Load(path);
+    slot = t;
+    return t;
 }
 
 std::shared_ptr<Texture> Texture::FromImage(const Image& image) {
@@ -92,6 +106,8 @@ bool Texture::EnsureCreated() {
         return false;
     }
     m_RendererGeneration = Renderer::Generation();
+    RenderCalls::ForgetTexture(m_Texture);  // an address of a dead texture may come again
+    RenderCalls::NoteTextureWrite(m_Texture);
     SDL_SetTextureBlendMode(m_Texture, SDL_BLENDMODE_BLEND);
     if (m_Kind == TextureKind::Static) {
         std::vector<uint8_t> rows(size_t(m_Width) * m_Height * 4);
@@ -158,6 +174,7 @@ bool Texture::UploadRegion(const Image& image, const PixelRect& region) {
         SDL_UpdateTexture(m_Texture, &dst, rows.data(), r.w * 4);
     }
     g_Uploaded += uint64_t(r.w) * r.h;
+    RenderCalls::NoteTextureWrite(m_Texture);
     return true;
 }
 

@@ -24,7 +24,8 @@ public:
     // Loads a PNG file; null with a log line when it is missing or undecodable.
     static std::shared_ptr<Texture> Load(const std::string& path);
     // Loads `relative` from the packaged assets folder (refused unless it is a
-    // safe relative path).
+    // safe relative path). While a texture of that asset is alive, the same
+    // one is handed out again (assets are read-only; static textures never change).
     static std::shared_ptr<Texture> LoadAsset(const std::string& relative);
     // A static texture holding a copy of `image` (rows bottom-up, as Images are).
     static std::shared_ptr<Texture> FromImage(const Image& image);

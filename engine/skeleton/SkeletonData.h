@@ -1,7 +1,7 @@
 // Skeletal 2D animation data, loaded once from our own JSON format and shared
 // by every Skeleton made from it: bones with their set-up pose, slots in draw
 // order, image attachments cut from one atlas picture, skins, events and
-// animations. Units are the art's pixels with y up; the format is described in
+// animations. Units are the art's pixels with y up; the format is documented in
 // docs/skeleton-format.md.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/render/RenderCalls.h"
 #include "engine/render/Texture.h"
 
 namespace kivvo {
@@ -70,8 +71,8 @@ int SkeletonRenderer::Draw(SDL_Renderer* renderer, const Skeleton& skeleton, con
     if (!texture) return 0;
     int quads = BuildGeometry(skeleton, skeletonToPixels, tint);
     if (quads == 0) return 0;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer, texture, m_Vertices.data(), static_cast<int>(m_Vertices.size()), m_Indices.data(),
+    RenderCalls::SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    RenderCalls::Geometry(renderer, texture, m_Vertices.data(), static_cast<int>(m_Vertices.size()), m_Indices.data(),
                        static_cast<int>(m_Indices.size()));
     return quads;
 }

@@ -1,6 +1,8 @@
 // Configuration sections under assets/config with one override file.
 #include "engine/storage/Config.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 
@@ -106,6 +108,24 @@ std::string Config::GetString(std::string_view path, std::string_view defaultVal
 double Config::GetNumber(std::string_view path, double defaultValue) {
     nlohmann::json v = Lookup(path);
     return v.is_number() ? v.get<double>() : defaultValue;
+}
+
+double Config::Clamp(double value, double defaultValue, double lo, double hi) {
+    if (!std::isfinite(value)) value = defaultValue;
+    return std::clamp(value, lo, hi);
+}
+
+double Config::GetNumberIn(std::string_view path, double defaultValue, double lo, double hi) {
+    const double v = GetNumber(path, defaultValue);
+    if (!std::isfinite(v) || v < lo || v > hi)
+        Log::Warningf("Setting {} = {} is outside {}..{}; {} is used", path, v, lo, hi, Clamp(v, defaultValue, lo, hi));
+    return Clamp(v, defaultValue, lo, hi);
+}
+
+int64_t Config::GetInt(std::string_view path, int64_t defaultValue, int64_t lo, int64_t hi) {
+    // Every int64 bound used here is far inside double's exact range (2^53).
+    const double v = GetNumberIn(path, double(defaultValue), double(lo), double(hi));
+    return std::clamp(static_cast<int64_t>(v), lo, hi);
 }
 
 bool Config::GetBool(std::string_view path, bool defaultValue) {

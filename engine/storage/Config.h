@@ -6,6 +6,7 @@
 // defaults; nothing here throws.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -27,6 +28,14 @@ public:
     static std::string GetString(std::string_view path, std::string_view defaultValue = {});
     static double GetNumber(std::string_view path, double defaultValue = 0);
     static bool GetBool(std::string_view path, bool defaultValue = false);
+    // A number held to [lo, hi] (a value outside is clamped, one that is not
+    // finite gives `defaultValue`); the clamp comes before any cast, so an
+    // absurd setting (1e20 for a count) cannot overflow the integer it becomes.
+    static double GetNumberIn(std::string_view path, double defaultValue, double lo, double hi);
+    // The same as a whole number (the fraction dropped after clamping).
+    static int64_t GetInt(std::string_view path, int64_t defaultValue, int64_t lo, int64_t hi);
+    // `value` held to [lo, hi] as above, for numbers read elsewhere.
+    static double Clamp(double value, double defaultValue, double lo, double hi);
     // A whole section or value (null when missing).
     static nlohmann::json Get(std::string_view path);
 };

@@ -18,12 +18,66 @@ namespace kivvo {
 
 namespace fs = std::filesystem;
 
+namespace {
+// Steps left before the process kills itself; negative: never (see SetKillAtFileStep).
+std::atomic<int64_t> s_KillCountdown{-1};
+
+// True when this step is the one to die at.
+bool IsKillStep() {
+    if (s_KillCountdown.load(std::memory_order_relaxed) < 0) return false;
+    return s_KillCountdown.fetch_sub(1) == 1;
+}
+
+[[noreturn]] void KillNow() {
+    ::raise(SIGKILL);
+    std::abort();
+}
+
+void KillPoint() {
+    if (IsKillStep()) KillNow();
+}
+}  // namespace
+
+void SetKillAtFileStep(int64_t step) { s_KillCountdown.store(step > 0 ? step : -1); }
+
+namespace {
+// Bytes the disk still takes, when limited (see SetDiskSpaceForTests).
+std::atomic<bool> s_DiskLimited{false};
+std::atomic<int64_t> s_DiskSpace{0};
+
+// False when `size` more bytes do not fit; takes them when they do.
+bool TakeDiskSpace(size_t size) {
+    if (!s_DiskLimited.load(std::memory_order_relaxed)) return true;
+    int64_t left = s_DiskSpace.load();
+    do {
+        if (left < int64_t(size)) return false;
+    } while (!s_DiskSpace.compare_exchange_weak(left, left - int64_t(size)));
+    return true;
+}
+}  // namespace
+
+void SetDiskSpaceForTests(int64_t bytes) {
+    s_DiskSpace.store(bytes);
+    s_DiskLimited.store(bytes >= 0);
+}
+
 int PosixFileOperations::OpenForWrite(const fs::path& path) {
+    KillPoint();
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 }
 
 bool PosixFileOperations::Write(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
+    if (IsKillStep()) {
+        // Dies half-way through the data: what a kill mid-write leaves.
+        ssize_t n = ::write(fd, p, size / 2);
+        (void)n;
+        KillNow();
+    }
+    if (!TakeDiskSpace(size)) {
+        errno = ENOSPC;
+        return false;
+    }
     while (size > 0) {
         ssize_t n = ::write(fd, p, size);
         if (n < 0 && errno == EINTR) continue;
@@ -34,14 +88,23 @@ bool PosixFileOperations::Write(int fd, const void* data, size_t size) {
     return true;
 }
 
-bool PosixFileOperations::Sync(int fd) { return ::fsync(fd) == 0; }
-bool PosixFileOperations::Close(int fd) { return ::close(fd) == 0; }
+bool PosixFileOperations::Sync(int fd) {
+    KillPoint();
+    return ::fsync(fd) == 0;
+}
+
+bool PosixFileOperations::Close(int fd) {
+    KillPoint();
+    return ::close(fd) == 0;
+}
 
 bool PosixFileOperations::Rename(const fs::path& from, const fs::path& to) {
+    KillPoint();
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool PosixFileOperations::SyncDirectory(const fs::path& dir) {
+    KillPoint();
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = ::fsync(fd) == 0;

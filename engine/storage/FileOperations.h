@@ -39,6 +39,16 @@ public:
     static PosixFileOperations& Shared();
 };
 
+// For kill tests: the process kills itself (SIGKILL) at the `step`-th file
+// step of PosixFileOperations from now on (open, write, flush, close, rename,
+// folder flush; at a write it dies after half the data), counting the steps
+// of every file on every thread. 0 or less: never (the default).
+void SetKillAtFileStep(int64_t step);
+// For full-disk tests where no small file system can be mounted: from now on
+// PosixFileOperations takes `bytes` more bytes of writes in all, then every
+// write fails as on a full disk (ENOSPC). Negative: no limit (the default).
+void SetDiskSpaceForTests(int64_t bytes);
+
 // Writes `size` bytes to `path` atomically: a temporary file in the same
 // folder, written, flushed, renamed over the target, folder flushed. On any
 // failure the temporary file is removed, the old target is left as it was,

@@ -6,6 +6,7 @@
 
 #include "engine/app/Screen.h"
 #include "engine/object/SceneObject.h"
+#include "engine/render/RenderCalls.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -57,7 +58,7 @@ void DrawTree(SceneObject* o, float alpha, DrawState& st) {
             st.clipping = hadClip;
             return;  // nothing of this subtree can show
         }
-        SDL_RenderSetClipRect(st.r, &st.clip);
+        RenderCalls::SetClipRect(st.r, &st.clip);
     }
     ui::DrawContext ctx{st.r, alpha, st.screenHeight, st.scale};
     for (auto& c : o->components())
@@ -68,7 +69,7 @@ void DrawTree(SceneObject* o, float alpha, DrawState& st) {
         oldClip.h != st.clip.h) {
         st.clipping = hadClip;
         st.clip = oldClip;
-        SDL_RenderSetClipRect(st.r, hadClip ? &st.clip : nullptr);
+        RenderCalls::SetClipRect(st.r, hadClip ? &st.clip : nullptr);
     }
 }
 
@@ -136,7 +137,7 @@ void Canvas::Draw(SDL_Renderer* r) {
     if (m_Overlay) Renderer::SetOverlayOrder(m_Overlay, sortingOrder);
     DrawState st{r, float(Screen::height()), scaleFactor()};
     DrawTree(gameObject(), 1.0f, st);
-    SDL_RenderSetClipRect(r, nullptr);
+    RenderCalls::SetClipRect(r, nullptr);
 }
 
 // ---------------------------------------------------------------- groups, masks

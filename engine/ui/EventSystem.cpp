@@ -5,6 +5,7 @@
 
 #include "engine/app/App.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputRouter.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -183,9 +184,12 @@ void EventSystem::RaycastAll(const PointerEventData& e, std::vector<RaycastResul
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.index < b.index;
     });
+    // Only the topmost modal layer takes pointer events; hits below it are dropped.
+    std::erase_if(results, [](const RaycastResult& r) { return !InputRouter::Accepts(r.gameObject.Get()); });
 }
 
 void EventSystem::Process() {
+    InputRouter::BeginFrame();
     Canvas::UpdateAllLayouts();
     auto& s = S();
     std::vector<int> seen;

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
+#include "engine/app/Random.h"
 #include "engine/app/Time.h"
 #include "engine/log/Log.h"
 #include "painting/brush/Brush.h"
@@ -19,14 +21,22 @@ BrushContext::BrushContext(CanvasController* canvas, kivvo::LineConfig* lineConf
 
 BrushContext::~BrushContext() { Reset(); }
 
-void BrushContext::ResetBrushContext() {
+int64_t BrushContext::NowMs() { return std::llround(Time::realtimeSinceStartup() * 1000.0); }
+
+void BrushContext::ResetBrushContext(int64_t startMs, uint64_t seed) {
     Reset();
     pointId = 0;
-    pointTime = static_cast<float>(Time::realtimeSinceStartup());
+    lineStartMs = startMs;
+    pointTime = static_cast<float>(static_cast<double>(startMs) * 0.001);
     firstPointSetup = true;
+    random.seed(seed);
 }
 
-void BrushContext::AddPoint(Vec2 w) {
+void BrushContext::ResetBrushContext() { ResetBrushContext(NowMs(), Random::Engine()()); }
+
+void BrushContext::AddPoint(Vec2 w) { AddPoint(w, NowMs()); }
+
+void BrushContext::AddPoint(Vec2 w, int64_t timeMs) {
     const Vec3 canvasPos = CanvasAccess::Position(Canvas);
     if (firstPointSetup) {
         firstPointSetup = false;
@@ -45,7 +55,8 @@ void BrushContext::AddPoint(Vec2 w) {
     p.Position = w;
     p.Scale = 1;
     p.Size = (LineConfig && LineConfig->Brush) ? LineConfig->Brush->BaseSize : Vec2{100, 100};
-    p.Time = static_cast<float>(Time::realtimeSinceStartup()) - pointTime;
+    // Whole milliseconds since the line began: what a recorded line keeps.
+    p.Time = static_cast<float>(timeMs - lineStartMs) * 0.001f;
     if (p.basePointId == 0) {
         p.Velocity = 0;
     } else {
@@ -63,6 +74,7 @@ void BrushContext::ApplyFilters(bool lastPoint) {
         Log::Error("you must provide default Brush tool here ");
         return;
     }
+    Random::Scope stream(random);
     LineConfig->Brush->StartFilter->Apply(*this);
 }
 

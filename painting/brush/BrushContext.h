@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 #include "engine/math/Vec.h"
 #include "painting/brush/Point.h"
@@ -34,18 +35,32 @@ public:
     Vec2 ClippingMaskOffset{};       // (0, 0): none
     bool IsFirstPointInLine = false;
     bool IsLastPointInLine = false;
-    float pointTime = 0;          // real time the line began, seconds
+    float pointTime = 0;          // time the line began, seconds
+    int64_t lineStartMs = 0;      // the same on the line's millisecond clock
     float previousPointTime = 0;  // Time of the previous base point
     float timeDiff = 0;
     Vec2 previouPointPosition{};
     int32_t pointId = 0;
     bool firstPointSetup = true;
+    // The line's own random stream: the filters draw from it alone, so a line
+    // drawn again from the same seed, times and positions paints the same pixels.
+    std::mt19937_64 random;
 
+    // A new line at `startMs` (milliseconds on the input's clock) whose
+    // filters draw random numbers from `seed`.
+    void ResetBrushContext(int64_t startMs, uint64_t seed);
+    // The same at the engine's current time, seeded from the engine's source.
     void ResetBrushContext();
-    // Adds the world position `worldPoint` as the next base point.
+    // Adds the world position `worldPoint`, reached at `timeMs` on the line's
+    // clock, as the next base point.
+    void AddPoint(Vec2 worldPoint, int64_t timeMs);
+    // The same at the engine's current time.
     void AddPoint(Vec2 worldPoint);
     // Runs the brush's start filter; `lastPoint` marks the line's end.
     void ApplyFilters(bool lastPoint);
+
+    // The engine's time in whole milliseconds: the clock lines are timed by.
+    static int64_t NowMs();
 
     // Visits the trailing run of points not yet in the canvas, newest first:
     // Points (InterpolatedPoint), then BasePoints (BasePoint).

@@ -367,6 +367,35 @@ RasterTexture BrushLibrary::LoadTexture(const std::filesystem::path& path) {
     return t;
 }
 
+std::string BrushLibrary::NameOf(const Brush* brush) {
+    if (!brush) return {};
+    for (const auto& [name, b] : L().brushes)
+        if (b.get() == brush) return name;
+    return {};
+}
+
+std::string BrushLibrary::TextureName(const RasterTexture& texture) {
+    if (!texture) return {};
+    const std::filesystem::path root = Paths::AssetsFolder().lexically_normal();
+    for (const auto& [key, t] : L().textures) {
+        if (t != texture) continue;
+        const std::filesystem::path rel = std::filesystem::path(key).lexically_relative(root);
+        const std::string name = rel.generic_string();
+        if (!name.empty() && name.rfind("..", 0) != 0 && Paths::IsSafeRelative(name)) return name;
+    }
+    return {};
+}
+
+RasterTexture BrushLibrary::TextureByName(const std::string& name) {
+    if (name.empty() || !Paths::IsSafeRelative(name)) {
+        Log::Errorf("texture name '{}' refused: it must be a path inside the assets folder", name);
+        return {};
+    }
+    RasterTexture t = LoadTexture(Paths::Asset(name));
+    if (!t) Log::Errorf("texture '{}' cannot be read", name);
+    return t;
+}
+
 void BrushLibrary::Clear() {
     L().brushes.clear();
     L().textures.clear();

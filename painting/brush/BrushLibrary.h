@@ -83,6 +83,13 @@ public:
     static std::vector<std::string> Available();
     // A PNG picture, decoded once per path and shared; none (logged) when unreadable.
     static RasterTexture LoadTexture(const std::filesystem::path& path);
+    // The name `brush` was loaded under by Get; empty for a brush made otherwise.
+    static std::string NameOf(const Brush* brush);
+    // A loaded picture's path relative to the assets folder; empty when the
+    // picture was not loaded by LoadTexture from under that folder.
+    static std::string TextureName(const RasterTexture& texture);
+    // The picture of a TextureName answer; none (logged) when unsafe or unreadable.
+    static RasterTexture TextureByName(const std::string& name);
     // Forgets loaded brushes and pictures (tests).
     static void Clear();
 

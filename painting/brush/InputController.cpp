@@ -4,9 +4,13 @@
 #include <cstring>
 
 #include "core/AppEvents.h"
+#include "engine/app/Random.h"
 #include "engine/log/Log.h"
+#include "painting/brush/CanvasAccess.h"
 #include "painting/brush/LineConfig.h"
 #include "painting/canvas/CanvasController.h"
+#include "painting/replay/StrokeLog.h"
+#include "painting/replay/StrokeRecorder.h"
 #include "painting/undo/UndoManager.h"
 
 namespace kivvo {
@@ -71,58 +75,109 @@ void InputController::RecordSnapshot() {
     canvas->UndoManager()->AddNewCommandToHistory(std::move(snapshotCommand));
 }
 
+Vec2 InputController::Snap(Vec2 p, Int2* grid) const {
+    CanvasController* canvas = Canvas.Get();
+    if (!canvas) return p;
+    const Vec3 centre = CanvasAccess::Position(canvas);
+    const Int2 q = StrokeGrid::FromWorld(centre, p);
+    if (grid) *grid = q;
+    return StrokeGrid::ToWorld(centre, q);
+}
+
 void InputController::BeginLine(LineConfig* lineConfig, int32_t lineId, Vec2 p, bool interactionAllowCheck) {
     if (interactionAllowCheck && DontAllowInteraction(Vec3(p, 0))) return;
     if (contextByLineId.count(lineId)) EndLine(lineId, p);
+    Int2 grid{};
+    const Vec2 snapped = Snap(p, &grid);
+    const int64_t now = BrushContext::NowMs();
+    const uint32_t seed = static_cast<uint32_t>(Random::Engine()());
+    if (CanvasController* canvas = Canvas.Get())
+        if (StrokeRecorder* recorder = canvas->Recorder()) recorder->Begin(lineConfig, lineId, grid, now, seed);
+    BeginLineAt(lineConfig, lineId, snapped, now, seed);
+}
+
+void InputController::ContinueLine(int32_t lineId, Vec2 p, bool) {
+    if (!contextByLineId.count(lineId)) return;
+    Int2 grid{};
+    const Vec2 snapped = Snap(p, &grid);
+    const int64_t now = BrushContext::NowMs();
+    if (CanvasController* canvas = Canvas.Get())
+        if (StrokeRecorder* recorder = canvas->Recorder()) recorder->Move(lineId, grid, now);
+    ContinueLineAt(lineId, snapped, now);
+}
+
+void InputController::EndLine(int32_t lineId, Vec2 p) {
+    if (!contextByLineId.count(lineId)) return;
+    Int2 grid{};
+    const Vec2 snapped = Snap(p, &grid);
+    const int64_t now = BrushContext::NowMs();
+    if (CanvasController* canvas = Canvas.Get())
+        if (StrokeRecorder* recorder = canvas->Recorder()) recorder->End(lineId, grid, now);
+    EndLineAt(lineId, snapped, now);
+}
+
+void InputController::MakeSingleDot(LineConfig* lineConfig, int32_t, Vec2 p, bool interactionAllowCheck) {
+    if (interactionAllowCheck && DontAllowInteraction(Vec3(p, 0))) return;
+    Int2 grid{};
+    const Vec2 snapped = Snap(p, &grid);
+    const int64_t now = BrushContext::NowMs();
+    const uint32_t seed = static_cast<uint32_t>(Random::Engine()());
+    if (CanvasController* canvas = Canvas.Get())
+        if (StrokeRecorder* recorder = canvas->Recorder()) recorder->Dot(lineConfig, grid, now, seed);
+    MakeSingleDotAt(lineConfig, snapped, now, seed);
+}
+
+void InputController::BeginLineAt(LineConfig* lineConfig, int32_t lineId, Vec2 p, int64_t timeMs, uint64_t seed) {
+    if (contextByLineId.count(lineId)) EndLineAt(lineId, p, timeMs);
     auto context = std::make_unique<BrushContext>(Canvas.Get(), lineConfig, this);
     if (contextByLineId.empty()) {
-        StartDrawingLine::Trigger();
+        if (PublishStrokeEvents) StartDrawingLine::Trigger();
         PrepareSnapshot();
     }
     BrushContext* raw = context.get();
     contextByLineId[lineId] = std::move(context);
-    raw->ResetBrushContext();
-    raw->AddPoint(p);
+    raw->ResetBrushContext(timeMs, seed);
+    raw->AddPoint(p, timeMs);
     raw->ApplyFilters(false);
     NoteChanges();
     previousPosition = p;
 }
 
-void InputController::ContinueLine(int32_t lineId, Vec2 p, bool) {
+void InputController::ContinueLineAt(int32_t lineId, Vec2 p, int64_t timeMs) {
     auto it = contextByLineId.find(lineId);
     if (it == contextByLineId.end()) return;
     CanvasController* canvas = Canvas.Get();
-    if (canvas && canvas->IsWithinInputRect(Vec3(p, 0)) && Vec2::Distance(previousPosition, p) > 0.1f)
+    if (PublishStrokeEvents && canvas && canvas->IsWithinInputRect(Vec3(p, 0)) &&
+        Vec2::Distance(previousPosition, p) > 0.1f)
         ContinueDrawingLine::Trigger();
     BrushContext* context = it->second.get();
-    context->AddPoint(p);
+    context->AddPoint(p, timeMs);
     context->ApplyFilters(false);
     NoteChanges();
     previousPosition = p;
 }
 
-void InputController::EndLine(int32_t lineId, Vec2 p) {
+void InputController::EndLineAt(int32_t lineId, Vec2 p, int64_t timeMs) {
     auto it = contextByLineId.find(lineId);
     if (it == contextByLineId.end()) return;
     // Held while the filters run: the map entry goes only after the line ends.
     BrushContext* context = it->second.get();
-    context->AddPoint(p);
+    context->AddPoint(p, timeMs);
     context->ApplyFilters(true);
     NoteChanges();
     contextByLineId.erase(lineId);
     if (contextByLineId.empty()) {
-        EndDrawingLine::Trigger();
+        if (PublishStrokeEvents) EndDrawingLine::Trigger();
         RecordSnapshot();
     }
 }
 
-void InputController::MakeSingleDot(LineConfig* lineConfig, int32_t, Vec2 p, bool interactionAllowCheck) {
-    if (interactionAllowCheck && DontAllowInteraction(Vec3(p, 0))) return;
+void InputController::MakeSingleDotAt(LineConfig* lineConfig, Vec2 p, int64_t timeMs, uint64_t seed) {
     BrushContext context(Canvas.Get(), lineConfig, this);
     const bool alone = contextByLineId.empty();
     if (alone) PrepareSnapshot();
-    context.ResetBrushContext();
-    context.AddPoint(p);
+    context.ResetBrushContext(timeMs, seed);
+    context.AddPoint(p, timeMs);
     context.ApplyFilters(true);
     NoteChanges();
     if (alone && contextByLineId.empty()) RecordSnapshot();

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "core/Constants.h"
 #include "engine/image/Image.h"
 #include "engine/math/Affine.h"
 #include "engine/math/Vec.h"
@@ -49,16 +50,30 @@ public:
     ~InputController() override;
 
     Handle<CanvasController> Canvas;
+    // Whether lines publish StartDrawingLine / ContinueDrawingLine /
+    // EndDrawingLine (off for a source that replays a recorded picture).
+    bool PublishStrokeEvents = true;
 
     // True when a position must not start a line (checked when asked to).
     virtual bool DontAllowInteraction(Vec3 worldPosition);
 
+    // Input positions are snapped to a sixteenth of a page pixel and times to
+    // whole milliseconds, and each line draws its random numbers from a seed
+    // of its own: the canvas's stroke recorder keeps exactly what was drawn.
     void BeginLine(LineConfig* lineConfig, int32_t lineId, Vec2 inputPosition, bool interactionAllowCheck);
     // `checkCoordInRect` is accepted and changes nothing.
     void ContinueLine(int32_t lineId, Vec2 inputPosition, bool checkCoordInRect);
     void EndLine(int32_t lineId, Vec2 inputPosition);
     // A line of one point (a tap); not kept in the map of open lines.
     void MakeSingleDot(LineConfig* lineConfig, int32_t lineId, Vec2 inputPosition, bool interactionAllowCheck);
+
+    // The same steps with the time (milliseconds on the line clock) and seed
+    // given and nothing recorded: what a replay runs. Positions are used as
+    // given (already on the grid).
+    void BeginLineAt(LineConfig* lineConfig, int32_t lineId, Vec2 position, int64_t timeMs, uint64_t seed);
+    void ContinueLineAt(int32_t lineId, Vec2 position, int64_t timeMs);
+    void EndLineAt(int32_t lineId, Vec2 position, int64_t timeMs);
+    void MakeSingleDotAt(LineConfig* lineConfig, Vec2 position, int64_t timeMs, uint64_t seed);
 
     const std::map<int32_t, std::unique_ptr<BrushContext>>& ContextByLineId() const { return contextByLineId; }
 
@@ -79,6 +94,8 @@ protected:
     std::unique_ptr<SnapshotCommand> snapshotCommand;
 
 private:
+    // The input position on the recording grid of the canvas (unchanged without one).
+    Vec2 Snap(Vec2 p, Int2* grid) const;
     void PrepareSnapshot();
     void RecordSnapshot();
     // Adds the back layer's dirty rectangle to the group's.

@@ -38,6 +38,10 @@ public:
     void CopyFrom(const PointColor& other) { *this = other; }
     // Alpha, R, G, B = 1; H = 0, S = 0, V = 1.
     void SetSelfWhite();
+    // All seven values as stored, unchecked (a recorded colour drawn again).
+    void SetStored(float alpha, float r, float g, float b, float h, float s, float v) {
+        _alpha = alpha, _r = r, _g = g, _b = b, _h = h, _s = s, _v = v;
+    }
     static PointColor White();
 
     bool operator==(const PointColor&) const = default;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "engine/input/InputRouter.h"
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
@@ -178,6 +179,8 @@ void ScreenCameraController::OnPointerClick(PointerEventData& e) {
 void ScreenCameraController::HandleScrollZoom() {
     kivvo::Camera* cam = m_Camera.Get();
     if (!ZoomOnMouseScroll || !cam) return;
+    // The wheel is the scene's input too: nothing under a popup, a fade or a save.
+    if (!InputRouter::SceneTakesInput()) return;
     if (!cam->pixelRect().Contains(Input::mousePosition())) return;
     float d = Input::scrollWheelAxis();
     if (d * 100 == 0) return;

@@ -11,6 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/storage/FileWriter.h"
 #include "painting/PaintingSound.h"
+#include "painting/brush/BrushContext.h"
 #include "painting/filters/MeshPool.h"
 #include "services/AnalyticsHelper.h"
 
@@ -26,7 +27,7 @@ void CanvasController::Awake() {
         DefaultBGColor = Color{0, 0, 0, 0};
     }
     std::shared_ptr<IPageConfig> page;
-    if (AppData::SelectedPageConfig) {
+    if (UseSelectedPage && AppData::SelectedPageConfig) {
         page = std::move(AppData::SelectedPageConfig);
         AppData::SelectedPageConfig.reset();
     } else {
@@ -117,14 +118,40 @@ void CanvasController::SetActivePageConfig(std::shared_ptr<IPageConfig> pageConf
 void CanvasController::LoadFromDiskOrClear() {
     PaintingSound::PlaySFX(AudioClipName::DropTheBoard);
     std::optional<Image> saved;
+    bool loaded = false;
     if (!ForceClearOnStart && Extensions::HasSavedUserChanges(_pageConfig.get(), saved)) {
         _backLayer->BlitFrom(*saved);
         saved.reset();
         auto snapshot = std::make_unique<SnapshotCommand>(_undoManager.get(), _backLayer.Get());
         snapshot->Record();
         _undoManager->AddNewCommandToHistory(std::move(snapshot));
+        loaded = true;
     } else {
         Clear(false);
+    }
+    PersistentPath strokes;
+    if (RecordStrokes && Extensions::HasUserStrokesPath(_pageConfig.get(), strokes) && strokes.IsSafe()) {
+        _strokeRecorder.BeginSession(loaded ? strokes.Data() : std::nullopt, loaded, m_Size, gameObject()->position(),
+                                     DefaultBGColor, BrushContext::NowMs());
+    } else {
+        _strokeRecorder = StrokeRecorder{};
+    }
+}
+
+StrokeRecorder* CanvasController::Recorder() const {
+    return RecordStrokes && _strokeRecorder.IsRecording() ? const_cast<StrokeRecorder*>(&_strokeRecorder) : nullptr;
+}
+
+void CanvasController::RestartSession(bool fromPicture) {
+    if (!_backLayer || !_undoManager) return;
+    const RenderTarget& rt = _backLayer->RenderTexture();
+    _undoManager->Reinit(RenderTextureSize, {rt.width(), rt.height()});
+    if (fromPicture) {
+        auto snapshot = std::make_unique<SnapshotCommand>(_undoManager.get(), _backLayer.Get());
+        snapshot->Record();
+        _undoManager->AddNewCommandToHistory(std::move(snapshot));
+    } else {
+        Clear(true);
     }
 }
 
@@ -138,20 +165,26 @@ void CanvasController::Clear(bool force) {
 void CanvasController::ClearCanvas() {
     PaintingSound::PlaySFX(AudioClipName::ClearCanvas);
     PaintingSound::ReportSceneProgress(AnalyticsHelper::PICTURE_DISCARDED);
+    if (StrokeRecorder* r = Recorder()) r->Step(StrokeOp::Clear, BrushContext::NowMs());
     Clear(false);
 }
 
-void CanvasController::ForceClearCanvas() { Clear(true); }
+void CanvasController::ForceClearCanvas() {
+    if (StrokeRecorder* r = Recorder()) r->Step(StrokeOp::ForceClear, BrushContext::NowMs());
+    Clear(true);
+}
 
 bool CanvasController::IsClear() const { return _undoManager && _undoManager->IsCurrentCommandClearCanvas(); }
 
 void CanvasController::Undo() {
     PaintingSound::ReportSceneProgress(AnalyticsHelper::UNDO_USED);
+    if (StrokeRecorder* r = Recorder()) r->Step(StrokeOp::Undo, BrushContext::NowMs());
     if (_undoManager) _undoManager->Undo();
 }
 
 void CanvasController::Redo() {
     PaintingSound::ReportSceneProgress(AnalyticsHelper::REDO_USED);
+    if (StrokeRecorder* r = Recorder()) r->Step(StrokeOp::Redo, BrushContext::NowMs());
     if (_undoManager) _undoManager->Redo();
 }
 
@@ -215,6 +248,14 @@ void CanvasController::SaveChangesToDisk(SaveDone done) {
     });
     if (changesSaver) changesSaver->SaveUserChanges(SavePicture(picture));
     if (iconSaver) iconSaver->SaveUserIcon(MakeIconPicture(picture));
+    // How the picture was drawn goes after it, so a strokes file never
+    // describes a picture that is not on disk.
+    PersistentPath strokes;
+    // A page that cannot be replayed keeps no file; one left from before is
+    // emptied (an empty file is unreadable, so it shows no replay).
+    if (changesSaver && RecordStrokes && Extensions::HasUserStrokesPath(page, strokes) && strokes.IsSafe() &&
+        (_strokeRecorder.IsRecording() || strokes.Exists()))
+        FileWriter::Shared().Write(strokes.FullPath(), _strokeRecorder.TakeFileBytes());
 }
 
 std::optional<Image> CanvasController::ExportResultImage() const {

@@ -20,6 +20,7 @@
 #include "painting/canvas/BackLayerController.h"
 #include "painting/canvas/OutlineLayerController.h"
 #include "painting/page/IPageConfig.h"
+#include "painting/replay/StrokeRecorder.h"
 #include "painting/undo/UndoManager.h"
 
 namespace kivvo {
@@ -53,6 +54,11 @@ public:
     Color DefaultBGColor{0, 0, 0, 1};
     // Ignore saved changes and start cleared.
     bool ForceClearOnStart = false;
+    // Take the page handed over in AppData::SelectedPageConfig at start (off
+    // for a canvas that only replays a page another screen shows).
+    bool UseSelectedPage = true;
+    // Keep how the page is drawn in its strokes file (off for a replay).
+    bool RecordStrokes = true;
 
     // --- set when a page is activated ---
     PageTexture OutlineTexture;
@@ -67,6 +73,10 @@ public:
     void ClearCanvas();
     // Clear without sound or analytics; always records a clear entry.
     void ForceClearCanvas();
+    // The clear both end in: without `force` nothing happens when the canvas
+    // is already clear; otherwise the back layer clears and a clear entry is
+    // added. No sound, no analytics.
+    void Clear(bool force);
     // The active history entry is a clear entry.
     bool IsClear() const;
     // Analytics "<scene>-undo-used" / "-redo-used", then the history's Undo / Redo.
@@ -100,6 +110,13 @@ public:
     kivvo::BackLayerController* BackLayerController() const { return _backLayer.Get(); }
     kivvo::OutlineLayerController* OutlineLayerController() const { return _outlineLayer.Get(); }
     kivvo::UndoManager* UndoManager() const { return _undoManager.get(); }
+    // The recorder of the open page; null when strokes are not recorded or
+    // the page cannot be replayed.
+    StrokeRecorder* Recorder() const;
+    // Replay: the page is opened again with the picture as it stands
+    // (`fromPicture`, the history's first entry a snapshot of it) or cleared,
+    // as a recorded session began.
+    void RestartSession(bool fromPicture);
 
     using PageChangeCallback = std::function<void(IPageConfig*)>;
     // Returns an id for RemoveOnPageChange.
@@ -112,7 +129,6 @@ protected:
 
 private:
     void LoadFromDiskOrClear();
-    void Clear(bool force);
     Routine SaveRoutine(SaveDone done);
     SavePicture MakeIconPicture(std::shared_ptr<const Image> picture);
 
@@ -121,6 +137,7 @@ private:
     Handle<kivvo::BackLayerController> _backLayer;
     Handle<kivvo::OutlineLayerController> _outlineLayer;
     std::unique_ptr<kivvo::UndoManager> _undoManager;
+    StrokeRecorder _strokeRecorder;
     // The copy of the picture the last save handed to the writer; reused once
     // the writer has let go of it (a fresh page-sized buffer costs more in
     // page faults than the copy itself).

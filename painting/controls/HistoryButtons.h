@@ -22,7 +22,7 @@ private:
     Handle<ui::Button> _button;
 };
 
-// The history keeps nothing to redo, so this button never becomes interactable.
+// Interactable while an undone step can be applied again.
 class RedoActiveButtonController : public Component {
 public:
     Handle<CanvasController> Canvas;

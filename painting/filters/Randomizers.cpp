@@ -99,7 +99,9 @@ bool RandomClippingMaskOnBegining::FilterBody(BrushContext& c) {
         const float x = Random::Value() * 100.0f;
         baseVector = {x, Random::Value() * 100.0f};
     } else {
-        baseVector.y += Time::deltaTime() * 0.01f;
+        // Drifts with the line's own clock (not the frame's), so a line drawn
+        // again at another pace moves its mask the same way.
+        baseVector.y += c.timeDiff * 0.01f;
     }
     c.ClippingMaskOffset = baseVector;
     return true;

@@ -75,4 +75,11 @@ int32_t GetIconHeight(IPageConfig* page) {
     return p ? p->IconSize().y : -1;
 }
 
+bool HasUserStrokesPath(IPageConfig* page, PersistentPath& path) {
+    auto* strokes = dynamic_cast<ISaveUserStrokes*>(page);
+    if (!strokes) return false;
+    path = strokes->UserStrokesPath();
+    return true;
+}
+
 }  // namespace kivvo::Extensions

@@ -8,6 +8,7 @@
 
 #include "core/Constants.h"
 #include "engine/image/Image.h"
+#include "painting/page/PagePath.h"
 #include "painting/page/TextureUtil.h"
 
 namespace kivvo {
@@ -67,6 +68,14 @@ public:
     virtual PageTexture StartTexture() = 0;
 };
 
+// How the child's picture was drawn (painting/replay/StrokeLog.h), kept
+// beside the picture and written after it.
+class ISaveUserStrokes {
+public:
+    virtual ~ISaveUserStrokes() = default;
+    virtual PersistentPath UserStrokesPath() const = 0;
+};
+
 // Capability queries. A "Has" query answers false, with `texture` emptied,
 // when the page lacks the capability or it yields no picture. A null page
 // answers false everywhere.
@@ -84,6 +93,8 @@ void SaveUserChanges(IPageConfig* page, const SavePicture& renderTexture);
 bool RequireSaveUserIcon(IPageConfig* page);
 bool RequireSaveUserIcon(IPageConfig* page, ISaveUserIcon*& saver);
 void SaveUserIcon(IPageConfig* page, const SavePicture& renderTexture);
+// The page's strokes file, when it keeps one.
+bool HasUserStrokesPath(IPageConfig* page, PersistentPath& path);
 // IconSize x or y; −1 when the page keeps no icon.
 int32_t GetIconWidth(IPageConfig* page);
 int32_t GetIconHeight(IPageConfig* page);

@@ -59,6 +59,10 @@ void PageConfig::Dispose() {
 
 PageTexture PageConfig::OutlineTexture() { return LoadPackaged(_pathInfo->OutlinePath(), _outlineTexture, _outlineTried); }
 
+PersistentPath PageConfig::UserStrokesPath() const {
+    return PersistentPath(PathUtil::Combine({_pathInfo->pagePath().FullLocalPath(), "changes.strokes"}));
+}
+
 PageTexture PageConfig::RegionTexture() { return LoadPackaged(_pathInfo->RegionPath(), _regionTexture, _regionTried); }
 
 std::optional<Image> PageConfig::LoadUserChanges() {
@@ -130,6 +134,10 @@ BlankPageConfig::BlankPageConfig(PagePath pagePath, int width, int height)
       _iconSize(VectorUtil::ResizeToMaxDimension({width, height}, MaxDimSize)),
       _userChangesPersistentPath(PathUtil::Combine({_pagePath.FullLocalPath(), UserChanges})),
       _userIconPersistentPath(PathUtil::Combine({_pagePath.FullLocalPath(), IconName})) {}
+
+PersistentPath BlankPageConfig::UserStrokesPath() const {
+    return PersistentPath(PathUtil::Combine({_pagePath.FullLocalPath(), "user.strokes"}));
+}
 
 bool BlankPageConfig::CheckSafe(const char* operation) const {
     if (_pagePath.IsSafe()) return true;

@@ -17,6 +17,7 @@ namespace kivvo {
 
 class PageConfig : public IPageConfig,
                    public ISaveUserChanges,
+                   public ISaveUserStrokes,
                    public ISaveUserIcon,
                    public IOutlineTexture,
                    public IRegionTexture,
@@ -39,6 +40,8 @@ public:
     PageTexture OutlineTexture() override;
     PageTexture RegionTexture() override;
     std::optional<Image> LoadDefaultIcon() override;
+    // <P>/<V>/changes.strokes, beside the picture.
+    PersistentPath UserStrokesPath() const override;
 
     const PageConfigPathInfo& pathInfo() const { return *_pathInfo; }
 
@@ -71,7 +74,7 @@ private:
     bool _startTried = false;
 };
 
-class BlankPageConfig : public IPageConfig, public ISaveUserChanges, public ISaveUserIcon {
+class BlankPageConfig : public IPageConfig, public ISaveUserChanges, public ISaveUserIcon, public ISaveUserStrokes {
 public:
     static constexpr int MaxDimSize = 400;
     static constexpr const char* IconName = "icon.png";
@@ -92,6 +95,8 @@ public:
 
     const PersistentPath& UserChangesPath() const { return _userChangesPersistentPath; }
     const PersistentPath& UserIconPath() const { return _userIconPersistentPath; }
+    // <P>/<V>/user.strokes, beside the picture.
+    PersistentPath UserStrokesPath() const override;
 
 private:
     bool CheckSafe(const char* operation) const;

@@ -267,10 +267,11 @@ PixelRect DrawMesh(const RasterTarget& target, const SwatchMesh& mesh, const Aff
     const float minX = std::min({P0.x, P1.x, P2.x, P3.x}), maxX = std::max({P0.x, P1.x, P2.x, P3.x});
     const float minY = std::min({P0.y, P1.y, P2.y, P3.y}), maxY = std::max({P0.y, P1.y, P2.y, P3.y});
     if (!(maxX > 0 && maxY > 0 && minX < W && minY < H)) return {};
-    int bx0 = std::max(0, static_cast<int>(std::floor(minX)));
-    int bx1 = std::min(W, static_cast<int>(std::ceil(maxX)));
-    int by0 = std::max(0, static_cast<int>(std::floor(minY)));
-    int by1 = std::min(H, static_cast<int>(std::ceil(maxY)));
+    // Clamped before the conversion: a swatch far larger than the page stays defined.
+    int bx0 = static_cast<int>(std::floor(std::max(minX, 0.0f)));
+    int bx1 = static_cast<int>(std::ceil(std::min(maxX, float(W))));
+    int by0 = static_cast<int>(std::floor(std::max(minY, 0.0f)));
+    int by1 = static_cast<int>(std::ceil(std::min(maxY, float(H))));
     if (bx0 >= bx1 || by0 >= by1) return {};
 
     // Barycentric s (towards vertex 1) and t (towards vertex 2) over pixel space.

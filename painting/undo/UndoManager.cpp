@@ -121,9 +121,9 @@ void UndoManager::Undo() {
         return;
     }
     PaintingSound::PlaySFX(AudioClipName::UndoRedo);
+    // The entries stepped over stay for redo until the next new entry.
     --activeNode;
     (*activeNode)->Apply();
-    if (!IsActiveLast()) RemoveAllSnapshotAfterActive();
 }
 
 void UndoManager::Redo() {
@@ -149,6 +149,9 @@ void UndoManager::RemoveFirst() {
 }
 
 std::unique_ptr<RenderTarget> UndoManager::FetchRenderTexture() {
+    // A target is fetched only for a new entry, which replaces whatever could
+    // still be redone: freeing those first keeps the older history intact.
+    RemoveAllSnapshotAfterActive();
     if (!_rtPool->HasItems()) ClearPreviousSnapshotCommandToFitHistorySize();
     if (!_rtPool->HasItems()) {
         Log::Error(

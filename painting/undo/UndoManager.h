@@ -1,8 +1,10 @@
 // The canvas's undo history: a short list of commands, oldest first. A
 // snapshot holds a copy of the whole back layer borrowed from a fixed pool; a
 // clear entry holds nothing and clears again when applied. The first entry of
-// a page (its loaded picture or a clear) is where undo stops; undo drops what
-// it stepped back over, so redo never has anything to do.
+// a page (its loaded picture or a clear) is where undo stops. Undo keeps the
+// entries it stepped back over so that redo can apply them again; the next
+// new entry drops them. Snapshots (redoable ones included) never exceed the
+// pool of _historySize targets.
 // Main thread only.
 #pragma once
 
@@ -72,15 +74,18 @@ public:
     // Drops anything after the active entry, appends `canvasCommand` and makes
     // it active. Snapshots must be recorded before.
     void AddNewCommandToHistory(std::unique_ptr<ICanvasCommand> canvasCommand);
-    // Plays "UndoRedo" and applies the entry before the active one, dropping
-    // the entries after it; "don't have undo" (warning) when there is none.
+    // Plays "UndoRedo" and applies the entry before the active one, keeping
+    // the entries after it for Redo; "don't have undo" (warning) when there is none.
     void Undo();
-    // "don't have redo" (warning) unless an entry follows the active one.
+    // Plays "UndoRedo" and applies the entry after the active one;
+    // "don't have redo" (warning) when there is none.
     void Redo();
     bool HasUndo() const;
     bool HasRedo() const;
     bool IsCurrentCommandClearCanvas() const;
 
+    // A target for a snapshot about to be added: drops the redoable entries
+    // first, then trims the oldest snapshots when the pool is empty.
     std::unique_ptr<RenderTarget> FetchRenderTexture();
     void ReleaseRenderTexture(std::unique_ptr<RenderTarget> renderTexture);
 

@@ -127,7 +127,7 @@ TEST_F(FadeTest, LoadingIndicatorsSpinOnlyWhileShown) {
     EXPECT_FALSE(spinner->activeSelf());
     EXPECT_TRUE(frame->m_Background->activeSelf()) << "FrameLoading starts as its scene set it";
 
-    loading->Show();
+    LoadingHandle shown = loading->Show();
     float before = spinner->localRotation, frameBefore = frame->m_Image->localRotation;
     Step(6);
     EXPECT_NEAR(spinner->localRotation - before, -100.0f * 6 / 60, 1e-3f) << "clockwise at 100 degrees per second";

@@ -186,7 +186,12 @@ TEST_F(HomeScreenTest, TheDoorOpensTheGalleryAfter0_35sTheGalleryAtOnce) {
     ASSERT_EQ(heard.at.size(), 1u);
     EXPECT_NEAR(heard.at[0] - tappedAt, 0.35f, 1.5f / 60) << "the door's delay";
 
-    InputManager::Instance()->Enable(true);  // what the gallery does once open
+    // While the camera pans to the wall the room takes no tap, even with its input on.
+    InputManager::Instance()->Enable(true);
+    Tap(Element(LiveElementType::ArtGallery)->gameObject());
+    EXPECT_EQ(heard.at.size(), 1u) << "a room object tapped during the pan";
+
+    EnterHome();
     Tap(Element(LiveElementType::ArtGallery)->gameObject());
     ASSERT_EQ(heard.at.size(), 2u);
     EXPECT_NEAR(heard.at[1], Time::time(), 1.5f / 60) << "the gallery itself opens at once";

@@ -5,6 +5,7 @@
 
 #include "core/BlankPageData.h"
 #include "core/PageIndexFile.h"
+#include "engine/image/Png.h"
 #include "engine/log/Log.h"
 #include "engine/storage/FileOperations.h"
 #include "tests/support/EngineTest.h"
@@ -160,6 +161,91 @@ TEST_F(PageIndexTest, ADamagedIndexIsKeptAsideAndRebuiltFromThePageFiles) {
         EXPECT_TRUE(log.Contains(LogLevel::Warning, blank.Path().string()));
         EXPECT_TRUE(log.Contains(LogLevel::Warning, aside.string()));
     }
+}
+
+TEST_F(PageIndexTest, AnEmptyIndexWithPageFilesBesideItIsMendedLikeADamagedOne) {
+    for (const PageIndexKind* kind : {&PageIndexFile::BlankPages(), &PageIndexFile::NeonPages()}) {
+        SCOPED_TRACE(std::string(kind->IndexFile));
+        PageIndexFile file(*kind);
+        ASSERT_TRUE(file.CreateEmptyFile());
+        for (int id : {1, 3, 4}) {
+            Touch(file.PageFolder() / (std::string(kind->PagePrefix) + std::to_string(id) + ".png"));
+            Touch(file.PageFolder() / (std::string(kind->PagePrefix) + std::to_string(id) + ".icon.png"));
+        }
+        LogCapture log;
+        auto result = file.Load();
+        EXPECT_EQ(result.status, PageIndexStatus::Rebuilt);
+        ASSERT_TRUE(result.root);
+        std::vector<int32_t> ids;
+        for (auto& p : result.root->BlankPageDatas) ids.push_back(p->ID);
+        EXPECT_EQ(ids, (std::vector<int32_t>{1, 3, 4}));
+        EXPECT_EQ(Slurp(file.Path()), PageIndexJson::Write(*result.root));
+        EXPECT_TRUE(fs::exists(file.Path().string() + ".damaged")) << "the empty file is kept aside";
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "empty"));
+    }
+}
+
+TEST_F(PageIndexTest, ARepeatedIDKeepsItsFirstRecordAndLogsTheOthers) {
+    const std::string text =
+        R"({"BlankPageDatas":[)"
+        R"({"ID":2,"userSavePersistentPath":"BlankPages/0/BlankPage2","SizePage":{"Width":1322,"Height":930},"SizeIcon":{"Width":1322,"Height":930}},)"
+        R"({"ID":5,"userSavePersistentPath":"BlankPages/0/BlankPage5","SizePage":{"Width":1322,"Height":930},"SizeIcon":{"Width":1322,"Height":930}},)"
+        R"({"ID":2,"userSavePersistentPath":"BlankPages/0/Other","SizePage":{"Width":1322,"Height":930},"SizeIcon":{"Width":1322,"Height":930}},)"
+        R"({"ID":5,"userSavePersistentPath":"BlankPages/0/BlankPage5","SizePage":{"Width":1322,"Height":930},"SizeIcon":{"Width":1322,"Height":930}}]})";
+    LogCapture log;
+    auto root = PageIndexJson::Parse(text);
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->BlankPageDatas.size(), 2u);
+    EXPECT_EQ(root->BlankPageDatas[0]->ID, 2);
+    EXPECT_EQ(root->BlankPageDatas[0]->userSavePersistentPath, "BlankPages/0/BlankPage2") << "the first record stands";
+    EXPECT_EQ(root->BlankPageDatas[1]->ID, 5);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "BlankPages/0/Other"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "record 3 repeats page ID 5"));
+}
+
+TEST_F(PageIndexTest, ReconcileKeepsExactlyThePagesWhoseFilesAreWholeAndMakesMissingIcons) {
+    PageIndexFile blank(PageIndexFile::BlankPages());
+    const fs::path pages = blank.PageFolder();
+    const std::string whole(1322u * 930u * 4u, '\0');
+    std::string argb = whole;
+    for (size_t i = 0; i < argb.size(); i += 4) argb.replace(i, 4, "\xFF\x10\x20\x30");
+    auto file = [&](int id, const char* ext) { return pages / ("BlankPage" + std::to_string(id) + ext); };
+    Touch(file(1, ".png"), whole);
+    Touch(file(1, ".icon.png"), "icon 1");
+    Touch(file(2, ".png"), argb);        // picture whole, icon missing
+    Touch(file(3, ".icon.png"), "icon"); // no picture: a ghost record
+    Touch(file(5, ".png"), "other size"); // not of the page's size: kept, no icon made
+    Touch(file(7, ".png"), "other size"); // no record, not whole: not indexed
+    Touch(file(4, ".png"), whole);       // whole files, no record
+    Touch(file(4, ".icon.png"), "icon 4");
+    Touch(file(6, ".png"), argb);        // whole picture, no record, no icon
+    BlankPageRootData root;
+    for (int id : {1, 2, 3, 5}) root.BlankPageDatas.push_back(blank.MakeRecord(id));
+    ASSERT_TRUE(blank.Save(root));
+
+    LogCapture log;
+    auto result = blank.Reconcile();
+    ASSERT_TRUE(result.root);
+    std::vector<int32_t> ids;
+    for (auto& p : result.root->BlankPageDatas) ids.push_back(p->ID);
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 5, 4, 6}));
+    EXPECT_EQ(Slurp(blank.Path()), PageIndexJson::Write(*result.root));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "dropped the record of page 3"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "the picture of page 5 is not of its size"));
+    EXPECT_FALSE(fs::exists(file(5, ".icon.png")));
+    EXPECT_EQ(Slurp(file(1, ".icon.png")), "icon 1") << "a whole page is left as it is";
+    for (int id : {2, 6}) {
+        auto icon = Png::DecodeFile(file(id, ".icon.png"));
+        ASSERT_TRUE(icon) << "icon of page " << id << " made from its picture";
+        EXPECT_EQ(icon->width(), 1322);
+        EXPECT_EQ(icon->At(700, 400), (Rgba8{0x10, 0x20, 0x30, 0xFF}));
+    }
+
+    // Nothing left to mend: the index is not rewritten.
+    const auto written = fs::last_write_time(blank.Path());
+    fs::last_write_time(blank.Path(), written - std::chrono::hours(1));
+    EXPECT_EQ(blank.Reconcile().root->BlankPageDatas.size(), 5u);
+    EXPECT_EQ(fs::last_write_time(blank.Path()), written - std::chrono::hours(1));
 }
 
 TEST_F(PageIndexTest, ASecondDamageNeverReplacesTheFirstCopyKept) {

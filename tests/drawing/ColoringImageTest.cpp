@@ -2,6 +2,7 @@
 // page popup (page list, icons, the click that opens a picture).
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "core/AudioClipName.h"
 #include "core/PopupRegistry.h"
@@ -10,6 +11,7 @@
 #include "drawing/coloring/ColoringImageScene.h"
 #include "drawing/coloring/ColoringImageSelectionPopup.h"
 #include "engine/audio/Audio.h"
+#include "engine/image/ImageOps.h"
 #include "painting/page/PageConfig.h"
 #include "tests/drawing/FreeDrawingFixture.h"
 #include "tests/support/TestClips.h"
@@ -208,6 +210,22 @@ TEST_F(ColoringImageTest, PopupListsThePagesInButtonOrderAndCopiesTheDefaultIcon
         auto* full = dynamic_cast<FullPageConfigSO*>(p.Page.get());
         const PageConfigPathInfo& paths = so ? so->PageConfig().pathInfo() : full->FullPageConfig().pathInfo();
         EXPECT_TRUE(std::filesystem::exists(paths.UserIconPath().FullPath())) << p.Name << ": user icon copied at first start";
+        // At the size of a coloured page's icon (not the small default icon
+        // blown up later), and showing the untouched page the default icon shows.
+        std::optional<Image> copy, small;
+        ASSERT_TRUE(Extensions::HasUserSavedIcon(p.Page.get(), copy)) << p.Name;
+        ASSERT_TRUE(Extensions::HasDefaultIcon(p.Page.get(), small)) << p.Name;
+        EXPECT_EQ(copy->width(), Constants::ICON_SIZE.x) << p.Name;
+        EXPECT_EQ(copy->height(), Constants::ICON_SIZE.y) << p.Name;
+        Image shrunk(small->width(), small->height());
+        ImageOps::BlitScaled(*copy, shrunk);
+        double diff = 0;
+        for (int y = 0; y < shrunk.height(); ++y)
+            for (int x = 0; x < shrunk.width(); ++x) {
+                const Rgba8 a = shrunk.At(x, y), b = small->At(x, y);
+                diff += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            }
+        EXPECT_LT(diff / (3.0 * shrunk.width() * shrunk.height()), 12) << p.Name << ": not the untouched page";
     }
 }
 

@@ -1,6 +1,8 @@
 // The free drawing scene's pages: what save and back write into the blank
 // page index and the page folder, and the numbering of new pages.
 #include "drawing/common/BlankPageIndex.h"
+#include <limits>
+
 #include "engine/log/Log.h"
 #include "tests/drawing/FreeDrawingFixture.h"
 
@@ -98,6 +100,12 @@ TEST_F(FreeDrawingPagesTest, APageSavedAndClearedAtOnceDoesNotComeBack) {
     Step();  // the save routine hands the files to the writer at the end of this frame
     manager->m_CanvasController->ClearCanvas();
     manager->OnBack();
+    Step();
+    EXPECT_EQ(GameDataContainer::CurrentScene, SceneName::NormalColorDrawing) << "no way out while the save runs";
+    FileWriter::Shared().Drain();
+    EXPECT_EQ(IndexText(), FIRST_INDEX) << "the save went on; its record came once its files were whole";
+    StepSeconds(1.2f);
+    manager->OnBack();
     Settle();
     EXPECT_FALSE(fs::exists(PageFile(1, ".png"))) << "deleted after the queued write, not before it";
     EXPECT_FALSE(fs::exists(PageFile(1, ".icon.png")));
@@ -130,6 +138,28 @@ TEST_F(FreeDrawingPagesTest, ADamagedIndexAtSaveTimeIsKeptAsideRebuiltAndTheFade
     EXPECT_TRUE(keptAside) << "the damaged text is kept";
 }
 
+TEST_F(FreeDrawingPagesTest, AnEmptyIndexBesidePageFilesIsRebuiltSoTheNextSaveKeepsEveryPage) {
+    fs::create_directories(DataDir() / "BlankPages" / "0");
+    for (int id : {1, 3, 4}) {
+        std::ofstream(PageFile(id, ".png"), std::ios::binary) << std::string(1322u * 930u * 4u, char(id));
+        std::ofstream(PageFile(id, ".icon.png"), std::ios::binary) << "png";
+    }
+    fs::create_directories(DataDir() / "JSON");
+    { std::ofstream(IndexPath(), std::ios::binary); }  // 0 bytes
+    Open(1920, 1080);
+    StepSeconds(0.4f);
+    EXPECT_EQ(GameDataContainer::CurrentBlankPage->ID, 5);
+    Stroke();
+    manager->OnSave();
+    Settle();
+    std::vector<int32_t> ids;
+    auto read = PageIndexFile(PageIndexFile::BlankPages()).Load();
+    ASSERT_TRUE(read.root) << IndexText();
+    for (const auto& p : read.root->BlankPageDatas) ids.push_back(p->ID);
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 3, 4, 5})) << IndexText();
+    EXPECT_TRUE(fs::exists(DataDir() / "JSON" / "BlankPageDatas.json.damaged")) << "the empty file is kept aside";
+}
+
 TEST_F(FreeDrawingPagesTest, NewPageNumbersFollowTheLastRecordAndSkipFilesNoRecordHolds) {
     const PageIndexKind& kind = PageIndexFile::BlankPages();
     const PageIndexFile file(kind);
@@ -159,6 +189,39 @@ TEST_F(FreeDrawingPagesTest, NewPageNumbersFollowTheLastRecordAndSkipFilesNoReco
     { std::ofstream(PageFile(3, ".icon.png")) << "left over"; }
     BlankPageRootData two = index({1, 2});
     EXPECT_EQ(BlankPageIndex::NewPage(kind, &two)->ID, 4) << "an icon left on disk keeps its number taken";
+}
+
+TEST_F(FreeDrawingPagesTest, PastTheLargestIDANewPageTakesTheNextFreeNumberOrIsRefused) {
+    const PageIndexKind& kind = PageIndexFile::BlankPages();
+    const PageIndexFile file(kind);
+    constexpr int32_t MAX = std::numeric_limits<int32_t>::max();
+    fs::create_directories(PageFile(1, ".png").parent_path());
+    { std::ofstream(PageFile(MAX, ".png")) << "left over"; }
+    struct Case {
+        const char* what;
+        std::vector<int32_t> ids;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{"last ID is the largest", {1, 2, MAX}, 3},
+                          Case{"the largest is taken by files", {MAX - 1}, 1},
+                          Case{"a negative last ID", {-5}, 1}}) {
+        SCOPED_TRACE(c.what);
+        BlankPageRootData root;
+        for (int32_t id : c.ids) root.BlankPageDatas.push_back(file.MakeRecord(id));
+        std::shared_ptr<BlankPageData> page = BlankPageIndex::NewPage(kind, &root);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->ID, c.expected);
+        EXPECT_EQ(page->userSavePersistentPath, "BlankPages/0/BlankPage" + std::to_string(c.expected));
+    }
+    // Every number the search would try is taken: refused, with a log line.
+    BlankPageRootData full;
+    for (int32_t id = 1; id <= BlankPageIndex::NEW_PAGE_SEARCH_LIMIT; ++id)
+        full.BlankPageDatas.push_back(std::make_shared<BlankPageData>());
+    for (int32_t id = 1; id <= BlankPageIndex::NEW_PAGE_SEARCH_LIMIT; ++id) full.BlankPageDatas[size_t(id - 1)]->ID = id;
+    full.BlankPageDatas.push_back(file.MakeRecord(MAX));
+    LogCapture log;
+    EXPECT_FALSE(BlankPageIndex::NewPage(kind, &full));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no free page number"));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "drawing/free/ScrollColorPallete.h"
 #include "drawing/neon/NeonDrawingSelection.h"
 #include "engine/log/Log.h"
+#include "engine/storage/FileOperations.h"
+#include "parent/CommonMessageBoxManager.h"
 #include "painting/bloom/BloomEffect.h"
 #include "painting/brush/Brush.h"
 #include "tests/drawing/FreeDrawingFixture.h"
@@ -146,7 +148,7 @@ TEST_F(NeonColorDrawingTest, TheEraserSwapsTheSizeListsEveryTimeAndTheFirstColou
     EXPECT_FLOAT_EQ(line->Scale, 0.12f);
 }
 
-TEST_F(NeonColorDrawingTest, BackFromADrawnPageIndexesItBehindTheIndicatorASecondLaterThenFades) {
+TEST_F(NeonColorDrawingTest, BackFromADrawnPageSavesItBehindTheIndicatorAndFadesASecondLater) {
     LogCapture log;
     OpenNeon();
     StepSeconds(0.4f);
@@ -156,7 +158,10 @@ TEST_F(NeonColorDrawingTest, BackFromADrawnPageIndexesItBehindTheIndicatorASecon
     EXPECT_TRUE(LoadingShown());
     EXPECT_FALSE(Fading());
     StepSeconds(0.9f);
-    EXPECT_FALSE(fs::exists(NeonIndexPath())) << "indexed only after a second";
+    if (fs::exists(NeonIndexPath())) {
+        EXPECT_TRUE(fs::exists(NeonPageFile(1, ".png")) && fs::exists(NeonPageFile(1, ".icon.png")))
+            << "the record follows the files";
+    }
     EXPECT_TRUE(LoadingShown());
     EXPECT_FALSE(Fading());
     StepSeconds(0.15f);
@@ -173,6 +178,48 @@ TEST_F(NeonColorDrawingTest, BackFromADrawnPageIndexesItBehindTheIndicatorASecon
     EXPECT_EQ(ProgressTexts().back(), "back-from-NeonColorDrawing");
     StepSeconds(1.0f);
     EXPECT_EQ(World::ActiveScene().name(), "MainMenuScene");
+}
+
+// Every step goes to the real disk, except that neon page files cannot be created (a full disk).
+class NoNeonPageFiles : public IFileOperations {
+public:
+    int OpenForWrite(const fs::path& p) override {
+        return p.string().find("NeonPages") != std::string::npos ? -1 : real.OpenForWrite(p);
+    }
+    bool Write(int fd, const void* d, size_t n) override { return real.Write(fd, d, n); }
+    bool Sync(int fd) override { return real.Sync(fd); }
+    bool Close(int fd) override { return real.Close(fd); }
+    bool Rename(const fs::path& a, const fs::path& b) override { return real.Rename(a, b); }
+    bool SyncDirectory(const fs::path& d) override { return real.SyncDirectory(d); }
+    bool Remove(const fs::path& p) override { return real.Remove(p); }
+    PosixFileOperations real;
+};
+
+TEST_F(NeonColorDrawingTest, BackWhoseSaveFailsStaysOnTheDrawingAndTellsTheChild) {
+    CommonMessageBoxManager* box = CommonMessageBoxManager::CreateDefault();
+    OpenNeon();
+    StepSeconds(0.4f);
+    NeonStroke();
+    NoNeonPageFiles ops;
+    FileWriter::Shared().SetFileOperations(ops);
+    neon->OnBack();
+    StepSeconds(1.2f);
+    FileWriter::Shared().SetFileOperations(PosixFileOperations::Shared());
+    EXPECT_FALSE(LoadingShown());
+    EXPECT_FALSE(Fading());
+    StepSeconds(1.0f);
+    EXPECT_EQ(World::ActiveScene().name(), "NeonColorDrawing") << "the drawing stays open";
+    EXPECT_FALSE(neon->m_CanvasController->IsClear());
+    EXPECT_EQ(box->m_CurrentMessageBox, MessageBoxTye::OK);
+    EXPECT_EQ(neon->m_Kivvo->m_AnimationState, GameplayCharacterAnimationState::Sad);
+    EXPECT_FALSE(fs::exists(NeonIndexPath())) << "no record of a page that was not saved";
+    // Room again: back saves, indexes and leaves.
+    box->OnOKMessageBoxButtonClicked(int(ButtonType::OK));
+    Step();
+    neon->OnBack();
+    StepSeconds(2.5f);
+    EXPECT_EQ(World::ActiveScene().name(), "MainMenuScene");
+    EXPECT_NE(NeonIndexText().find(R"("ID":1)"), std::string::npos) << NeonIndexText();
 }
 
 TEST_F(NeonColorDrawingTest, BackFromAClearPageFadesAtOnceAndWritesNothing) {

@@ -3,7 +3,7 @@
 # saved pictures of all three kinds copied in, home → gallery door → rows
 # filled → a picture full screen → back key → parents' button → the gate
 # answered from its printed challenge → parents' gallery → one picture saved
-# into a temporary Pictures folder → one drawing deleted (index and files) →
+# into a temporary Pictures folder (the box says where) → one drawing deleted (index and files) →
 # back home. Screenshots at three screen shapes, checked for pixels.
 set -euo pipefail
 build=$1
@@ -23,7 +23,10 @@ WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight",
 def run(shape):
     data, pictures = f"{out}/data-{shape}", f"{out}/pictures-{shape}"
     subprocess.check_call([sys.executable, fixture, data, assets])
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_PICTURES_DIR=pictures)
+    # No user-dirs.dirs in the configuration folder: the variable names the Pictures folder.
+    os.makedirs(f"{out}/config-{shape}")
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_PICTURES_DIR=pictures,
+               XDG_CONFIG_HOME=f"{out}/config-{shape}")
     env.pop("DISPLAY", None)
     err = open(f"{out}/stderr-{shape}.txt", "w")
     p = subprocess.Popen([kivvo, "--headless", "--window", shape, "--seed", "5", "--script", "-",
@@ -56,8 +59,15 @@ def run(shape):
     chosen = next((i for i in range(n - 1, n - 9, -1)
                    if ask(f"ParentFrame/{i}/Buttons/OnDelete").startswith("active")), None)
     assert chosen is not None, f"{shape}: no drawing in view"
-    send(f"tap @ParentFrame/{chosen}/Buttons/OnDownloadImage", "wait 1.5",
-         f"tap @ParentFrame/{chosen}/Buttons/OnDelete", "wait 0.5", "shot deleted")
+    send(f"tap @ParentFrame/{chosen}/Buttons/OnDownloadImage", "wait 1.5", "shot saved")
+    told = ask("MessageBox/OK/MessageText")
+    assert told == f"Saved to pictures-{shape}/ArtGallery", f"{shape}: the save box says {told!r}"
+    send("tap @MessageBox/OK/OK", "wait 0.5",
+         f"tap @ParentFrame/{chosen}/Buttons/OnDelete", "wait 1", "shot asked")
+    # Delete asks first; the drawing goes only on OK.
+    assert ask("MessageBox/OKCancel").startswith("active"), f"{shape}: delete did not ask first"
+    assert ask(f"ParentFrame/{chosen}").startswith("active"), f"{shape}: deleted before the answer"
+    send("tap @MessageBox/OKCancel/OK", "wait 0.5", "shot deleted")
     assert ask(f"ParentFrame/{chosen - 1 if chosen > 0 else chosen + 1}").startswith("active")
     send("tap @OnBack", "wait-scene MainMenuScene 10", "wait 0.5", "shot home")
     p.stdin.close()

@@ -178,6 +178,25 @@ TEST(PathsTest, SafeRelativePaths) {
 namespace kivvo {
 namespace {
 
+TEST(LogTest, ControlCharactersAreWrittenAsEscapesSoNoTextStartsALine) {
+    struct Case {
+        std::string in, out;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"plain text, ünïcode kept", "plain text, ünïcode kept"},
+             {"a\nb\r\tc", "a\\nb\\r\\tc"},
+             {"red \x1b[31mX\x1b[0m", "red \\x1b[31mX\\x1b[0m"},
+             {std::string("nul \0 del \x7f", 11), "nul \\x00 del \\x7f"},
+             {"csi \xc2\x9b" "2J, nbsp \xc2\xa0", "csi \\u009b2J, nbsp \xc2\xa0"},
+             {"cut \xc2", "cut \xc2"}}) {
+        EXPECT_EQ(Log::EscapeControls(c.in), c.out) << c.in;
+        LogCapture log;
+        Log::Info(c.in);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].message, c.out) << "what every sink receives";
+    }
+}
+
 TEST_F(StorageTest, ALongLogIsMovedAsideWhenOpened) {
     const std::string log = (DataDir() / "kivvo.log").string();
     { std::ofstream(log) << std::string(2048, 'x'); }

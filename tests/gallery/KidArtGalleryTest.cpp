@@ -251,8 +251,9 @@ TEST_F(KidArtGalleryTest, FramesFarFromViewLetTheirPictureGoAndTakeItBackNearIt)
     Open();
     StepSeconds(1.0f);
     WaitForIcons();
-    ASSERT_EQ(gallery->Frames().size(), 60u);
-    auto loaded = [&](size_t i) { return gallery->Frames()[i]->Icon()->IsLoaded(); };
+    ASSERT_EQ(gallery->Pictures().size(), 60u);
+    EXPECT_LT(gallery->MadeFrames(), 40u) << "frames exist only for the pictures near the rows' views";
+    auto loaded = [&](size_t i) { return gallery->Pictures()[i]->IsLoaded(); };
     // The sweep ends at the right ends: the last frames are in view, the first far away.
     EXPECT_TRUE(loaded(59));
     EXPECT_TRUE(loaded(58));
@@ -265,7 +266,11 @@ TEST_F(KidArtGalleryTest, FramesFarFromViewLetTheirPictureGoAndTakeItBackNearIt)
     EXPECT_TRUE(loaded(0));
     EXPECT_TRUE(loaded(1));
     EXPECT_FALSE(loaded(59));
-    EXPECT_TRUE(gallery->Frames()[0]->m_IconImage->sprite.IsValid());
+    ASSERT_TRUE(gallery->FrameOf(0));
+    EXPECT_TRUE(gallery->FrameOf(0)->m_IconImage->sprite.IsValid());
+    EXPECT_EQ(gallery->FrameOf(0)->gameObject()->name(), "KidFrame/0");
+    EXPECT_FALSE(gallery->FrameOf(59)) << "its frame went back to the pool, to show a picture near the view";
+    EXPECT_LT(gallery->MadeFrames(), 40u) << "scrolling reuses the frames";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "engine/platform/PhotoGallery.h"
 #include "engine/platform/ShareSheet.h"
 #include "engine/render/Renderer.h"
+#include "engine/storage/Config.h"
 #include "engine/storage/Preferences.h"
 #include "gallery/AppShareManager.h"
 #include "gallery/ScreenshotTaker.h"
@@ -44,14 +46,14 @@ protected:
     AppShareManager* manager = nullptr;
 };
 
-TEST_F(ShareTest, AppMessageCarriesBothStoreLinksOnSingleLineFeedsAndNoFile) {
+TEST_F(ShareTest, AppMessageCarriesTheStoreLinksThatAreSetOnSingleLineFeedsAndNoFile) {
     manager->ShareImage("/data/p.icon.png", "", "Subject", "Look!");
     manager->ShareAppWithMessage("Try this game");
     ASSERT_EQ(sheet->opened.size(), 2u);
     const ShareContent& app = sheet->opened[1];
+    // The shipped settings have no iOS store id (0): no dead "…/id0" line.
     EXPECT_EQ(app.text,
-              "Try this game\nAndroid Link : https://play.google.com/store/apps/details?id=com.Tarnwick.fennibarn"
-              "\nIOS link : https://apps.apple.com/us/app/id0");
+              "Try this game\nAndroid Link : https://play.google.com/store/apps/details?id=com.Tarnwick.fennibarn");
     EXPECT_TRUE(app.files.empty());
     EXPECT_EQ(app.text.find("\r"), std::string::npos);
     const ShareContent& picture = sheet->opened[0];
@@ -77,6 +79,33 @@ TEST_F(ShareTest, StoreLinksFollowTheIdentifiersAndMessageAndLinkJoinsWithOneLin
     manager->ShareMessageAndLink("See", "https://example.org/x");
     ASSERT_EQ(sheet->opened.size(), 1u);
     EXPECT_EQ(sheet->opened[0].text, "See\nhttps://example.org/x");
+
+    // A store whose identifier is not set gets no line at all.
+    struct Case {
+        std::string android;
+        int64_t ios;
+        std::string lines;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"org.example.paint", 0, "\nAndroid Link : https://play.google.com/store/apps/details?id=org.example.paint"},
+             {"", 42, "\nIOS link : https://apps.apple.com/us/app/id42"},
+             {"", 0, ""}}) {
+        manager->AndroidAppIdentifier = c.android;
+        manager->iOSAppID = c.ios;
+        manager->PrepareLink();
+        manager->ShareAppWithMessage("M");
+        EXPECT_EQ(sheet->opened.back().text, "M" + c.lines) << c.android << " " << c.ios;
+    }
+}
+
+TEST_F(ShareTest, TheAppShareReportsItsResultToTheCaller) {
+    sheet->result = ShareResultKind::Failed;
+    std::vector<ShareResultKind> results;
+    manager->ShareAppWithMessage("M", [&](ShareResultKind r, const std::string&) { results.push_back(r); });
+    manager->ShareImage("/p.png", "", "S", "D", [&](ShareResultKind r, const std::string&) { results.push_back(r); });
+    EXPECT_TRUE(results.empty()) << "answered on a later frame";
+    Step();
+    EXPECT_EQ(results, (std::vector<ShareResultKind>{ShareResultKind::Failed, ShareResultKind::Failed}));
 }
 
 TEST_F(ShareTest, EmptyRequestLogsAndOpensNothing) {
@@ -195,14 +224,108 @@ TEST_F(PhotoGalleryTest, NamesThatLeaveTheAlbumAreRefused) {
     EXPECT_FALSE(fs::exists(DataDir() / "Pictures" / "escape.png"));
 }
 
-TEST_F(PhotoGalleryTest, PicturesFolderFromTheEnvironment) {
-    const char* old = std::getenv("XDG_PICTURES_DIR");
-    std::string keep = old ? old : "";
-    setenv("XDG_PICTURES_DIR", "/tmp/kivvo-pics", 1);
-    EXPECT_EQ(DesktopPhotoGallery::PicturesFolder(), fs::path("/tmp/kivvo-pics"));
-    unsetenv("XDG_PICTURES_DIR");
-    if (const char* home = std::getenv("HOME")) EXPECT_EQ(DesktopPhotoGallery::PicturesFolder(), fs::path(home) / "Pictures");
-    if (old) setenv("XDG_PICTURES_DIR", keep.c_str(), 1);
+// Sets an environment variable for the test's length (unset for null).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_Name(name) {
+        if (const char* old = std::getenv(name)) m_Old = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (m_Old) setenv(m_Name.c_str(), m_Old->c_str(), 1);
+        else unsetenv(m_Name.c_str());
+    }
+
+private:
+    std::string m_Name;
+    std::optional<std::string> m_Old;
+};
+
+TEST_F(PhotoGalleryTest, PicturesFolderIsTheDesktopsFromUserDirsThenTheVariableThenHomePictures) {
+    const fs::path home = DataDir() / "home";
+    fs::create_directories(home / ".config");
+    ScopedEnv homeEnv("HOME", home.c_str());
+    ScopedEnv configEnv("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv picturesEnv("XDG_PICTURES_DIR", nullptr);
+    auto writeUserDirs = [&](const std::string& text) { std::ofstream(home / ".config" / "user-dirs.dirs") << text; };
+
+    EXPECT_EQ(DesktopPhotoGallery::PicturesFolder(), home / "Pictures") << "nothing set";
+    setenv("XDG_PICTURES_DIR", "/srv/pics", 1);
+    EXPECT_EQ(DesktopPhotoGallery::PicturesFolder(), fs::path("/srv/pics"));
+    // The desktop's file, as xdg-user-dirs writes it, comes before the variable.
+    writeUserDirs("# This file is written by xdg-user-dirs-update\n"
+                  "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                  "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    EXPECT_EQ(DesktopPhotoGallery::PicturesFolder(), home / "Bilder");
+    // $XDG_CONFIG_HOME moves the file.
+    fs::create_directories(DataDir() / "cfg");
+    std::ofstream(DataDir() / "cfg" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"/media/photos\"\n";
+    {
+        ScopedEnv moved("XDG_CONFIG_HOME", (DataDir() / "cfg").c_str());
+        EXPECT_EQ(DesktopPhotoGallery::PicturesFolder(), fs::path("/media/photos"));
+    }
+    // A folder set to the home itself means "not used": the variable serves.
+    writeUserDirs("XDG_PICTURES_DIR=\"$HOME/\"\n");
+    EXPECT_EQ(DesktopPhotoGallery::PicturesFolder(), fs::path("/srv/pics"));
+}
+
+TEST(UserDirsTest, OnlyQuotedHomeRelativeOrAbsoluteValuesCount) {
+    const fs::path home = "/home/ann";
+    struct Case {
+        const char* text;
+        const char* want;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"XDG_PICTURES_DIR=\"$HOME/Pictures\"", "/home/ann/Pictures"},
+             {"  XDG_PICTURES_DIR = \"$HOME/My \\\"Pics\\\"\"  \r", "/home/ann/My \"Pics\""},
+             {"XDG_PICTURES_DIR=\"/data/p\"\nXDG_PICTURES_DIR=\"$HOME/later\"", "/home/ann/later"},
+             {"#XDG_PICTURES_DIR=\"$HOME/x\"", ""},
+             {"XDG_PICTURES_DIR=$HOME/unquoted", ""},
+             {"XDG_PICTURES_DIR=\"relative/p\"", ""},
+             {"XDG_PICTURES_DIR=\"$HOME\"", ""},
+             {"XDG_PICTURES_DIR=\"$HOME/never-closed", ""},
+             {"XDG_MUSIC_DIR=\"$HOME/Music\"", ""},
+             {"", ""}})
+        EXPECT_EQ(DesktopPhotoGallery::PicturesFolderFromUserDirs(c.text, home), fs::path(c.want)) << c.text;
+}
+
+TEST_F(PhotoGalleryTest, SavesRunInTheOrderAskedOnOneWorkerAndAFailureSaysWhy) {
+    auto threads = [] {
+        size_t n = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/task")) ++n;
+        return n;
+    };
+    fs::path pictures = DataDir() / "Pictures";
+    DesktopPhotoGallery gallery(pictures);
+    const size_t before = threads();
+    Image picture(8, 8, Rgba8{10, 20, 30, 255});
+    std::vector<std::string> saved;
+    constexpr int SAVES = 12;
+    for (int i = 0; i < SAVES; ++i)
+        gallery.SaveImageToGallery(picture, "ArtGallery", "p.png", [&](bool ok, const std::string& path) {
+            EXPECT_TRUE(ok) << path;
+            saved.push_back(fs::path(path).filename().string());
+        });
+    EXPECT_LE(threads(), before + 1) << "one worker for every save, not a thread each";
+    gallery.Finish();
+    Step();
+    ASSERT_EQ(saved.size(), size_t(SAVES));
+    for (int i = 0; i < SAVES; ++i)
+        EXPECT_EQ(saved[i], i == 0 ? "p.png" : "p (" + std::to_string(i + 1) + ").png") << "in the order asked";
+
+    // An album folder that cannot be made: the answer gives the reason.
+    std::ofstream(pictures / "Blocked") << "a file where the album would go";
+    std::string why;
+    bool ok = true;
+    gallery.SaveImageToGallery(picture, "Blocked", "p.png", [&](bool success, const std::string& detail) {
+        ok = success;
+        why = detail;
+    });
+    gallery.Finish();
+    Step();
+    EXPECT_FALSE(ok);
+    EXPECT_NE(why.find("cannot be made"), std::string::npos) << why;
 }
 
 class ScreenshotTakerTest : public test::EngineTest {
@@ -223,6 +346,30 @@ protected:
         ScreenshotTaker::SetFolder({});
     }
 };
+
+TEST_F(ScreenshotTakerTest, TheKeyIsOffUnlessAFolderOrTheDeveloperSettingAsksForIt) {
+    test::InputHooks hooks;
+    ScreenshotTaker::SetFolder({});
+    auto* taker = ScreenshotTaker::CreateDefault();
+    ASSERT_NE(taker, nullptr);
+    auto pressS = [&] {
+        test::PushKey(SDLK_s, true);
+        Step();
+        test::PushKey(SDLK_s, false);
+        Step();
+    };
+    pressS();
+    EXPECT_FALSE(fs::exists(DataDir() / "screenshots")) << "the shipped game writes no screenshots";
+    EXPECT_EQ(taker->Count(), 1);
+
+    const fs::path config = DataDir() / "developer.json";
+    std::ofstream(config) << R"({"developer": {"screenshotKey": true}})";
+    Config::Load(config);
+    pressS();
+    Config::Reset();
+    EXPECT_TRUE(fs::exists(DataDir() / "screenshots" / "S1.png"));
+    EXPECT_EQ(taker->Count(), 2);
+}
 
 TEST_F(ScreenshotTakerTest, KeySSavesNumberedPicturesAndKeepsTheCount) {
     test::InputHooks hooks;

@@ -209,14 +209,15 @@ TEST_F(CameraTest, PinchZoomsByFingerSpreadAndEasesBackInsideThePage) {
     Step();
     FingerDown(1, 1060, 540);
     Step();
-    // 100 pixels more spread along x: the half-height shrinks by 100 / aspect.
+    // 100 pixels more spread along x: the half-height shrinks by 100 / aspect
+    // (to within the sixteenth of a page pixel input positions are snapped to).
     FingerMove(0, 810, 540);
     FingerMove(1, 1110, 540);
     Step();
-    EXPECT_NEAR(camera->orthographicSize, 400 - 100 / camera->aspect(), 1e-2f);
+    EXPECT_NEAR(camera->orthographicSize, 400 - 100 / camera->aspect(), 0.1f);
     // Fingers still: the zoom holds.
     Step(5);
-    EXPECT_NEAR(camera->orthographicSize, 400 - 100 / camera->aspect(), 1e-2f);
+    EXPECT_NEAR(camera->orthographicSize, 400 - 100 / camera->aspect(), 0.1f);
 
     // Pan far off the page with both fingers, lift, and the camera eases back.
     for (int i = 1; i <= 10; ++i) {

@@ -182,7 +182,7 @@ TEST_F(ControlsTest, PatternTogglesSetTheTextureOnlyWhenSwitchedOn) {
     EXPECT_TRUE(checks[0]->activeSelf());
 }
 
-TEST_F(ControlsTest, UndoButtonFollowsTheHistoryAndRedoNeverLightsUp) {
+TEST_F(ControlsTest, UndoAndRedoButtonsFollowTheHistory) {
     Build();
     SceneObject* undoObject = UI("Undo");
     auto* undo = undoObject->AddComponent<ui::Button>();
@@ -203,14 +203,19 @@ TEST_F(ControlsTest, UndoButtonFollowsTheHistoryAndRedoNeverLightsUp) {
     undo->Press();
     Step();
     EXPECT_FALSE(undo->interactable());
-    EXPECT_FALSE(redo->interactable()) << "the history keeps nothing to redo";
+    EXPECT_TRUE(redo->interactable()) << "the undone stroke can be redone";
 
-    controller->BeginLine(config, 0, {0, 0}, true);
-    controller->EndLine(0, {10, 10});
-    canvas->ClearCanvas();
+    redo->Press();
     Step();
     EXPECT_TRUE(undo->interactable());
     EXPECT_FALSE(redo->interactable());
+
+    undo->Press();
+    controller->BeginLine(config, 0, {0, 0}, true);
+    controller->EndLine(0, {10, 10});
+    Step();
+    EXPECT_TRUE(undo->interactable());
+    EXPECT_FALSE(redo->interactable()) << "a new stroke drops what was undone";
 }
 
 TEST_F(ControlsTest, SlidersSetTheLineAtOnceAndFollowOtherChangesAfterTheFrame) {

@@ -1,7 +1,8 @@
 // Undo history: the pool of six snapshots, trimming, the first entry where
-// undo stops, and redo that never has anything to do.
+// undo stops, and redo of the steps undone until the next new one.
 #include <gtest/gtest.h>
 
+#include "core/SoundManager.h"
 #include "engine/log/Log.h"
 #include "engine/storage/FileWriter.h"
 #include "painting/canvas/CanvasController.h"
@@ -61,7 +62,7 @@ TEST_F(UndoManagerTest, BlankStartUndoesBackToTheClearEntryAndStops) {
     EXPECT_EQ(Pixel(canvas), cleared);
     EXPECT_TRUE(canvas->IsClear());
     EXPECT_FALSE(undo.HasUndo());
-    EXPECT_EQ(undo.HistoryCount(), 1u);
+    EXPECT_EQ(undo.HistoryCount(), 2u);  // the stroke waits for redo
     ExpectPoolAccountedFor(undo);
 
     LogCapture log;
@@ -108,27 +109,70 @@ TEST_F(UndoManagerTest, ClearEntryStaysUntilTheSeventhStrokeGroup) {
     EXPECT_FALSE(undo.HasUndo());
 }
 
-TEST_F(UndoManagerTest, UndoDropsWhatItSteppedOverSoRedoNeverApplies) {
-    CanvasController* canvas = Open(false);
-    UndoManager& undo = *canvas->UndoManager();
-    Stroke(canvas, Shade(1));
-    Stroke(canvas, Shade(2));
-    Stroke(canvas, Shade(3));
-    canvas->Undo();
-    canvas->Undo();
-    EXPECT_EQ(Pixel(canvas), Shade(1));
-    EXPECT_EQ(undo.HistoryCount(), 2u);
-    EXPECT_FALSE(undo.HasRedo());
-    ExpectPoolAccountedFor(undo);
+// Sequences of strokes (digits: the stroke's shade), undo (u), redo (r) and
+// clear (c) on a blank page, against the picture and what the two buttons
+// would show afterwards.
+TEST_F(UndoManagerTest, UndoRedoStrokeClearSequences) {
+    struct Case {
+        const char* steps;
+        int shade;  // 0: the cleared canvas
+        bool hasUndo, hasRedo;
+        size_t entries;
+    } cases[] = {
+        {"1", 1, true, false, 2},
+        {"1u", 0, false, true, 2},
+        {"1ur", 1, true, false, 2},
+        {"123uu", 1, true, true, 4},
+        {"123uur", 2, true, true, 4},
+        {"123uurr", 3, true, false, 4},
+        {"123uurrr", 3, true, false, 4},   // nothing left: warning, no change
+        {"123uu4", 4, true, false, 3},     // a new stroke drops what was undone
+        {"123uu4r", 4, true, false, 3},
+        {"12c", 0, true, false, 4},
+        {"12cu", 2, true, true, 4},
+        {"12cur", 0, true, false, 4},
+        {"12cuuc", 0, true, false, 3},     // the clear after undo replaces the redo steps
+        {"1uuu", 0, false, true, 2},
+        {"123456u", 5, true, true, 7},
+        {"1234567uuuuu", 2, false, true, 6},  // six snapshots: the clear entry went
+        {"1234567uuuuurrrrr", 7, true, false, 6},
+        {"123456uuu7", 7, true, false, 5},  // redo steps freed, not older history
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        CanvasController* canvas = Open(false);
+        UndoManager& undo = *canvas->UndoManager();
+        const Rgba8 cleared = Pixel(canvas);
+        for (const char* s = c.steps; *s; ++s) {
+            if (*s == 'u') canvas->Undo();
+            else if (*s == 'r') canvas->Redo();
+            else if (*s == 'c') canvas->ClearCanvas();
+            else Stroke(canvas, Shade(*s - '0'));
+            ExpectPoolAccountedFor(undo);
+        }
+        EXPECT_EQ(Pixel(canvas), c.shade ? Shade(c.shade) : cleared);
+        EXPECT_EQ(canvas->IsClear(), c.shade == 0);
+        EXPECT_EQ(undo.HasUndo(), c.hasUndo);
+        EXPECT_EQ(undo.HasRedo(), c.hasRedo);
+        EXPECT_EQ(undo.HistoryCount(), c.entries);
+    }
+}
 
+TEST_F(UndoManagerTest, RedoPlaysTheSoundAndWarnsWhenThereIsNothingToRedo) {
+    ASSERT_TRUE(SoundManager::Create(2, {}));
+    CanvasController* canvas = Open(false);
+    Stroke(canvas, Shade(1));
+    {
+        LogCapture log;
+        canvas->Redo();
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "don't have redo"));
+        EXPECT_FALSE(log.Contains("Not able to find clip: UndoRedo"));
+    }
+    canvas->Undo();
     LogCapture log;
     canvas->Redo();
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "don't have redo"));
-    EXPECT_EQ(Pixel(canvas), Shade(1));
-
-    Stroke(canvas, Shade(4));  // a new stroke after undo simply appends
-    EXPECT_EQ(undo.HistoryCount(), 3u);
-    canvas->Undo();
+    EXPECT_FALSE(log.Contains(LogLevel::Warning, "don't have redo"));
+    EXPECT_TRUE(log.Contains("Not able to find clip: UndoRedo"));  // asked of the sound manager
     EXPECT_EQ(Pixel(canvas), Shade(1));
 }
 

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,6 +21,7 @@
 #include "engine/object/Scene.h"
 #include "engine/platform/LinkOpener.h"
 #include "engine/render/Font.h"
+#include "engine/storage/FileOperations.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Widgets.h"
 #include "parent/APIRequests.h"
@@ -31,6 +35,7 @@ namespace kivvo {
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 using nlohmann::json;
 
 const std::vector<net::NetworkInterface> ONLINE = {{"lo", true, true}, {"eth0", true, false}};
@@ -133,8 +138,15 @@ protected:
         return true;
     }
     // Runs until every request has been answered, then a few frames more.
+    // Icons are decoded on workers after their answer: those are waited for too.
     bool Settle() {
-        bool ok = RunUntil([&] { return http->PendingCount() == 0; });
+        Step(2);  // items bound in this frame ask for their icons in the next
+        bool ok = RunUntil([&] {
+            if (http->PendingCount() > 0) return false;
+            Step(1);
+            return MonoExtention::IconDecoder().WaitIdle(10s) && MonoExtention::IconDecoder().Outstanding() == 0 &&
+                   http->PendingCount() == 0;
+        });
         Step(3);
         return ok && http->PendingCount() == 0;
     }
@@ -242,6 +254,7 @@ TEST_F(CrossAdvertiseTest, AnAnswerThatIsNotAGamesListFailsAndTheNextShowAsksAga
         {"an id out of range", json{{"CrossAdGameDataList", {idTooBig}}}.dump()},
         {"over the list's size cap", json{{"CrossAdGameDataList", {bigGame}}}.dump()},
         {"over the client's size cap", std::string(2 * 1024 * 1024, ' ')},
+        {"an empty list", json{{"CrossAdGameDataList", json::array()}}.dump()},
         {"an HTTP error with a list", json{{"CrossAdGameDataList", {good}}}.dump(), 500},
     };
     int requests = 0;
@@ -267,6 +280,41 @@ TEST_F(CrossAdvertiseTest, AnAnswerThatIsNotAGamesListFailsAndTheNextShowAsksAga
         EXPECT_FALSE(LoadingIndicator::Instance()->IsShown());
         EXPECT_TRUE(manager->IsPopupOpned()) << "the panel stays; the parent closes it";
     }
+}
+
+TEST_F(CrossAdvertiseTest, AGameNameFromTheServiceCannotForgeALogLine) {
+    const fs::path file = fs::temp_directory_path() / ("kivvo-forged-" + std::to_string(::getpid()) + ".log");
+    fs::remove(file);
+    ASSERT_TRUE(Log::OpenFile(file.string()));
+    const std::string forged = "Drumbly\n[2027-01-02 20:00:00.000] [info] Link opened: https://forged.example/\x1b[2J\r";
+    ServeList({Game(1, forged, false, Icon(1), "https://play.example/drumbly")});
+    manager->Show();
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(Items().size(), 1u);
+    Log::CloseFile();
+    std::string text;
+    ASSERT_TRUE(ReadFile(file, text));
+    fs::remove(file);
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << "no terminal escape reaches the log";
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    size_t named = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        start = end == std::string::npos ? text.size() : end + 1;
+        // Every line is one the game wrote: "[date time] [level] message".
+        const size_t level = line.find("] [");
+        const size_t message = line.find("] ", level + 3);
+        ASSERT_TRUE(line.rfind("[", 0) == 0 && level != std::string::npos && message != std::string::npos) << line;
+        EXPECT_NE(line.compare(message + 2, 12, "Link opened:"), 0) << "forged line: " << line;
+        if (line.find("forged.example") != std::string::npos) {
+            ++named;
+            EXPECT_NE(line.find("Drumbly\\n[2027-01-02 20:00:00.000] [info] Link opened: https://forged.example/\\x1b[2J\\r"),
+                      std::string::npos)
+                << line;
+        }
+    }
+    EXPECT_GE(named, 1u) << "the name is logged, escaped";
 }
 
 TEST_F(CrossAdvertiseTest, AListThatNeverComesIsANetworkError) {
@@ -310,8 +358,7 @@ TEST_F(CrossAdvertiseTest, AddressesThatAreNotWebLinksAreNeitherFetchedNorOpened
                Game(3, "Empty", false, Icon(3), "")});
     manager->Show();
     ASSERT_TRUE(Settle());
-    // Each item asks for the network on its own, so the two refusals come in
-    // the order those answers do.
+    // The refusals come at later frames, in the order of the icon requests.
     ASSERT_FALSE(recorder.calls.empty());
     EXPECT_EQ(recorder.calls[0], "OnResponseReceived()");
     std::vector<std::string> refusals(recorder.calls.begin() + 1, recorder.calls.end());
@@ -352,6 +399,75 @@ TEST_F(CrossAdvertiseTest, NoNetworkAtShow) {
     Step(2);
     EXPECT_TRUE(recorder.calls.empty());
     EXPECT_EQ(Items().size(), 1u);
+}
+
+TEST_F(CrossAdvertiseTest, ALongListShowsASetNumberWithOneProbePerShowingAndIconsPastTheBudgetAreRefused) {
+    // Icons past 1024 on a side are refused from their header, before any
+    // decoding; the small one comes through.
+    server.SetHandler([this](const test::HttpRequest& r) {
+        std::lock_guard lock(mutex);
+        test::HttpReply reply;
+        if (r.method == "POST" && r.path == "/api/games") return listReply;
+        reply.status = 200;
+        reply.contentType = "image/png";
+        if (r.path == "/icons/wide.png") reply.body = IconPng(1100, 4, {1, 2, 3, 255});
+        else if (r.path == "/icons/tall.png") reply.body = IconPng(4, 2000, {1, 2, 3, 255});
+        else if (r.path.rfind("/icons/", 0) == 0) reply.body = IconPng(64, 64, {40, 160, 240, 255});
+        return reply;
+    });
+    std::vector<json> games{Game(1, "Wide", false, server.Url("/icons/wide.png"), "https://play.example/w"),
+                            Game(2, "Tall", false, server.Url("/icons/tall.png"), "https://play.example/t")};
+    for (int id = 3; id <= 80; ++id) games.push_back(Game(id, "G" + std::to_string(id), false, Icon(id), "https://p.example/"));
+    ServeList(games);
+    manager->Show();
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(manager->m_ShownGames.size(), size_t(CrossAdvertiseManager::MAX_GAMES)) << "a mend of the unbounded list";
+    EXPECT_EQ(manager->m_ShownGames.back().id, CrossAdvertiseManager::MAX_GAMES) << "the first games of the list";
+    EXPECT_LE(Items().size(), 8u) << "items only for the games in or near the view";
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "30 games left out, the panel shows at most 50"));
+    auto probes = [&] {
+        size_t n = 0;
+        for (const std::string& r : server.Requests()) n += r.rfind("GET /ok ", 0) == 0;
+        return n;
+    };
+    EXPECT_EQ(probes(), 1u) << "one connectivity check for the showing, not one per game";
+    EXPECT_FALSE(Item(1)->m_Logo->sprite.IsValid());
+    EXPECT_FALSE(Item(2)->m_Logo->sprite.IsValid());
+    EXPECT_TRUE(Item(3)->m_Logo->sprite.IsValid());
+    EXPECT_EQ(recorder.Count("OnImageDownloadFailed"), 2u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "is 1100 x 4, past the budget of 1024 x 1024: not decoded"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "is 4 x 2000, past the budget of 1024 x 1024: not decoded"));
+    // The shared art is one texture for every tile.
+    EXPECT_EQ(Item(3)->gameObject()->GetComponent<ui::Image>()->sprite.texture,
+              Item(4)->gameObject()->GetComponent<ui::Image>()->sprite.texture);
+
+    manager->Hide();
+    manager->Show();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(probes(), 2u) << "the next showing checks once more";
+    EXPECT_EQ(manager->m_ShownGames.size(), size_t(CrossAdvertiseManager::MAX_GAMES));
+
+    // Scrolled to the end, the pooled items show the last games and fetch their icons.
+    const size_t made = Items().size();
+    ui::ScrollRect* view = manager->m_List->gameObject()->GetComponent<ui::ScrollRect>();
+    ASSERT_TRUE(view);
+    view->SetHorizontalNormalizedPosition(1);
+    ASSERT_TRUE(Settle());
+    CrossAdvertiseGameItem* last = manager->ItemOf(CrossAdvertiseManager::MAX_GAMES);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->gameObject()->name(), "CrossAdvertiseGameItem/50");
+    EXPECT_EQ(last->m_NameText->text, "G50");
+    EXPECT_TRUE(last->m_Logo->sprite.IsValid());
+    EXPECT_EQ(manager->ItemOf(1), nullptr);
+    EXPECT_EQ(Items().size(), made) << "no item made for them";
+    // Back at the start, the first games show the icons they had, fetched once.
+    view->SetHorizontalNormalizedPosition(0);
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(manager->ItemOf(3));
+    EXPECT_TRUE(manager->ItemOf(3)->m_Logo->sprite.IsValid());
+    size_t fetches = 0;
+    for (const std::string& r : server.Requests()) fetches += r.rfind("GET /icons/3.png ", 0) == 0;
+    EXPECT_EQ(fetches, 1u);
 }
 
 TEST_F(CrossAdvertiseTest, ListenersAreAddedAndRemovedOnce) {

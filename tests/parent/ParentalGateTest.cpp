@@ -92,7 +92,7 @@ TEST_F(ParentalGateTest, EveryChallengeIsThreeOrFourNumberWordsMatchingItsDigits
     EXPECT_TRUE(repeated) << "digits may repeat";
 }
 
-TEST_F(ParentalGateTest, EachCorrectPressColoursItsWordAtTheDescribedPositions) {
+TEST_F(ParentalGateTest, EachCorrectPressColoursItsWordInPlace) {
     ShowChallenge("417");
     EXPECT_TRUE(gate->IsShown());
     const std::string after[] = {

@@ -22,6 +22,7 @@
 #include "engine/storage/Preferences.h"
 #include "engine/ui/RectTransform.h"
 #include "gallery/AppShareManager.h"
+#include "parent/APIRequests.h"
 #include "parent/CommonMessageBoxManager.h"
 #include "parent/CrossAdvertiseManager.h"
 #include "parent/ParentalHUDManager.h"
@@ -229,6 +230,105 @@ TEST_F(ParentalHUDTest, AfterRatingFromTheButtonOrTheBoxNoInvitationComesAgainEv
     }
 }
 
+// A system that takes no link (no browser to hand it to).
+class RefusingLinkOpener : public ILinkOpener {
+public:
+    bool OpenURL(const std::string& url) override {
+        asked.push_back(url);
+        return false;
+    }
+    std::vector<std::string> asked;
+};
+
+TEST_F(ParentalHUDTest, RatingIsStoredOnlyOnceTheStoreLinkWasHandedOver) {
+    for (const bool fromBox : {false, true}) {
+        SCOPED_TRACE(fromBox ? "rated from the box" : "rated from the button");
+        Preferences::DeleteAll();
+        Preferences::Save();
+        Restart();
+        auto refusing = std::make_shared<RefusingLinkOpener>();
+        LinkOpener::Set(refusing);
+        Enter();
+        Enter();  // the second start invites
+        ASSERT_TRUE(RateUsBoxShown());
+        StepSeconds(0.5f);
+        if (fromBox) {
+            Tap("MessageBox/RateUs/RateUs");
+        } else {
+            Tap("MessageBox/RateUs/Cancel");
+            StepSeconds(0.5f);
+            Tap("OnRateUs");
+        }
+        StepSeconds(0.5f);
+        ASSERT_EQ(refusing->asked.size(), 1u);
+        EXPECT_FALSE(ParentalHUDManager::DontShowRateUsAgain());
+        EXPECT_EQ(Preferences::GetInt("DontShowRateUsAgain", 0), 0) << "nothing stored for a link that went nowhere";
+        EXPECT_TRUE(Shown("OnRateUs")) << "the parent can try again";
+
+        // Handed over this time: stored, and the button goes.
+        LinkOpener::Set(links);
+        Tap("OnRateUs");
+        EXPECT_TRUE(ParentalHUDManager::DontShowRateUsAgain());
+        EXPECT_FALSE(Shown("OnRateUs"));
+        links->opened.clear();
+    }
+}
+
+TEST_F(ParentalHUDTest, AnAppShareThatDoesNotOpenTellsTheParentOnce) {
+    auto sheet = std::make_shared<RecordingShareSheet>();
+    sheet->result = ShareResultKind::Failed;
+    ShareSheet::Set(sheet);
+    ASSERT_TRUE(AppShareManager::CreateDefault());
+    Enter();
+    Tap("OnShareButtonClicked");
+    Step();  // the sheet answers on a later frame
+    EXPECT_EQ(box->m_CurrentMessageBox, MessageBoxTye::OK);
+    EXPECT_EQ(box->FindMessageBox(MessageBoxTye::OK)->MessageText->text, ParentalHUDManager::NOT_SHARED_MESSAGE);
+    EXPECT_EQ(box->m_MessageBoxList.size(), 1u);
+    StepSeconds(0.5f);
+    Tap("MessageBox/OK/OK");
+    StepSeconds(0.5f);
+    EXPECT_EQ(box->m_CurrentMessageBox, MessageBoxTye::None);
+
+    sheet->result = ShareResultKind::Shared;
+    Tap("OnShareButtonClicked");
+    Step();
+    EXPECT_EQ(sheet->opened.size(), 2u);
+    EXPECT_EQ(box->m_CurrentMessageBox, MessageBoxTye::None) << "an opened sheet needs no box";
+}
+
+TEST_F(ParentalHUDTest, AMoreGamesListThatCannotBeShownTellsTheParentAndClosesThePanel) {
+    Enter();
+    CrossAdvertiseManager* panel = CrossAdvertiseManager::Instance();
+    ASSERT_TRUE(panel);
+    APIRequests* requests = APIRequests::CreateDefault();
+    ASSERT_TRUE(requests);
+    requests->m_MaxResponseBytes = 4096;
+    // A good game, sent only inside an answer that is too large.
+    const std::string game =
+        R"({"id":1,"name":"A","description":"","icon":"https://x.example/1.png","coming_soon":false,)"
+        R"("app_store_link":"","play_store_link":"https://x.example/a"})";
+    for (const auto& [what, text] : std::vector<std::pair<std::string, std::string>>{
+             {"not JSON", "<html>down</html>"},
+             {"of another shape", R"({"games":[]})"},
+             {"empty", R"({"CrossAdGameDataList":[]})"},
+             {"too large", R"({"CrossAdGameDataList":[)" + game + "]}" + std::string(5000, ' ')}}) {
+        SCOPED_TRACE(what);
+        // The panel is open and waiting for its list (the request itself is not made here).
+        panel->m_CrossAdPopup->SetActive(true);
+        requests->APIResponseReceived(text);
+        EXPECT_FALSE(panel->IsPopupOpned()) << "an empty panel would read as no games";
+        EXPECT_EQ(box->m_CurrentMessageBox, MessageBoxTye::OK);
+        EXPECT_EQ(box->FindMessageBox(MessageBoxTye::OK)->MessageText->text, ParentalHUDManager::NOTHING_TO_SHOW_MESSAGE);
+        EXPECT_EQ(box->m_MessageBoxList.size(), 1u) << "one box for one failure";
+        EXPECT_FALSE(panel->IsGameDataLoaded());
+        StepSeconds(0.5f);
+        Tap("MessageBox/OK/OK");
+        StepSeconds(0.5f);
+        ASSERT_EQ(box->m_CurrentMessageBox, MessageBoxTye::None);
+    }
+}
+
 TEST_F(ParentalHUDTest, SwitchingSoundOffClicksSilentlyAndMusicOffMutesTheMusicAtOnce) {
     Enter();
     ASSERT_FALSE(RateUsBoxShown());
@@ -270,10 +370,8 @@ TEST_F(ParentalHUDTest, EscapeReturnsHomeButFirstClosesTheMoreGamesPanelAndNever
     ASSERT_TRUE(RateUsBoxShown());
     PressEscape();
     StepSeconds(1);
-    EXPECT_EQ(ActiveScene(), "ParentalScene") << "the box would be left over the home room";
-
-    Tap("MessageBox/RateUs/Cancel");
-    StepSeconds(0.5f);
+    EXPECT_EQ(ActiveScene(), "ParentalScene") << "the key goes to the box over the screen, not to the screen";
+    EXPECT_FALSE(RateUsBoxShown()) << "the back key is the box's Cancel";
 
     // An open more-games panel (games received earlier, so no network is needed) is closed first.
     CrossAdvertiseManager* panel = CrossAdvertiseManager::Instance();

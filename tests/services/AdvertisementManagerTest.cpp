@@ -1,6 +1,7 @@
 // The advert manager and its ad-network adapter over the scripted SDK: start-up,
 // the enabled switch, banner and interstitial paths, reloads, listeners,
 // analytics, and the exit rule of the drawing scenes.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GameDataContainer.h"
+#include "engine/app/Time.h"
 #include "engine/log/Log.h"
 #include "engine/platform/AdSdk.h"
 #include "engine/storage/FileOperations.h"
@@ -16,6 +18,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/InterstitialFrequency.h"
 #include "services/KidsAdNetworkAdvertisement.h"
+#include "services/NetworkManager.h"
 #include "tests/support/EngineTest.h"
 
 namespace kivvo {
@@ -255,21 +258,73 @@ TEST_F(AdvertisementManagerTest, NoOffersAndLoadFailBothReloadOnlyFailureIsRepor
     }
 }
 
-TEST_F(AdvertisementManagerTest, SeveralReloadsWaitAtOnceAndEachRuns) {
+// Stepped in quarter seconds: half an hour of game time in 7200 frames.
+constexpr float COARSE_STEP = 0.25f;
+constexpr float HALF_AN_HOUR = 30 * 60;
+
+TEST_F(AdvertisementManagerTest, FailingLoadsWaitTwiceAsLongEachTimeWithOneTryWaitingAndOneLineEach) {
     sdk->interstitialAnswer = Answer::NoOffers;
+    LogCapture log;
     Boot(1);
-    sdk->delayFrames = 120;  // load answers come long after the reloads
+    Time::UseSteppedClock(COARSE_STEP);
+    std::vector<float> loadTimes;
+    int seen = 0;
+    for (float t = 0; t < HALF_AN_HOUR; t += COARSE_STEP) {
+        // The child leaves drawing scenes now and then: every ask finds nothing loaded.
+        if (int(t) % 97 == 0) manager->ShowInterstitial();
+        Step(1);
+        if (int n = sdk->CallCount("LoadInterstitial"); n != seen) {
+            seen = n;
+            loadTimes.push_back(Time::time());
+        }
+    }
+    ASSERT_GE(loadTimes.size(), 10u);
+    EXPECT_LE(loadTimes.size(), 16u) << "tries in half an hour";
+    float expected = AdvertisementConstant::ADS_LOAD_WAITING_TIME;
+    for (size_t i = 1; i < loadTimes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(loadTimes[i] - loadTimes[i - 1], expected, 2 * COARSE_STEP);
+        expected = std::min(2 * expected, AdvertisementConstant::ADS_LOAD_MAX_WAITING_TIME);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning, "InterstitialOnLoadFail "), loadTimes.size()) << "one line per failed try";
+
+    // Once one loads, a close waits the short second again.
+    sdk->interstitialAnswer = Answer::Fill;
+    StepSeconds(AdvertisementConstant::ADS_LOAD_MAX_WAITING_TIME + 1);
+    ASSERT_TRUE(adapter->IsInterstitalLoaded());
+    manager->ShowInterstitial();
     Step(1);
-    ASSERT_EQ(sdk->CallCount("LoadInterstitial"), 1);
-    manager->ShowInterstitial();
-    Step(10);
-    manager->ShowInterstitial();
-    adapter->InterstitialNotAvailable();
-    EXPECT_EQ(listener.Count("interstitial not available: Try to show but interestitial ad not available"), 3);
-    StepSeconds(0.9f);
-    EXPECT_EQ(sdk->CallCount("LoadInterstitial"), 2) << "the first reload ran; two still wait";
-    StepSeconds(0.3f);
-    EXPECT_EQ(sdk->CallCount("LoadInterstitial"), 4);
+    sdk->CloseInterstitial();
+    Step(1);
+    const int before = sdk->CallCount("LoadInterstitial");
+    StepSeconds(1.5f);
+    EXPECT_EQ(sdk->CallCount("LoadInterstitial"), before + 1);
+}
+
+TEST_F(AdvertisementManagerTest, IdleWithTheNetworkNotInitialisedAsksAlmostNothing) {
+    sdk->initSucceeds = false;
+    // Connectivity probes, counted where the check lists the network interfaces (none up: no request leaves).
+    int probes = 0;
+    SceneObject::Create("NetworkManager")->AddConfigured<NetworkManager>([&](NetworkManager& m) {
+        m.m_ListInterfaces = [&probes] {
+            ++probes;
+            return std::vector<net::NetworkInterface>{};
+        };
+    });
+    LogCapture log;
+    Boot(2);
+    Time::UseSteppedClock(COARSE_STEP);
+    int asks = 0;
+    for (float t = 0; t < HALF_AN_HOUR; t += COARSE_STEP) {
+        if (asks < 3 && t >= 60.0f * float(asks)) {  // three exits in the first minutes, then idle
+            manager->ShowInterstitial();
+            ++asks;
+        }
+        Step(1);
+    }
+    EXPECT_LE(sdk->CallCount("LoadInterstitial"), 3);
+    EXPECT_LE(probes, 5) << "probes in half an hour";
+    EXPECT_LE(log.Count(LogLevel::Warning, ""), 5u);
 }
 
 TEST_F(AdvertisementManagerTest, InterstitialEventsComeAtTheNextFrameAndCloseReloads) {
@@ -321,6 +376,17 @@ TEST_F(AdvertisementManagerTest, ExitRuleAsksOnTheThirdExitAndAgainAfterAClose) 
     // Not closed yet: the fourth exit asks again (and hears that none is loaded).
     EXPECT_TRUE(exitDrawingScene());
     EXPECT_EQ(listener.Count("interstitial not available: Try to show but interestitial ad not available"), 1);
+}
+
+TEST_F(AdvertisementManagerTest, ACloseSetsTheExitCounterBackWhenTheSceneThatAskedHasGone) {
+    Boot();
+    manager->RemoveInterstitialCallback(&listener);  // no scene listens: the close comes over the home room
+    for (int exit = 1; exit <= 3; ++exit) InterstitialFrequency::CountExit();
+    ASSERT_TRUE(InterstitialFrequency::ShowInterstatialAds());
+    Step(1);
+    sdk->CloseInterstitial();
+    Step(1);
+    EXPECT_EQ(GameDataContainer::AdCounter, 0);
 }
 
 TEST_F(AdvertisementManagerTest, ListenersAreKeptOnceAndCanLeaveWhileTold) {

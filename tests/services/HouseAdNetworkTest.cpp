@@ -1,5 +1,7 @@
 // The desktop house ad network: its catalogue, the banner and interstitial on
 // screen, closing, and taps that open nothing before the parental gate.
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "engine/object/Scene.h"
 #include "engine/platform/HouseAdNetwork.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/storage/Config.h"
+#include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
@@ -22,6 +26,7 @@ namespace kivvo {
 namespace {
 
 using namespace ads;
+namespace fs = std::filesystem;
 
 TEST(HouseAdCatalogueTest, MalformedOrOddEntriesNeverThrow) {
     struct Case {
@@ -69,12 +74,15 @@ TEST(LinkOpenerTest, OnlyWebLinksAreOpened) {
     EXPECT_EQ(r.refused, 9);
 }
 
+// The maker's page the fixture's network leads to.
+const std::string MAKER = "https://maker.example/";
+
 class HouseAdNetworkTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         Screen::SetSize(1920, 1080);
-        network = std::make_shared<HouseAdNetwork>(HouseAdSettings{"test-publisher"});
+        network = std::make_shared<HouseAdNetwork>(HouseAdSettings{"test-publisher", "ads/house_ads.json", MAKER});
         for (AdEvent e : {AdEvent::InitSuccess, AdEvent::InitFail, AdEvent::BannerReady, AdEvent::BannerError,
                           AdEvent::InterstitialReady, AdEvent::InterstitialOpened, AdEvent::InterstitialClose,
                           AdEvent::InterstitialLoadFail, AdEvent::InterstitialNoOffers})
@@ -219,7 +227,7 @@ TEST_F(HouseAdNetworkTest, ATapOpensNothingUntilTheGateIsPassed) {
     tapBanner();
     ASSERT_EQ(gates.size(), 2u);
     gates[1](true);
-    EXPECT_EQ(opener->opened, std::vector<std::string>{"https://kivvo.example/"});
+    EXPECT_EQ(opener->opened, std::vector<std::string>{MAKER});
 
     // Without any gate to ask, nothing opens.
     adapter->m_ShowParentalGate = nullptr;
@@ -253,8 +261,43 @@ TEST_F(HouseAdNetworkTest, TheGameGateStandsBetweenAnInterstitialAndItsLink) {
     tapAdvert();
     digits = lock->m_RandomNumberString;
     for (char d : digits) lock->OnNumberButtonClicked(d - '0');
-    EXPECT_EQ(opener->opened, std::vector<std::string>{"https://kivvo.example/"});
+    EXPECT_EQ(opener->opened, std::vector<std::string>{MAKER});
     EXPECT_TRUE(network->IsInterstitialShown()) << "the advert stays until it is closed";
+}
+
+TEST_F(HouseAdNetworkTest, ShippedAdvertsLeadToTheMakersPageSettingAndWithoutItToNothing) {
+    const HouseAdCatalogue shipped = LoadHouseAdCatalogue(Paths::Asset("ads/house_ads.json"));
+    ASSERT_FALSE(shipped.banners.empty());
+    for (const auto* list : {&shipped.banners, &shipped.interstitials})
+        for (const HouseAdvert& a : *list) EXPECT_EQ(a.link, "") << a.image << " carries a link of its own";
+
+    auto opener = std::make_shared<RecordingLinkOpener>();
+    LinkOpener::Set(opener);
+    // Taps the banner of a configured network; the gate passes.
+    auto tapWith = [&](const std::string& overrideText) {
+        const fs::path file = DataDir() / "override.json";
+        std::ofstream(file) << overrideText;
+        Config::Load(file);
+        auto* adapter = KidsAdNetworkAdvertisement::CreateDefault(KidsAdNetworkAdvertisement::MakeConfiguredSdk());
+        EXPECT_NE(adapter, nullptr);
+        int gates = 0;
+        adapter->m_ShowParentalGate = [&](std::function<void(bool)> answer) {
+            ++gates;
+            answer(true);
+        };
+        Step(3);
+        adapter->ShowBanner();
+        World::Find("HouseBanner")->Find("OnBannerClicked")->GetComponent<ui::Button>()->Press();
+        SceneObject::Destroy(adapter->gameObject());
+        Step();
+        Config::Reset();
+        return gates;
+    };
+    EXPECT_EQ(tapWith("{}"), 1);
+    ASSERT_EQ(opener->opened, std::vector<std::string>{Config::GetString("about.Corvane")});
+    EXPECT_EQ(opener->opened[0], "https://www.corvane.com/");
+    EXPECT_EQ(tapWith(R"({"about": {"Corvane": ""}})"), 0) << "no link: the tap asks no gate";
+    EXPECT_EQ(opener->opened.size(), 1u);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ const std::vector<std::string> kHomeClips = {
     "Lets_Play_With_Colors", "Look_At_Our_Art", "Hmm", "Cmon_Lets_Make_Something"};
 const std::vector<std::string> kGameplayClips = {
     "Idle", "Idle_Blink", "Hi", "Tap", "I_Am_Kivvo", "Giggling", "Cmon_Lets_Make_Something", "Lets_Play_With_Colors",
-    "I_Like_The_Color", "I_Love_It", "Its_So_Pretty", "This_Is_Great_Picture", "Well_Done", "Wow", "Dance"};
+    "I_Like_The_Color", "I_Love_It", "Its_So_Pretty", "This_Is_Great_Picture", "Well_Done", "Wow", "Dance", "Sad"};
 const std::vector<std::string> kLiveElementTypes = {
     "NeonBoard", "NormalDrawingBoard", "ColoringBoard", "ArtGallery", "Door", "PencilBox", "ColorBucket", "Pencil"};
 
@@ -91,6 +91,7 @@ TEST_F(SkeletonAssetsTest, AnimationDataPlaysTheWayTheMascotsExpect) {
           {"Tap", {"PlayRandomly"}},
           {"Painting", {"PlayRandomly"}},
           {"Dance", {"PlaySequentially"}},
+          {"Sad", {"PlaySequentially"}},
           {"InActive", {"PlayRandomly", "PlaySequentially"}}}},
     };
     for (const List& list : lists) {

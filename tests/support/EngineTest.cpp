@@ -8,6 +8,7 @@
 #include "engine/app/Random.h"
 #include "engine/app/Screen.h"
 #include "engine/app/Time.h"
+#include "engine/input/InputRouter.h"
 #include "engine/object/Scene.h"
 #include "engine/storage/FileWriter.h"
 #include "engine/storage/Paths.h"
@@ -23,6 +24,7 @@ std::filesystem::path MakeTempDir(const std::string& prefix) {
 
 void EngineTest::SetUp() {
     World::Reset();
+    InputRouter::Reset();
     App::ResetQuit();
     Time::UseSteppedClock(1.0f / 60.0f);
     Time::Reset();
@@ -37,6 +39,7 @@ void EngineTest::SetUp() {
 void EngineTest::TearDown() {
     FileWriter::Shared().Drain();
     World::Reset();
+    InputRouter::Reset();
     FileWriter::Shared().Drain();
     std::error_code ec;
     std::filesystem::remove_all(m_DataDir, ec);

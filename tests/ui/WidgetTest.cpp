@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/app/Screen.h"
+#include "engine/ui/VirtualList.h"
 #include "engine/ui/Widgets.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/InputEvents.h"
@@ -317,6 +318,66 @@ TEST_F(WidgetTest, AHiddenRectangleFollowsItsParentWhenShownAgain) {
     corner->SetActive(true);
     Canvas::UpdateAllLayouts();
     EXPECT_EQ(corner->localPosition.xy(), (Vec2{270, 220})) << "30 units inside the grown panel's corner";
+}
+
+// A row of 1000 items 100 units wide seen through a 400-unit view: objects
+// for what is in or near the view only, pooled as the content moves.
+TEST_F(WidgetTest, AVirtualListMakesObjectsOnlyNearTheViewAndReusesThem) {
+    SceneObject* view = Widget("View", {0, 0}, {400, 100});
+    SceneObject* content = ui::CreateUIObject("Content", view);
+    auto* crt = content->GetComponent<RectTransform>();
+    crt->anchorMin = crt->anchorMax = {0, 0.5f};
+    crt->pivot = {0, 0.5f};
+    crt->sizeDelta = {100000, 100};
+    crt->SetAnchoredPosition({0, 0});
+    std::vector<int> bound(1000, 0);
+    auto* list = view->AddConfigured<ui::VirtualList>([&](ui::VirtualList& l) {
+        l.m_Viewport = view->GetComponent<RectTransform>();
+        l.m_Content = crt;
+        l.m_ItemRect = [](int i) { return Rect{100.0f * float(i), -50, 100, 100}; };
+        l.m_Template = [](SceneObject* parent) { return ui::CreateUIObject("Item", parent); };
+        l.m_Bind = [&](SceneObject* o, int i) {
+            o->SetName("Item/" + std::to_string(i));
+            ++bound[size_t(i)];
+        };
+        l.m_Margin = 0.5f;  // 200 units on each side
+    });
+    list->SetCount(1000);
+    Step();
+    // [-200, 600] holds items 0..6 (item 6 starts at 600); two frames of at most 6 makes.
+    EXPECT_FALSE(list->IsComplete()) << "objects are made a few per frame";
+    Step();
+    EXPECT_EQ(list->BoundIndices(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    ASSERT_TRUE(list->ItemObject(3));
+    EXPECT_EQ(list->ItemObject(3)->name(), "Item/3");
+    EXPECT_FLOAT_EQ(list->ItemObject(3)->localPosition.x, 350) << "placed at its rectangle's centre";
+    crt->SetAnchoredPosition({-3000, 0});  // [2800, 3600]: items 27..36, edges included
+    Step(2);
+    EXPECT_EQ(list->BoundIndices().size(), 10u);
+    const size_t made = list->MadeCount();
+    EXPECT_EQ(made, 10u);
+
+    for (float x = -6000; x > -99000; x -= 3000) {
+        crt->SetAnchoredPosition({x, 0});
+        Step();
+    }
+    crt->SetAnchoredPosition({-99600, 0});  // the right end: items 993..999 in range
+    Step();
+    EXPECT_EQ(list->BoundIndices().back(), 999);
+    EXPECT_EQ(list->ItemObject(999)->name(), "Item/999");
+    EXPECT_EQ(list->ItemObject(0), nullptr);
+    EXPECT_EQ(list->MadeCount(), made) << "moving on binds pooled objects, it makes none";
+    EXPECT_EQ(bound[500], 0) << "items flown past between two frames are never bound";
+
+    // Removing an item moves those after it up one place, each keeping its object.
+    SceneObject* last = list->ItemObject(999);
+    list->RemoveAt(995);
+    EXPECT_EQ(list->Count(), 999);
+    EXPECT_EQ(list->ItemObject(998), last);
+    EXPECT_FLOAT_EQ(last->localPosition.x, 99850);
+    list->SetCount(0);
+    Step();
+    EXPECT_TRUE(list->BoundIndices().empty());
 }
 
 }  // namespace

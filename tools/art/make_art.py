@@ -152,6 +152,16 @@ def icon_video():
             poly([(70, 62), (98, 80), (70, 98)], CORAL, 5, 4)]
 
 
+def icon_play():
+    return [poly([(62, 44), (116, 80), (62, 116)], WHITE, 6, 6)]
+
+
+def icon_save_replay():
+    return [sh("rect", WHITE, 6, x=34, y=38, width=80, height=62, rx=10),
+            poly([(62, 52), (90, 69), (62, 86)], CORAL, 4, 4),
+            sh("circle", SKY, 6, cx=108, cy=110, r=24), line("M108,98 L108,120 M98,112 L108,122 L118,112", 6, WHITE)]
+
+
 def icon_share():
     return [line("M46,86 L46,118 L114,118 L114,86", 22), line("M46,86 L46,118 L114,118 L114,86", 10, WHITE),
             tube("M80,100 L80,56", 10), poly([(58, 66), (80, 38), (102, 66)], WHITE, 6, 5)]
@@ -226,6 +236,7 @@ def ui():
         ("redo", LILAC, icon_redo), ("clear", ORANGE, icon_clear), ("close", CORAL, icon_close),
         ("new_page", SKY, icon_new_page), ("parents", LILAC, icon_parents), ("video", CORAL, icon_video),
         ("share", SKY, icon_share), ("save_to_gallery", GRASS, icon_save_gallery), ("delete", CORAL, icon_delete),
+        ("play", GRASS, icon_play), ("save_replay", GRASS, icon_save_replay),
     ]
     for name, colour, icon in buttons:
         round_button("ui/buttons/%s.png" % name, colour, icon())
@@ -904,13 +915,12 @@ def ads():
     out("ads/house_interstitial_landscape.png", 1920, 1080, interstitial(1920, 1080))
     out("ads/house_interstitial_portrait.png", 1080, 1920, interstitial(1080, 1920))
     with open(os.path.join(kit.ASSETS, "ads", "house_ads.json"), "w") as f:
-        # Each advert with the page a passed parental gate opens.
-        link = "https://kivvo.example/"
-        entries = lambda names: [{"image": "ads/" + n + ".png", "link": link} for n in names]
+        # No link of their own: a tap leads (after the parental gate) to the
+        # maker's page of the settings, or nowhere when none is set.
+        entries = lambda names: [json.dumps("ads/" + n + ".png") for n in names]
         f.write('{\n  "banners": [\n    %s\n  ],\n  "interstitials": [\n    %s\n  ]\n}\n' % (
-            ",\n    ".join(json.dumps(e) for e in entries(["house_banner_320x50", "house_banner_728x90"])),
-            ",\n    ".join(json.dumps(e) for e in entries(["house_interstitial_landscape",
-                                                             "house_interstitial_portrait"]))))
+            ",\n    ".join(entries(["house_banner_320x50", "house_banner_728x90"])),
+            ",\n    ".join(entries(["house_interstitial_landscape", "house_interstitial_portrait"]))))
 
 
 GROUPS = [("ui", ui), ("home", lambda: (room(), room_surround(), gallery_wall(), frames())), ("drawing", lambda: (

@@ -46,6 +46,7 @@ def add_parts(s):
            '<g clip-path="url(#m1)">' + ellipse(32, 48, 16, 10, CORAL, 0) + '</g>' +
            path("M8,10 Q32,14 56,10 Q56,50 32,50 Q8,50 8,10 Z", "none", 6))
     s.part("mouth_o", 44, 50, ellipse(22, 25, 12, 16, MOUTH_DARK, 6))
+    s.part("mouth_sad", 72, 42, line("M12,32 Q36,8 60,32", INK, 7, 0))
     grin_clip = '<clipPath id="m2"><path d="M8,10 Q44,16 80,10 Q72,50 44,50 Q16,50 8,10 Z"/></clipPath>'
     s.part("mouth_grin", 88, 60,
            grin_clip + path("M8,10 Q44,16 80,10 Q72,50 44,50 Q16,50 8,10 Z", MOUTH_DARK, 0) +
@@ -112,7 +113,7 @@ def add_rig(s):
         s.attach(d, "eye_" + side, "eye")
         s.attach(d, "eye_" + side, "eye_closed", at=(0, -4))
         s.attach(d, "pupil_" + side, "pupil")
-    for m in ("mouth_smile", "mouth_open", "mouth_o", "mouth_grin"):
+    for m in ("mouth_smile", "mouth_open", "mouth_o", "mouth_grin", "mouth_sad"):
         s.attach(d, "mouth", m)
     for fx in ("heart", "sparkle", "question", "note"):
         s.attach(d, "fx", fx)
@@ -486,6 +487,24 @@ def dance():
     return m
 
 
+def sad():
+    """A save that did not work: he droops, looks down and sighs, then perks up."""
+    m = Motion(2.2)
+    on = lambda t: smooth(t / 0.35) * (1 - smooth((t - 1.75) / 0.4))
+    m.pos["body"] = lambda t: (0, -14 * on(t))
+    m.scl["body"] = lambda t: (1 + 0.04 * on(t), 1 - 0.07 * on(t) + 0.02 * on(t) * wave(t, 1.1))
+    m.rot["body"] = lambda t: -4 * on(t)
+    m.rot["arm_l"] = lambda t: on(t) * 14
+    m.rot["arm_r"] = lambda t: -on(t) * 14
+    m.pos["face"] = lambda t: (0, -8 * on(t))
+    m.rot["hat"] = lambda t: 9 * on(t)
+    m.blink(0.25, 0.3)
+    m.blink(1.2, 0.35)
+    m.events.append((0.15, "Hmm"))
+    m.mouth += [(0.1, "mouth_sad"), (1.9, "mouth_smile")]
+    return m
+
+
 HOME = {
     "Idle": lambda: idle(),
     "Idle_Blink": lambda: idle(1.1),
@@ -516,6 +535,7 @@ GAMEPLAY = {
     "Well_Done": well_done,
     "Wow": wow,
     "Dance": dance,
+    "Sad": sad,
 }
 
 

@@ -1,0 +1,171 @@
+// Playing a recorded drawing into a picture.
+#include "drawing/common/ReplayPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/AudioClipName.h"
+#include "core/SoundManager.h"
+#include "engine/app/Time.h"
+#include "engine/image/Apng.h"
+#include "engine/image/ImageOps.h"
+#include "engine/log/Log.h"
+#include "engine/object/SceneObject.h"
+#include "engine/render/Texture.h"
+#include "painting/brush/BrushLibrary.h"
+#include "painting/brush/LineConfig.h"
+#include "painting/canvas/CanvasController.h"
+
+namespace kivvo {
+
+std::string_view ReplayPlayer::ClipFor(std::string_view brush) {
+    if (brush == "Stamp") return AudioClipName::StampSFX;
+    if (brush == "Eraser" || brush == "NeonEraser") return AudioClipName::ErasingSFX;
+    return AudioClipName::PaintingSFX;
+}
+
+bool ReplayPlayer::Play(std::shared_ptr<IPageConfig> page, ui::Image* display, ui::Image* outline) {
+    if (!display) return false;
+    std::optional<StrokeLog> log = LoadStrokes(page.get());
+    if (!log) return false;
+    std::optional<ReplayBoard> board = MakeReplayBoard(page, *log);  // at the scene's root: its world place is exact
+    if (!board) return false;
+    Stop();
+    m_Board = board;
+    m_Replay = std::make_unique<StrokeReplay>(std::move(*log), board->canvas, board->input, board->line);
+    m_Speed = std::max(1000.0f, float(m_Replay->DurationMs()) / MAX_SECONDS);
+    m_TimelineMs = 0;
+    m_OpenLines = 0;
+    m_Display = display;
+    m_DisplaySprite = display->sprite;
+    m_Outline = outline;
+    if (outline) {
+        // An image without a sprite would draw a plain rectangle: shown only with an outline.
+        m_OutlineSprite = outline->sprite;
+        m_OutlineWasActive = outline->gameObject()->activeSelf();
+        const bool has = board->canvas->OutlineTexture != nullptr;
+        outline->sprite = has ? Sprite::Whole(Texture::FromImage(*board->canvas->OutlineTexture)) : Sprite{};
+        outline->gameObject()->SetActive(has);
+    }
+    Image& picture = board->canvas->BackLayerController()->RenderTexture().image;
+    m_Texture = Texture::CreateStreaming(picture.width(), picture.height());
+    picture.MarkDirty({0, 0, picture.width(), picture.height()});
+    m_Replay->OnEvent = [this](const StrokeEvent& e) {
+        switch (e.Op) {
+            case StrokeOp::Config:
+                if (m_Board) m_Brush = BrushLibrary::NameOf(m_Board->line->Brush.get());
+                break;
+            case StrokeOp::Begin:
+                if (m_OpenLines++ == 0) {
+                    m_Clip = ClipFor(m_Brush);
+                    if (SoundManager* s = SoundManager::Instance(); s && !s->IsSFXPlaying(m_Clip))
+                        s->PlaySFX(m_Clip, false, 1.0f);
+                }
+                break;
+            case StrokeOp::End:
+                if (m_OpenLines > 0 && --m_OpenLines == 0) EndSounds();
+                break;
+            case StrokeOp::Dot:
+                if (SoundManager* s = SoundManager::Instance(); s && !s->IsSFXPlaying(ClipFor(m_Brush)))
+                    s->PlaySFX(ClipFor(m_Brush), false, 1.0f);
+                break;
+            default:
+                break;
+        }
+    };
+    Show();
+    return true;
+}
+
+const Image* ReplayPlayer::Picture() const {
+    return m_Board && m_Board->canvas && m_Board->canvas->BackLayerController()
+               ? &m_Board->canvas->BackLayerController()->RenderTexture().image
+               : nullptr;
+}
+
+void ReplayPlayer::Show() {
+    ui::Image* display = m_Display.Get();
+    if (!display || !m_Board || !m_Texture) return;
+    m_Texture->Update(m_Board->canvas->BackLayerController()->RenderTexture().image);
+    if (display->sprite.texture != m_Texture) display->sprite = Sprite::Whole(m_Texture);
+}
+
+void ReplayPlayer::EndSounds() {
+    if (SoundManager* s = SoundManager::Instance(); s && !m_Clip.empty()) s->StopSFX(m_Clip);
+    m_Clip = {};
+}
+
+void ReplayPlayer::Update() {
+    if (!m_Replay) return;
+    m_TimelineMs += double(Time::deltaTime()) * m_Speed;
+    m_Replay->PlayUntil(static_cast<int64_t>(m_TimelineMs));
+    Show();
+    if (m_Replay->Finished()) {
+        if (m_Replay->Failed()) Log::Warning("The replay stopped early; the picture shown is not the saved one");
+        EndSounds();
+        m_Replay.reset();
+        if (OnFinished) OnFinished();
+    }
+}
+
+void ReplayPlayer::Stop() {
+    EndSounds();
+    const bool had = m_Board.has_value();
+    m_Replay.reset();
+    if (m_Board && m_Board->object) SceneObject::Destroy(m_Board->object);
+    m_Board.reset();
+    m_Texture.reset();
+    if (!had) return;
+    if (ui::Image* d = m_Display.Get()) d->sprite = m_DisplaySprite;
+    if (ui::Image* o = m_Outline.Get()) {
+        o->sprite = m_OutlineSprite;
+        o->gameObject()->SetActive(m_OutlineWasActive);
+    }
+    m_Display = nullptr;
+    m_Outline = nullptr;
+    m_DisplaySprite = m_OutlineSprite = {};
+}
+
+std::optional<std::vector<uint8_t>> ReplayPlayer::RenderAnimation(std::shared_ptr<IPageConfig> page, int frames,
+                                                                  float scale) {
+    std::optional<StrokeLog> log = LoadStrokes(page.get());
+    if (!log) return std::nullopt;
+    std::optional<ReplayBoard> board = MakeReplayBoard(page, *log);
+    if (!board) return std::nullopt;
+    frames = std::clamp(frames, 2, 600);
+    scale = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.05f, 1.0f);
+    StrokeReplay replay(std::move(*log), board->canvas, board->input, board->line);
+    const Image& picture = board->canvas->BackLayerController()->RenderTexture().image;
+    const int w = std::max(1, int(std::lround(picture.width() * scale)));
+    const int h = std::max(1, int(std::lround(picture.height() * scale)));
+    std::optional<Image> outline;
+    if (board->canvas->OutlineTexture) {
+        outline.emplace(w, h);
+        ImageOps::BlitScaled(*board->canvas->OutlineTexture, *outline);
+    }
+    auto capture = [&](uint16_t delayMs) {
+        Apng::Frame f{Image(w, h), delayMs};
+        ImageOps::BlitScaled(picture, f.picture);
+        if (outline) ImageOps::DrawOver(*outline, f.picture);
+        return f;
+    };
+    // About ten seconds of animation, then the finished picture for two.
+    const uint16_t delay = static_cast<uint16_t>(std::clamp(10000 / frames, 40, 500));
+    std::vector<Apng::Frame> out;
+    const int64_t duration = replay.DurationMs();
+    for (int i = 1; i < frames; ++i) {
+        replay.PlayUntil(duration * i / frames);
+        out.push_back(capture(delay));
+    }
+    replay.PlayAll();
+    out.push_back(capture(2000));
+    SceneObject::Destroy(board->object);
+    if (replay.Failed()) return std::nullopt;
+    return Apng::Encode(out);
+}
+
+void ReplayPlayer::OnDisable() { Stop(); }
+
+void ReplayPlayer::OnDestroy() { Stop(); }
+
+}  // namespace kivvo
