@@ -81,6 +81,13 @@ ui::Button* AddButton(SceneObject* parent, const std::string& name, const std::s
     return button;
 }
 
+std::pair<float, float> RowCentres(float panelHeight, float header) {
+    constexpr float BOTTOM_MARGIN = 20;
+    const float top = panelHeight * 0.5f - header, bottom = -panelHeight * 0.5f + BOTTOM_MARGIN;
+    const float gap = std::max(0.0f, (top - bottom - 2 * ROW_HEIGHT) / 3);
+    return {top - gap - ROW_HEIGHT * 0.5f, bottom + gap + ROW_HEIGHT * 0.5f};
+}
+
 Row BuildRow(SceneObject* panel, const std::string& viewName, const std::string& contentName,
              const std::string& barName, float centreY, bool belt, int beltDirection) {
     Row row;
@@ -89,7 +96,7 @@ Row BuildRow(SceneObject* panel, const std::string& viewName, const std::string&
         auto* rt = view->GetComponent<RectTransform>();
         rt->anchorMin = {0, 0.5f};
         rt->anchorMax = {1, 0.5f};
-        rt->sizeDelta = {0, 420};
+        rt->sizeDelta = {0, ROW_HEIGHT};
         rt->SetAnchoredPosition({0, centreY});
     }
     // Clear, but it catches drags between the frames.
@@ -117,7 +124,7 @@ Row BuildRow(SceneObject* panel, const std::string& viewName, const std::string&
         auto* rt = content->GetComponent<RectTransform>();
         rt->anchorMin = rt->anchorMax = {0, 0.5f};
         rt->pivot = {0, 0.5f};
-        rt->sizeDelta = {2 * GalleryWall::ROW_PADDING, 420};
+        rt->sizeDelta = {2 * GalleryWall::ROW_PADDING, ROW_HEIGHT};
         rt->SetAnchoredPosition({0, 0});
     }
     row.content = content->GetComponent<RectTransform>();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Vec.h"
@@ -48,10 +49,15 @@ struct Row {
     RectTransform* content = nullptr;
     ConveyorBelt* belt = nullptr;
 };
+inline constexpr float ROW_HEIGHT = 420;
 // A row across the whole panel, its centre `centreY` reference units above
 // the panel's, with a scrollbar and (when asked) a belt under the frames.
 Row BuildRow(SceneObject* panel, const std::string& viewName, const std::string& contentName,
              const std::string& barName, float centreY, bool belt, int beltDirection);
+// Centres (reference units from the panel's) of the two rows on a panel of
+// `panelHeight`, below a header band of `header`: spread evenly over the
+// height, so a tall screen shows no empty band.
+std::pair<float, float> RowCentres(float panelHeight, float header);
 
 struct FrameParts {
     SceneObject* frame = nullptr;

@@ -87,8 +87,8 @@ void GalleryWall::OnDestroy() {
     m_Loader.reset();
 }
 
-void GalleryWall::LayoutRow(RectTransform* row, int count) {
-    if (row) row->SetWidth(2 * ROW_PADDING + FRAME_PITCH * float(std::max(0, count - 1)));
+void GalleryWall::LayoutRow(RectTransform* row, int count) const {
+    if (row) row->SetWidth(2 * ROW_PADDING + m_FramePitch * float(std::max(0, count - 1)));
 }
 
 GalleryFrame* GalleryWall::FrameOf(int index) const {
@@ -117,10 +117,9 @@ void GalleryWall::SetUpRow(Row& row, ui::ScrollRect* view, RectTransform* conten
         l.m_Viewport = view->gameObject()->GetComponent<RectTransform>();
         l.m_Content = content;
         // A frame is as wide as the pitch; rows scroll sideways only.
-        l.m_ItemRect = [](int k) {
-            return Rect{ROW_PADDING + FRAME_PITCH * (float(k) - 0.5f), -1e6f, FRAME_PITCH, 2e6f};
-        };
-        l.m_Place = [](SceneObject* frame, int k) { frame->localPosition.x = ROW_PADDING + FRAME_PITCH * float(k); };
+        const float pitch = m_FramePitch;
+        l.m_ItemRect = [pitch](int k) { return Rect{ROW_PADDING + pitch * (float(k) - 0.5f), -1e6f, pitch, 2e6f}; };
+        l.m_Place = [pitch](SceneObject* frame, int k) { frame->localPosition.x = ROW_PADDING + pitch * float(k); };
         l.m_Margin = 1.0f;
         l.m_Template = [make](SceneObject* parent) -> SceneObject* {
             GalleryFrame* f = make ? make(parent) : nullptr;

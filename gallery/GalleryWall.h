@@ -69,6 +69,8 @@ public:
     static constexpr float ROW_PADDING = 260;
 
     // --- scene set-up ---
+    // Canvas units between frames of this wall (the parents' frames carry a row of buttons).
+    float m_FramePitch = FRAME_PITCH;
     Handle<ui::ScrollRect> m_ScrollViewOne;
     Handle<ui::ScrollRect> m_ScrollViewTwo;
     Handle<RectTransform> m_RowOneScrollview;
@@ -87,7 +89,7 @@ public:
 
     IconLoader* Loader() const { return m_Loader.get(); }
     // Sizes a row to hold `count` frames side by side from its left end.
-    static void LayoutRow(RectTransform* row, int count);
+    void LayoutRow(RectTransform* row, int count) const;
 
     // Every picture of the wall, in creation order (shuffled); a deleted one
     // keeps its place here (and the others their names) but hangs no more.

@@ -5,7 +5,10 @@
 
 #include "core/MultiResolution.h"
 #include "engine/app/Screen.h"
+#include "core/Constants.h"
 #include "engine/object/SceneObject.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
@@ -22,37 +25,62 @@ namespace {
 constexpr int GALLERY_CANVAS_ORDER = 5;
 constexpr int VIEWER_CANVAS_ORDER = 20;
 
-// Keeps the rows' panel over the wall as the camera moves, and widens the
-// wall for screens wider than it while the camera is nearer the gallery
-// than the room (the room's surround shows there otherwise).
+// Keeps the rows' panel over the wall as the camera moves; lays the wall out
+// for screens of another shape than it.
+//  - Screens wider than the room: with the camera at the room, the wall (and
+//    the rows' panel) stand further right by the room's overhang, so none of
+//    the gallery shows beside the room; they come back to their place as the
+//    camera slides over, and stand there while it shows the gallery.
+//  - Near the gallery the wall is widened (never narrowed) to cover the view,
+//    its top edge (the sign) on the view's top edge, and it stands in front
+//    of the room, taking the taps meant for what of the room it covers.
 class ArtGalleryWallFollower : public Component {
 public:
     Handle<Camera> m_Camera;
     Handle<SceneObject> m_Panel;
     Handle<SceneObject> m_Wall;
+    Handle<BoxCollider2D> m_WallBlocker;
 
 protected:
     void LateUpdate() override {
         Camera* camera = m_Camera.Get();
         if (!camera) return;
-        const float galleryX = ArtGalleryManager::ART_GALLERY_CAMERA_X * MultiResolution::ScaleFactor;
+        const float scale = std::max(1e-6f, MultiResolution::ScaleFactor);
+        const float galleryX = ArtGalleryManager::ART_GALLERY_CAMERA_X * scale;
         const float camX = camera->gameObject()->position().x;
+        const float camY = camera->gameObject()->position().y;
+        const float visibleW = Screen::width() * camera->UnitsPerPixel();
+        const float visibleH = Screen::height() * camera->UnitsPerPixel();
+        // The wall is one room (2048 × 1152 pixels) as the gallery's distance from the room's centre is its width.
+        const float wallW = galleryX, wallH = galleryX * 1152.0f / 2048.0f;
+        // The rows' panel is as wide as the screen: it needs the whole overhang.
+        const float overhang = std::max(0.0f, visibleW - wallW);
+        const float travelled = galleryX > 0 ? std::clamp(camX / galleryX, 0.0f, 1.0f) : 1.0f;
+        const float wallX = galleryX + overhang * (1 - travelled);
+        const bool nearGallery = camX > galleryX / 2;
         if (SceneObject* panel = m_Panel.Get()) {
             const float unitsPerPixel = std::max(1e-6f, camera->UnitsPerPixel());
-            panel->SetPosition({Screen::width() / 2.0f + (galleryX - camX) / unitsPerPixel, Screen::height() / 2.0f,
+            panel->SetPosition({Screen::width() / 2.0f + (wallX - camX) / unitsPerPixel, Screen::height() / 2.0f,
                                 panel->position().z});
         }
-        if (SceneObject* wall = m_Wall.Get()) {
-            // The wall is one room (2048 × 1152 pixels before scaling) as the
-            // gallery's distance from the room's centre is its width.
-            const float wallWidth = galleryX, wallHeight = galleryX * 1152.0f / 2048.0f;
-            const float visibleW = Screen::width() * camera->UnitsPerPixel();
-            const float visibleH = Screen::height() * camera->UnitsPerPixel();
-            const bool nearGallery = camX > galleryX / 2;
-            const float cover = wallWidth > 0 ? std::max({1.0f, visibleW / wallWidth, visibleH / wallHeight}) : 1.0f;
-            wall->localScale = Vec3::One() * (nearGallery ? cover : 1.0f);
+        SceneObject* wall = m_Wall.Get();
+        if (!wall) return;
+        const float cover = wallW > 0 ? std::max({1.0f, visibleW / wallW, visibleH / wallH}) : 1.0f;
+        const float s = nearGallery ? cover : 1.0f;
+        wall->localScale = Vec3::One() * s;
+        const float top = camY + visibleH * 0.5f;
+        const float y = nearGallery && wallH * s > visibleH ? top - wallH * s * 0.5f : 0.0f;
+        wall->localPosition = {wallX / scale, y / scale, wall->localPosition.z};
+        if (auto* r = wall->GetComponent<SpriteRenderer>()) r->sortingOrder = nearGallery ? IN_FRONT_OF_THE_ROOM : BEHIND_THE_ROOM;
+        if (BoxCollider2D* blocker = m_WallBlocker.Get()) {
+            if (blocker->enabled() != nearGallery) blocker->SetEnabled(nearGallery);
         }
     }
+
+private:
+    static constexpr int BEHIND_THE_ROOM = -5;
+    // Over the live elements (their orders are below 2000).
+    static constexpr int IN_FRONT_OF_THE_ROOM = 5000;
 };
 
 }  // namespace
@@ -64,6 +92,11 @@ ArtGalleryManager* AddKidArtGallery(const KidArtGallerySetup& setup) {
     auto* wallSprite = wall->AddComponent<SpriteRenderer>();
     wallSprite->sprite = Sprite::Whole(Texture::LoadAsset("home/gallery_wall.png"), 100);
     wallSprite->sortingOrder = -5;
+    // In the gallery, the wall takes the taps of the room's things it covers.
+    wall->layer = Layers::NameToLayer(Constants::COLLISION_LAYER[0]);
+    auto* blocker = wall->AddComponent<BoxCollider2D>();
+    blocker->size = wallSprite->sprite.size();
+    blocker->SetEnabled(false);
 
     Canvas* canvas = GalleryLayout::CreatePixelCanvas("ArtGallery", GALLERY_CANVAS_ORDER);
     // As wide as the wall at least, so the belts run from one edge of it to the other.
@@ -123,6 +156,7 @@ ArtGalleryManager* AddKidArtGallery(const KidArtGallerySetup& setup) {
         f.m_Camera = setup.camera;
         f.m_Panel = panel;
         f.m_Wall = wall;
+        f.m_WallBlocker = blocker;
     });
 
     Handle<ArtGalleryManager> handle(manager);

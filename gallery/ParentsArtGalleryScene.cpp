@@ -18,24 +18,33 @@ namespace kivvo {
 namespace {
 constexpr Color WALL_COLOUR{0.93f, 0.90f, 1.0f, 1};
 constexpr float PARENT_FRAME_SCALE = 0.72f;
+// The save, share and delete buttons under each frame, in the frame's units
+// (scaled by PARENT_FRAME_SCALE): about 133 pixels across on a 1080-high screen.
+constexpr float FRAME_BUTTON = 185;
+constexpr float FRAME_BUTTON_STEP = FRAME_BUTTON + 12;
+// In the row's units: the frame's centre above the row's, the buttons' below.
+constexpr float FRAME_RISE = 88;
+constexpr float BUTTONS_Y = -112;
+constexpr float HEADER = 160;
 
 ParentFrame* MakeParentFrame(SceneObject* row, bool flipped) {
     GalleryLayout::FrameParts parts = GalleryLayout::BuildFrame(row, flipped, PARENT_FRAME_SCALE);
-    parts.frame->localPosition.y += 10;
+    // The frame high in its row, the buttons under it, clear of the row's scrollbar.
+    parts.frame->localPosition.y += FRAME_RISE;
     SceneObject* buttons = ui::CreateUIObject("Buttons", parts.frame);
     {
         auto* rt = buttons->GetComponent<RectTransform>();
-        rt->sizeDelta = {555, 110};
-        rt->SetAnchoredPosition({0, -265});
+        rt->sizeDelta = {4 * FRAME_BUTTON_STEP, FRAME_BUTTON};
+        rt->SetAnchoredPosition({0, (BUTTONS_Y - FRAME_RISE) / PARENT_FRAME_SCALE});
     }
     ui::Button* save = GalleryLayout::AddButton(buttons, "OnDownloadImage", "ui/buttons/save_to_gallery.png",
-                                                {0.5f, 0.5f}, {-202.5f, 0}, 110);
+                                                {0.5f, 0.5f}, {-1.5f * FRAME_BUTTON_STEP, 0}, FRAME_BUTTON);
     ui::Button* saveReplay = GalleryLayout::AddButton(buttons, "OnSaveReplay", "ui/buttons/save_replay.png",
-                                                      {0.5f, 0.5f}, {-67.5f, 0}, 110);
+                                                      {0.5f, 0.5f}, {-0.5f * FRAME_BUTTON_STEP, 0}, FRAME_BUTTON);
     ui::Button* share = GalleryLayout::AddButton(buttons, "OnShareImage", "ui/buttons/share.png", {0.5f, 0.5f},
-                                                 {67.5f, 0}, 110);
+                                                 {0.5f * FRAME_BUTTON_STEP, 0}, FRAME_BUTTON);
     ui::Button* del = GalleryLayout::AddButton(buttons, "OnDelete", "ui/buttons/delete.png", {0.5f, 0.5f},
-                                               {202.5f, 0}, 110);
+                                               {1.5f * FRAME_BUTTON_STEP, 0}, FRAME_BUTTON);
     auto* frame = parts.frame->AddConfigured<ParentFrame>([&](ParentFrame& f) {
         f.m_FrameDatas = GalleryLayout::FrameLooks(flipped);
         f.m_IconImage = parts.icon;
@@ -90,14 +99,16 @@ void BuildParentsArtGallery(Scene&) {
         auto* rt = wall->GetComponent<RectTransform>();
         const Vec2 panelSize = panel->GetComponent<RectTransform>()->sizeDelta;
         const float cover = std::max({1.0f, panelSize.x / 2048.0f, panelSize.y / 1152.0f});
-        rt->sizeDelta = Vec2{2048, 1152} * cover;
+        // A little over, so rounding leaves no row of the clear colour at an edge.
+        rt->sizeDelta = Vec2{2048, 1152} * cover + Vec2{4, 4};
         auto* image = GalleryLayout::AddImage(wall, Sprite::Whole(Texture::LoadAsset("home/gallery_wall.png")));
         image->raycastTarget = false;
     }
+    const auto [oneY, twoY] = GalleryLayout::RowCentres(panel->GetComponent<RectTransform>()->sizeDelta.y, HEADER);
     const GalleryLayout::Row one =
-        GalleryLayout::BuildRow(panel, "ScrollViewOne", "RowOneScrollview", "ScrollbarOne", 170, false, 1);
+        GalleryLayout::BuildRow(panel, "ScrollViewOne", "RowOneScrollview", "ScrollbarOne", oneY, false, 1);
     const GalleryLayout::Row two =
-        GalleryLayout::BuildRow(panel, "ScrollViewTwo", "RowTwoScrollview", "ScrollbarTwo", -290, false, 1);
+        GalleryLayout::BuildRow(panel, "ScrollViewTwo", "RowTwoScrollview", "ScrollbarTwo", twoY, false, 1);
 
     Canvas* buttonsCanvas = GalleryLayout::CreatePixelCanvas("ParentsArtGalleryButtons", 6);
     SceneObject* buttons = GalleryLayout::CreatePanel("ButtonsPanel", buttonsCanvas->gameObject());
@@ -107,6 +118,8 @@ void BuildParentsArtGallery(Scene&) {
 
     auto* manager = SceneObject::Create("ParentArtGalleryManager")->AddConfigured<ParentArtGalleryManager>(
         [&](ParentArtGalleryManager& m) {
+            // Four finger-sized buttons under each frame, a gap before the next.
+            m.m_FramePitch = 4 * FRAME_BUTTON_STEP * PARENT_FRAME_SCALE + 30;
             m.m_ArtGalleryCanvas = panel;
             m.m_ScrollViewOne = one.view;
             m.m_ScrollViewTwo = two.view;

@@ -28,10 +28,12 @@ constexpr Vec2 kViewAt{0, -10};
 // On each page: the picture at the top, its link buttons in a row below.
 constexpr Vec2 kPictureSize{900, 525};
 constexpr float kPictureY = 55;
-constexpr float kLinkRowY = -275;
+constexpr float kLinkRowY = -262;
 constexpr float kLinkGap = 24;
-constexpr float kDotsY = -388;
-constexpr float kDotStep = 64;
+constexpr float kDotsY = -400;
+// Each dot takes a finger-sized tap around its small picture.
+constexpr float kDotStep = 136;
+constexpr float kDotHit = 130;
 // Room kept free around the panel on the tightest screens.
 constexpr float kScreenMargin = 0.94f;
 
@@ -184,7 +186,7 @@ AboutUsManager* BuildAboutUsPanel(SceneObject& parent) {
         for (const LinkLook& link : pages[p]) {
             int id = static_cast<int>(link.name);
             SceneObject* o = ui::CreateUIObject("OnYTButtonClicked/" + std::to_string(id), page);
-            ui::Image* face = Picture(o, std::string("parent/about/") + link.picture + ".png", {link.width, 110},
+            ui::Image* face = Picture(o, std::string("parent/about/") + link.picture + ".png", {link.width, 130},
                                       {x + link.width / 2, kLinkRowY});
             x += link.width + kLinkGap;
             auto* button = o->AddComponent<ui::Button>();
@@ -206,12 +208,17 @@ AboutUsManager* BuildAboutUsPanel(SceneObject& parent) {
     dots->GetComponent<RectTransform>()->SetAnchoredPosition({0, kDotsY});
     for (size_t p = 0; p < pages.size(); ++p) {
         SceneObject* dot = ui::CreateUIObject("PageDot/" + std::to_string(p), dots);
-        ui::Image* face = Picture(dot, "parent/about/page_dot.png", {48, 48},
-                                  {(float(p) - float(pages.size() - 1) / 2) * kDotStep, 0});
+        auto* rt = dot->GetComponent<RectTransform>();
+        rt->sizeDelta = {kDotHit, kDotHit};
+        rt->SetAnchoredPosition({(float(p) - float(pages.size() - 1) / 2) * kDotStep, 0});
+        auto* hit = dot->AddComponent<ui::Image>();
+        hit->color = Color::Clear();
+        ui::Image* face = Picture(ui::CreateUIObject("Dot", dot), "parent/about/page_dot.png", {48, 48}, {0, 0});
+        face->raycastTarget = false;
         face->sprite = p == 0 ? snap->dotOnSprite : snap->dotSprite;
         snap->pageDots.push_back(face);
         auto* button = dot->AddComponent<ui::Button>();
-        button->targetGraphic = face;
+        button->targetGraphic = hit;
         int page = int(p);
         button->onClick.AddListener([snapHandle, page] {
             if (snapHandle) snapHandle->GoToScreen(page);

@@ -267,18 +267,20 @@ CommonMessageBoxManager* CommonMessageBoxManager::CreateDefault() {
         text->color = kInk;
 
         size_t n = look.buttons.size();
-        // Three buttons share the width: a little narrower, so they stay inside the rim.
-        float step = n >= 3 ? 300.0f : 400.0f, narrow = n >= 3 ? 0.9f : 1.0f;
+        // Buttons a finger can hit (at least 130 units high); three share the
+        // width, so they are less widened and stay inside the rim.
+        const float step = n >= 3 ? 325.0f : 400.0f, height = n >= 3 ? 138.0f : 130.0f;
+        const float widen = n >= 3 ? 1.04f : 130.0f / 110.0f;
         for (size_t i = 0; i < n; ++i) {
             const ButtonLook& b = look.buttons[i];
             SceneObject* o = ui::CreateUIObject("MessageBox/" + kindName + "/" + ButtonTypeName(b.type), box);
-            ui::Image* face = Picture(o, std::string("parent/messagebox/") + b.picture + ".png", {b.width * narrow, 110 * narrow},
-                                      {(float(i) - float(n - 1) / 2) * step, -205});
+            ui::Image* face = Picture(o, std::string("parent/messagebox/") + b.picture + ".png", {b.width * widen, height},
+                                      {(float(i) - float(n - 1) / 2) * step, -200});
             o->AddComponent<ui::Button>()->targetGraphic = face;
         }
         if (look.closeButton) {
             SceneObject* o = ui::CreateUIObject("MessageBox/" + kindName + "/Close", box);
-            ui::Image* face = Picture(o, "ui/buttons/close.png", {120, 120}, {-455, 255});
+            ui::Image* face = Picture(o, "ui/buttons/close.png", {136, 136}, {-450, 250});
             o->AddComponent<ui::Button>()->targetGraphic = face;
         }
 

@@ -83,7 +83,7 @@ ParentalGateManager* ParentalGateManager::CreateDefault() {
         });
     }
     SceneObject* close = ui::CreateUIObject("OnCloseButtonClicked", panel);
-    ui::Image* closeFace = AddPicture(close, "ui/buttons/close.png", {130, 130});
+    ui::Image* closeFace = AddPicture(close, "ui/buttons/close.png", {150, 150});
     close->GetComponent<RectTransform>()->SetAnchoredPosition({-kPanelSize.x / 2 + 40, kPanelSize.y / 2 - 60});
     auto* closeButton = close->AddComponent<ui::Button>();
     closeButton->targetGraphic = closeFace;

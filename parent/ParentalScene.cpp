@@ -123,7 +123,8 @@ public:
         if (Canvas* canvas = m_Canvas.Get()) canvas->matchWidthOrHeight = units.y == REFERENCE.y ? 1.0f : 0.0f;
         if (RectTransform* bg = m_Background.Get()) {
             const float cover = std::max(units.x / REFERENCE.x, units.y / REFERENCE.y);
-            bg->sizeDelta = REFERENCE * cover;
+            // Two units over at the bottom, so rounding leaves no bare row there.
+            bg->sizeDelta = REFERENCE * cover + Vec2{0, 2};
             bg->SetAnchoredPosition({0, 0});
         }
     }

@@ -7,6 +7,7 @@
 #include "drawing/coloring/ColoringImageManager.h"
 #include "drawing/coloring/ColoringImageSelectionPopup.h"
 #include "drawing/coloring/ColoringPages.h"
+#include "drawing/common/DrawingColumns.h"
 #include "drawing/common/DrawingControls.h"
 #include "drawing/common/DrawingStage.h"
 #include "engine/object/Scene.h"
@@ -22,14 +23,6 @@ namespace {
 
 const std::vector<float> SIZE_SCALES{0.45f, 0.8f, 1.3f, 2.0f};
 constexpr int INITIAL_SIZE = 1;
-
-// The right column's pieces in the palette's space (as in the free drawing scene).
-constexpr float PALETTE_SPACE_X = -1034;
-constexpr float PALETTE_Y = -20;
-constexpr float PALETTE_HEIGHT = 760;
-constexpr float PHONE_COLORS_X = 939;
-constexpr float TABLET_COLORS_X = 885;
-constexpr float SIZES_X = 737;
 
 std::vector<BrushButtonSpec> ColoringBrushes() {
     std::vector<BrushButtonSpec> brushes = BlankPageBrushes();
@@ -59,44 +52,22 @@ void BuildColoringImage(Scene&) {
     }
     DrawingStage stage = BuildDrawingStage(art);
     if (stage.Canvas) stage.Canvas->DefaultBGColor = Color::White();
-    const bool tablet = stage.Layout.Tablet;
     LineConfig* line = stage.Line;
 
-    // --- left: back at the top, the brushes below, the mascot at the bottom ---
-    ui::Button* back = MakeRoundButton("OnBack", stage.Left, "ui/buttons/back.png", {0.5f, 1}, {85, -75}, 110, nullptr);
-    const std::vector<BrushButtonSpec> brushes = ColoringBrushes();
-    MakeBrushColumn(stage.Left, line, brushes, {0.5f, 0.5f}, {85, 20}, 104);
-    KivvoGameplay* kivvo = AddKivvoGameplay(stage.Left, {95, -430}, {140, -400}, {190, 220});
-
-    // --- right: save at the top, the palette, undo/redo/clear below ---
-    ui::Button* save = MakeRoundButton("OnSave", stage.Right, "ui/buttons/save.png", {0.5f, 1}, {-75, -75}, 110, nullptr);
-    SceneObject* space = PlaceUI("PaletteSpace", stage.Right, {0.5f, 0.5f}, {PALETTE_SPACE_X, PALETTE_Y}, {0, 0});
-    RectTransform* palette = MakePanel("ColorPalletBG", space, "ui/swatch/palette_panel.png",
-                                       DrawingSceneManager::COLOR_PALLET_EXPAND_POSITION_X, 0,
-                                       {DrawingSceneManager::COLOR_PALLET_EXPAND_SIZE_X, PALETTE_HEIGHT});
-    RectTransform* tabletPalette = MakePanel("TabletColorPalletBG", space, "ui/swatch/palette_panel.png",
-                                             DrawingSceneManager::COLOR_PALLET_EXPAND_POSITION_TABLET_X, 0,
-                                             {DrawingSceneManager::COLOR_PALLET_EXPAND_SIZE_TABLET_X, PALETTE_HEIGHT});
-    tabletPalette->gameObject()->SetActive(false);
-    const float colorsX = tablet ? TABLET_COLORS_X : PHONE_COLORS_X;
-    SceneObject* colorsPos = PlaceUI("ColorsPos", space, {0.5f, 0.5f}, {colorsX, 0}, {150, PALETTE_HEIGHT - 60});
-    SceneObject* sizesPos = PlaceUI("SizesPos", space, {0.5f, 0.5f}, {SIZES_X, 0}, {130, 500});
-
     const std::vector<PaletteColor> colors = LoadPalette();
-    const Vec2 listSize{150, PALETTE_HEIGHT - 60};
+    DrawingColumnsPlan plan;
+    plan.Brushes = ColoringBrushes();
     // The rainbow and the eraser have no colour list.
-    std::vector<BrushColorMappingData> mapping{
-        {BrushType::Standard, MakeColorList("StandardColors", space, line, colors, {colorsX, 0}, listSize)},
-        {BrushType::Crayon, MakeColorList("CrayonColors", space, line, colors, {colorsX, 0}, listSize)},
-        {BrushType::Glitter, MakeColorList("GlitterColors", space, line, WithoutDark(colors), {colorsX, 0}, listSize)},
-        {BrushType::Stamp, MakeColorList("StampColors", space, line, colors, {colorsX, 0}, listSize)},
+    plan.ColorLists = {
+        {"StandardColors", BrushType::Standard, colors},
+        {"CrayonColors", BrushType::Crayon, colors},
+        {"GlitterColors", BrushType::Glitter, WithoutDark(colors)},
+        {"StampColors", BrushType::Stamp, colors},
     };
-    SceneObject* sizeList =
-        MakeSizeList("SizeList", space, line, SIZE_SCALES, INITIAL_SIZE, {0.5f, 0.5f}, {SIZES_X, 0}, true);
-    SceneObject* tabletSizes = MakeSizeList("TabletSizeList", stage.UiRoot, line, SIZE_SCALES, INITIAL_SIZE,
-                                            {0.5f, 0}, {-40, 80}, false);
-    tabletSizes->SetActive(false);
-    MakeHistoryRow(stage.Right, stage.Canvas, {0.5f, 0}, {-205, 70});
+    plan.SizeLists = {{"SizeList", SIZE_SCALES, INITIAL_SIZE}};
+    const DrawingColumns controls = BuildDrawingColumns(stage, plan);
+    ui::Button* back = controls.Back;
+    ui::Button* save = controls.Save;
 
     ColoringImageSelectionPopup::CreateDefault();
 
@@ -106,18 +77,18 @@ void BuildColoringImage(Scene&) {
         m.m_Mask = stage.Mask;
         m.m_CanvasController = stage.Canvas;
         m.LineConfig = line;
-        m.m_BrushColorMappingDatas = mapping;
-        m.m_ColorsPos = colorsPos->GetComponent<RectTransform>();
-        m.m_SizesPos = sizesPos->GetComponent<RectTransform>();
-        m.SizeListGO = sizeList;
-        m.m_TabletSizeGO = tabletSizes;
-        m.m_ColorPalletBG = palette;
-        m.m_TabletColorPalletBG = tabletPalette;
+        m.m_BrushColorMappingDatas = controls.Mapping;
+        m.m_ColorsPos = controls.ColorsPos;
+        m.m_SizesPos = controls.SizesPos;
+        m.SizeListGO = controls.SizeLists.front();
+        m.m_TabletSizeGO = controls.TabletSizeList;
+        m.m_ColorPalletBG = controls.Palette;
+        m.m_TabletColorPalletBG = controls.TabletPalette;
         m.m_BGCamera = stage.BGCamera;
         m.m_InputCamera = stage.FrontCamera;
         m.m_BG = stage.BG;
         m.m_CanvasGroup = stage.UiGroup;
-        m.m_Kivvo = kivvo;
+        m.m_Kivvo = controls.Kivvo;
         m.m_PaintParticleEffct = stage.PaintEffect;
         m.m_EraseParticleEffect = stage.EraseEffect;
         m.m_StampParticleEffct = stage.StampEffect;

@@ -11,6 +11,7 @@
 #include "core/SoundManager.h"
 #include "drawing/coloring/ColoringPages.h"
 #include "drawing/common/DrawingControls.h"
+#include "drawing/common/PageGrid.h"
 #include "engine/input/InputRouter.h"
 #include "engine/app/Time.h"
 #include "engine/input/Input.h"
@@ -30,48 +31,23 @@ void PlaySFX(std::string_view clip) {
     if (SoundManager* s = SoundManager::Instance()) s->PlaySFX(clip, false, 1.0f);
 }
 
-// Button geometry, interface units: the card art is 460 × 350 with the icon
-// window (400 × 282) at (30, 30) from its top-left corner.
-constexpr float TILE_SCALE = 0.7f;
-constexpr float TILE_W = 460 * TILE_SCALE, TILE_H = 350 * TILE_SCALE;
-constexpr float ICON_W = 400 * TILE_SCALE, ICON_H = 282 * TILE_SCALE;
-constexpr float ICON_TOP = 30 * TILE_SCALE;
-constexpr int COLUMNS = 4;
-constexpr float STEP_X = TILE_W + 24, STEP_Y = TILE_H + 26;
-constexpr float PANEL_W = 1440, PANEL_H = 860;
-constexpr float VIEW_W = COLUMNS * STEP_X + 20, VIEW_H = 640;
-
 Sprite Picture(const std::string& path) { return Sprite::Whole(Texture::LoadAsset(path)); }
 
 using ui::AddImage;
 
-Vec2 Slot(int i) {
-    const int col = i % COLUMNS, row = i / COLUMNS;
-    return {(float(col) - (COLUMNS - 1) * 0.5f) * STEP_X, -16 - TILE_H * 0.5f - float(row) * STEP_Y};
-}
+// Four smaller cards a row: there are more pictures than blank pages.
+const PageGrid GRID{.TileScale = 0.7f, .Columns = 4, .Gap = {24, 26}, .Top = 16, .Panel = {1440, 860}, .ViewHeight = 640};
 
 IconButtonController* MakeIconButton(SceneObject* content, const ColoringPageEntry& page, int slot) {
-    SceneObject* o = PlaceUI("IconButtonController/" + std::to_string(page.ID), content, {0.5f, 1}, Slot(slot),
-                             {TILE_W, TILE_H});
-    auto* card = AddImage(o, Picture("ui/popup/page_tile.png"));
-    auto* button = o->AddComponent<ui::Button>();
-    button->targetGraphic = card;
-    SceneObject* icon = PlaceUI("Icon", o, {0.5f, 1}, {0, -ICON_TOP - ICON_H * 0.5f}, {ICON_W, ICON_H});
-    auto* iconImage = AddImage(icon, {}, Color::Clear());
-    iconImage->raycastTarget = false;
-    SceneObject* spinnerBack = PlaceUI("FrameLoading", o, {0.5f, 1}, {0, -ICON_TOP - ICON_H * 0.5f}, {ICON_W, ICON_H});
-    AddImage(spinnerBack, {}, {1, 1, 1, 0.6f})->raycastTarget = false;
-    SceneObject* spinner = PlaceUI("Spinner", spinnerBack, {0.5f, 0.5f}, {0, 0}, {100, 100});
-    AddImage(spinner, Picture("ui/loading/spinner.png"))->raycastTarget = false;
-    auto* loading = o->AddConfigured<FrameLoading>([&](FrameLoading& f) {
-        f.m_Background = spinnerBack;
-        f.m_Image = spinner;
-    });
-    spinnerBack->SetActive(false);
-    SceneObject* outline = PlaceUI("ReplayOutline", o, {0.5f, 1}, {0, -ICON_TOP - ICON_H * 0.5f}, {ICON_W, ICON_H});
+    const PageTile parts = MakePageTile("IconButtonController/" + std::to_string(page.ID), content, GRID, GRID.Slot(slot));
+    SceneObject* o = parts.Object;
+    // The outline drawn over a replay of a colouring page, on the icon.
+    SceneObject* outline = PlaceUI("ReplayOutline", o, {0.5f, 1}, GRID.IconCentre(), GRID.Icon());
     AddImage(outline, {})->raycastTarget = false;
     outline->SetActive(false);
-    SceneObject* play = PlaceUI("OnPlayReplay", o, {1, 0}, {-58, 58}, {88, 88});
+    // In the card's lower-right corner, finger-sized.
+    SceneObject* play = PlaceUI("OnPlayReplay", o, {1, 0}, {-MIN_TAP_SIZE * 0.5f - 8, MIN_TAP_SIZE * 0.5f + 8},
+                                {MIN_TAP_SIZE, MIN_TAP_SIZE});
     auto* playButton = play->AddComponent<ui::Button>();
     playButton->targetGraphic = AddImage(play, Picture("ui/buttons/play.png"));
     play->SetActive(false);
@@ -79,9 +55,9 @@ IconButtonController* MakeIconButton(SceneObject* content, const ColoringPageEnt
     auto* tile = o->AddConfigured<IconButtonController>([&](IconButtonController& b) {
         b.ID = page.ID;
         b.pageScriptableObject = page.Page;
-        b.m_FrameLoading = loading;
-        b.m_IconImage = iconImage;
-        b.m_Button = button;
+        b.m_FrameLoading = parts.Loading;
+        b.m_IconImage = parts.Icon;
+        b.m_Button = parts.Button;
         b.m_PlayButton = playButton;
         b.m_ReplayOutline = outline->GetComponent<ui::Image>();
         b.m_Player = player;
@@ -294,62 +270,16 @@ ColoringImageSelectionPopup* ColoringImageSelectionPopup::CreateDefault() {
     auto* popup = root->AddComponent<ColoringImageSelectionPopup>();
     Handle<ColoringImageSelectionPopup> self(popup);
 
-    SceneObject* backdrop = ui::CreateUIObject("Popup", root);
-    backdrop->GetComponent<RectTransform>()->Stretch();
-    AddImage(backdrop, {}, {0.08f, 0.06f, 0.16f, 0.55f});
-    SceneObject* panel = PlaceUI("Panel", backdrop, {0.5f, 0.5f}, {0, -10}, {PANEL_W, PANEL_H});
-    AddImage(panel, Picture("ui/popup/popup_panel.png"));
-    SceneObject* header = PlaceUI("Header", panel, {0.5f, 1}, {0, -20}, {560, 112});
-    AddImage(header, Picture("ui/popup/popup_header.png"))->raycastTarget = false;
-    SceneObject* title = ui::CreateUIObject("Title", header);
-    title->GetComponent<RectTransform>()->Stretch();
-    auto* titleText = title->AddComponent<ui::Text>();
-    titleText->text = "Colouring";
-    titleText->fontSize = 54;
-    titleText->bold = true;
-    titleText->color = Color::White();
-    MakeRoundButton("OnClose", panel, "ui/buttons/close.png", {1, 1}, {-70, -70}, 110, [self] {
+    const PagePopupFrame frame = MakePagePopupFrame(root, "Colouring", GRID, [self] {
         if (ColoringImageSelectionPopup* p = self.Get()) p->OnClose();
     });
-
-    SceneObject* view = PlaceUI("ScrollView", panel, {0.5f, 0.5f}, {-10, -60}, {VIEW_W, VIEW_H});
-    SceneObject* viewport = ui::CreateUIObject("Viewport", view);
-    viewport->GetComponent<RectTransform>()->Stretch();
-    viewport->AddComponent<RectMask2D>();
-    SceneObject* content = ui::CreateUIObject("Content", viewport);
     const std::vector<ColoringPageEntry> pages = ColoringPages::Load();
-    const int rows = (int(pages.size()) + COLUMNS - 1) / COLUMNS;
-    {
-        auto* rt = content->GetComponent<RectTransform>();
-        rt->anchorMin = {0, 1};
-        rt->anchorMax = {1, 1};
-        rt->pivot = {0.5f, 1};
-        rt->sizeDelta = {0, std::max(VIEW_H, 32 + float(rows) * STEP_Y)};
-        rt->SetAnchoredPosition({0, 0});
-    }
-    for (size_t i = 0; i < pages.size(); ++i) MakeIconButton(content, pages[i], int(i));
+    frame.Content->GetComponent<RectTransform>()->SetHeight(GRID.ContentHeight(int(pages.size())));
+    for (size_t i = 0; i < pages.size(); ++i) MakeIconButton(frame.Content, pages[i], int(i));
 
-    SceneObject* bar = PlaceUI("Scrollbar", view, {1, 0.5f}, {24, 0}, {26, VIEW_H - 20});
-    AddImage(bar, Picture("ui/scroll/scroll_track_v.png"));
-    SceneObject* slideArea = ui::CreateUIObject("Sliding Area", bar);
-    slideArea->GetComponent<RectTransform>()->Stretch();
-    SceneObject* handle = ui::CreateUIObject("Handle", slideArea);
-    handle->GetComponent<RectTransform>()->Stretch();
-    auto* handleImage = AddImage(handle, Picture("ui/scroll/scroll_handle_v.png"));
-    auto* scrollbar = bar->AddComponent<ui::Scrollbar>();
-    scrollbar->handleRect = handle->GetComponent<RectTransform>();
-    scrollbar->targetGraphic = handleImage;
-    scrollbar->direction = ui::ScrollbarDirection::BottomToTop;
-    auto* scroll = view->AddComponent<ui::ScrollRect>();
-    scroll->content = content->GetComponent<RectTransform>();
-    scroll->viewport = viewport->GetComponent<RectTransform>();
-    scroll->horizontal = false;
-    scroll->movementType = ui::MovementType::Clamped;
-    scroll->verticalScrollbar = scrollbar;
-
-    popup->m_Popup = backdrop;
-    popup->m_ScrollView = scroll;
-    popup->m_Scrollbar = scrollbar;
+    popup->m_Popup = frame.Backdrop;
+    popup->m_ScrollView = frame.Scroll;
+    popup->m_Scrollbar = frame.Scrollbar;
     root->SetActive(true);
     return Instance() == popup ? popup : nullptr;
 }

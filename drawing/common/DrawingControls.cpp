@@ -1,6 +1,7 @@
 // Interface controls of the drawing scenes.
 #include "drawing/common/DrawingControls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "core/SoundManager.h"
 #include "drawing/free/BrushSizeHandler.h"
 #include "engine/app/Time.h"
+#include "drawing/common/PageGrid.h"
 #include "drawing/free/ScrollColorPallete.h"
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
@@ -91,19 +93,25 @@ std::vector<BrushButtonSpec> BlankPageBrushes() {
 }
 
 SceneObject* MakeBrushColumn(SceneObject* parent, LineConfig* line, const std::vector<BrushButtonSpec>& brushes,
-                             Vec2 anchor, Vec2 position, float step) {
-    const float height = step * float(brushes.size());
-    SceneObject* column = PlaceUI("Brushes", parent, anchor, position, {130, height});
+                             Vec2 anchor, Vec2 position, Vec2 cell, int columns) {
+    columns = std::max(1, columns);
+    const int rows = (int(brushes.size()) + columns - 1) / columns;
+    const Vec2 size{cell.x * float(columns), cell.y * float(rows)};
+    SceneObject* column = PlaceUI("Brushes", parent, anchor, position, size);
     auto* group = column->AddComponent<ui::ToggleGroup>();
+    // Button pictures are 200 × 280, fitted into the cell; the glow behind the
+    // chosen one is the same size. The whole cell takes the finger.
+    const float pictureH = std::min(cell.y * 0.96f, (cell.x * 0.92f) * 280 / 200);
+    const Vec2 picture{pictureH * 200 / 280, pictureH};
     for (size_t i = 0; i < brushes.size(); ++i) {
         const BrushButtonSpec& b = brushes[i];
-        const float y = height * 0.5f - step * (float(i) + 0.5f);
-        // Button pictures are 200 × 280; the glow behind the chosen one is the same size.
-        SceneObject* o = PlaceUI("Brush/" + b.BrushName, column, {0.5f, 0.5f}, {0, y}, {step * 0.7f, step * 0.98f});
-        SceneObject* glow = Stretched("Selected", o);
+        const int col = int(i) % columns, row = int(i) / columns;
+        const Vec2 at{-size.x * 0.5f + cell.x * (float(col) + 0.5f), size.y * 0.5f - cell.y * (float(row) + 0.5f)};
+        SceneObject* o = PlaceUI("Brush/" + b.BrushName, column, {0.5f, 0.5f}, at, cell - Vec2{8, 8});
+        SceneObject* glow = PlaceUI("Selected", o, {0.5f, 0.5f}, {0, 0}, picture);
         auto* glowImage = AddImage(glow, Picture("drawing/brushes/brush_selected.png"));
         glowImage->raycastTarget = false;
-        SceneObject* pictureObject = Stretched("Picture", o);
+        SceneObject* pictureObject = PlaceUI("Picture", o, {0.5f, 0.5f}, {0, 0}, picture);
         AddImage(pictureObject, Picture(b.Picture))->raycastTarget = false;
         // The toggle's own graphic takes the touches; it draws nothing.
         auto* hit = AddImage(o, {}, {1, 1, 1, 0});
@@ -125,15 +133,15 @@ SceneObject* MakeBrushColumn(SceneObject* parent, LineConfig* line, const std::v
 
 SceneObject* MakeColorList(const std::string& name, SceneObject* parent, LineConfig* line,
                            const std::vector<PaletteColor>& colors, Vec2 position, Vec2 size) {
-    constexpr float STEP = 112;
+    constexpr float SWATCH = MIN_TAP_SIZE, STEP = SWATCH + 18, BAR = 18;
     SceneObject* list = PlaceUI(name, parent, {0.5f, 0.5f}, position, size);
     SceneObject* view = Stretched("ScrollView", list);
     SceneObject* viewport = ui::CreateUIObject("Viewport", view);
     {
         auto* rt = viewport->GetComponent<RectTransform>();
         rt->Stretch();
-        rt->sizeDelta = {-30, -16};
-        rt->SetAnchoredPosition({-13, 0});
+        rt->sizeDelta = {-(BAR + 8), -12};
+        rt->SetAnchoredPosition({-(BAR + 8) * 0.5f, 0});
     }
     viewport->AddComponent<RectMask2D>();
     SceneObject* content = ui::CreateUIObject("Content", viewport);
@@ -142,16 +150,17 @@ SceneObject* MakeColorList(const std::string& name, SceneObject* parent, LineCon
         rt->anchorMin = {0, 1};
         rt->anchorMax = {1, 1};
         rt->pivot = {0.5f, 1};
-        rt->sizeDelta = {0, float(colors.size()) * STEP + 8};
+        rt->sizeDelta = {0, float(colors.size()) * STEP};
         rt->SetAnchoredPosition({0, 0});
     }
     auto* group = content->AddComponent<ui::ToggleGroup>();
     for (size_t i = 0; i < colors.size(); ++i) {
-        SceneObject* o = PlaceUI("Color/" + colors[i].Name, content, {0.5f, 1}, {0, -60 - float(i) * STEP}, {96, 96});
+        SceneObject* o =
+            PlaceUI("Color/" + colors[i].Name, content, {0.5f, 1}, {0, -STEP * 0.5f - float(i) * STEP}, {SWATCH, SWATCH});
         auto* fill = AddImage(o, Picture("ui/swatch/swatch_fill.png"), colors[i].Value);
         SceneObject* outline = Stretched("Outline", o);
         AddImage(outline, Picture("ui/swatch/swatch_outline.png"))->raycastTarget = false;
-        SceneObject* ring = PlaceUI("Selected", o, {0.5f, 0.5f}, {0, 0}, {112, 112});
+        SceneObject* ring = PlaceUI("Selected", o, {0.5f, 0.5f}, {0, 0}, {SWATCH + 16, SWATCH + 16});
         auto* ringImage = AddImage(ring, Picture("ui/swatch/swatch_selected.png"));
         ringImage->raycastTarget = false;
         auto* toggle = o->AddComponent<ui::Toggle>();
@@ -165,7 +174,7 @@ SceneObject* MakeColorList(const std::string& name, SceneObject* parent, LineCon
             c.Color = colors[i].Value;
         });
     }
-    SceneObject* bar = PlaceUI("Scrollbar", view, {1, 0.5f}, {-12, 0}, {22, size.y - 30});
+    SceneObject* bar = PlaceUI("Scrollbar", view, {1, 0.5f}, {-BAR * 0.5f - 2, 0}, {BAR, size.y - 24});
     AddImage(bar, Picture("ui/scroll/scroll_track_v.png"));
     SceneObject* slideArea = Stretched("Sliding Area", bar);
     SceneObject* handle = Stretched("Handle", slideArea);
@@ -187,18 +196,19 @@ SceneObject* MakeColorList(const std::string& name, SceneObject* parent, LineCon
 
 SceneObject* MakeSizeList(const std::string& name, SceneObject* parent, LineConfig* line,
                           const std::vector<float>& scales, int initial, Vec2 anchor, Vec2 position, bool vertical) {
-    constexpr float STEP = 118;
+    constexpr float SIZE = MIN_TAP_SIZE, STEP = SIZE + 16;
     const float length = STEP * float(scales.size()) + 24;
-    SceneObject* list = PlaceUI(name, parent, anchor, position, vertical ? Vec2{130, length} : Vec2{length, 130});
+    SceneObject* list =
+        PlaceUI(name, parent, anchor, position, vertical ? Vec2{SIZE + 20, length} : Vec2{length, SIZE + 20});
     if (!vertical) AddImage(list, Picture("ui/size/size_panel.png"));
     auto* group = list->AddComponent<ui::ToggleGroup>();
     for (size_t i = 0; i < scales.size(); ++i) {
         const float along = length * 0.5f - 12 - STEP * (float(i) + 0.5f);
         const Vec2 at = vertical ? Vec2{0, along} : Vec2{-along, 0};
         const std::string index = std::to_string(i + 1);
-        SceneObject* o = PlaceUI("Size/" + index, list, {0.5f, 0.5f}, at, {96, 96});
+        SceneObject* o = PlaceUI("Size/" + index, list, {0.5f, 0.5f}, at, {SIZE, SIZE});
         auto* picture = AddImage(o, Picture("ui/size/size_" + std::to_string(std::min<size_t>(i + 1, 4)) + ".png"));
-        SceneObject* ring = PlaceUI("Selected", o, {0.5f, 0.5f}, {0, 0}, {112, 112});
+        SceneObject* ring = PlaceUI("Selected", o, {0.5f, 0.5f}, {0, 0}, {SIZE + 16, SIZE + 16});
         auto* ringImage = AddImage(ring, Picture("ui/size/size_selected.png"));
         ringImage->raycastTarget = false;
         auto* toggle = o->AddComponent<ui::Toggle>();
@@ -222,7 +232,7 @@ RectTransform* MakePanel(const std::string& name, SceneObject* parent, const std
 }
 
 SceneObject* MakeHistoryRow(SceneObject* parent, CanvasController* canvas, Vec2 anchor, Vec2 position) {
-    constexpr float SIZE = 100, STEP = 112;
+    constexpr float SIZE = MIN_TAP_SIZE, STEP = SIZE + 12;
     SceneObject* row = PlaceUI("HistoryButtons", parent, anchor, position, {STEP * 3, SIZE});
     Handle<CanvasController> canvasHandle(canvas);
     ui::Button* undo = MakeRoundButton("Undo", row, "ui/buttons/undo.png", {0.5f, 0.5f}, {-STEP, 0}, SIZE, nullptr);

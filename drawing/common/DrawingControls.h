@@ -56,9 +56,10 @@ struct BrushButtonSpec {
 // The six blank-page brushes in button order.
 std::vector<BrushButtonSpec> BlankPageBrushes();
 
-// A vertical column of brush toggles (one on at a time), centred at `position` in `parent`.
+// Brush toggles (one on at a time) in a grid of `columns` columns, row by
+// row, each in a `cell` (interface units), centred at `position` in `parent`.
 SceneObject* MakeBrushColumn(SceneObject* parent, LineConfig* line, const std::vector<BrushButtonSpec>& brushes,
-                             Vec2 anchor, Vec2 position, float step);
+                             Vec2 anchor, Vec2 position, Vec2 cell, int columns);
 
 // A scrolling colour list (ScrollColorPallete) of `colors`, first one on,
 // centred at `position` in `parent`; hidden until its brush is chosen.

@@ -88,6 +88,25 @@ protected:
     }
 };
 
+// The background is scaled to the screen's width (the scene manager does it
+// at start and the relayout on a new shape); on screens wider than the art's
+// shape that crops it. Its bottom edge (the desk, the paint pots the mascot
+// stands among) stays on the screen's bottom edge, so only wall is cropped.
+class BackgroundOnTheFloor : public Component {
+public:
+    Handle<Camera> m_Camera;
+    float m_HalfHeight = 0;  // of the art, in its own units
+
+protected:
+    void LateUpdate() override {
+        const Camera* cam = m_Camera.Get();
+        if (!cam) return;
+        SceneObject* o = gameObject();
+        const float bottom = cam->gameObject()->position().y - cam->orthographicSize;
+        o->localPosition = {o->localPosition.x, bottom + m_HalfHeight * o->localScale.y, o->localPosition.z};
+    }
+};
+
 Rect BoardViewport(float inset) {
     return {0, inset, float(Screen::width()), std::max(1.0f, float(Screen::height()) - 2 * inset)};
 }
@@ -232,6 +251,10 @@ DrawingStage BuildDrawingStage(const DrawingStageArt& art) {
     if (bgTexture) {
         const Sprite whole = Sprite::Whole(bgTexture, 100);
         const Vec2 size = whole.size();
+        s.BG->AddConfigured<BackgroundOnTheFloor>([&](BackgroundOnTheFloor& f) {
+            f.m_Camera = s.BGCamera;
+            f.m_HalfHeight = size.y * 0.5f;
+        });
         for (int side = 0; side < 2; ++side) {
             SceneObject* o = SceneObject::Create(side ? "BGBottom" : "BGTop", s.BG);
             o->layer = bgLayer;

@@ -51,11 +51,11 @@ struct DrawingStageLayout {
     // The page's place on phones (tablets use TABLET_BOARD_POSITION).
     static constexpr Vec3 PHONE_BOARD_POSITION = {-70, -29, 0};
     // Interface units (screen height 1080) the side columns keep free of the board.
-    static constexpr float LEFT_RESERVE = 180;
-    static constexpr float RIGHT_RESERVE_PHONE = 395;
+    static constexpr float LEFT_RESERVE = 310;
+    static constexpr float RIGHT_RESERVE_PHONE = 450;
     static constexpr float RIGHT_RESERVE_TABLET = 305;
-    // Tablets keep a band this high free below the board for the size list.
-    static constexpr float BOTTOM_RESERVE_TABLET = 150;
+    // Tablets keep a band this high free below the board for the size and history rows.
+    static constexpr float BOTTOM_RESERVE_TABLET = 190;
 
     bool Tablet = false;
     Vec3 CanvasPosition{};

@@ -15,6 +15,7 @@
 #include "core/SoundManager.h"
 #include "drawing/common/BlankPageIndex.h"
 #include "drawing/common/DrawingControls.h"
+#include "drawing/common/PageGrid.h"
 #include "engine/app/Time.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -39,54 +40,27 @@ void FadeTo(SceneName scene) {
     if (FadeInFadeOut* f = FadeInFadeOut::Instance()) f->FadeInScreen(scene);
 }
 
-// Tile geometry, interface units: the card art is 460 × 350 with the icon
-// window (400 × 282) at (30, 30) from its top-left corner.
-constexpr float TILE_SCALE = 0.8f;
-constexpr float TILE_W = 460 * TILE_SCALE, TILE_H = 350 * TILE_SCALE;
-constexpr float ICON_W = 400 * TILE_SCALE, ICON_H = 282 * TILE_SCALE;
-constexpr float ICON_TOP = 30 * TILE_SCALE;
-constexpr int COLUMNS = 3;
-constexpr float STEP_X = TILE_W + 40, STEP_Y = TILE_H + 34;
-constexpr float PANEL_W = 1360, PANEL_H = 860;
-constexpr float VIEW_W = COLUMNS * STEP_X + 20, VIEW_H = 640;
-
 Sprite Picture(const std::string& path) { return Sprite::Whole(Texture::LoadAsset(path)); }
 
 using ui::AddImage;
 
-// Slot i of the grid (0 is the new-page button), from the content's top centre.
-Vec2 Slot(int i) {
-    const int col = i % COLUMNS, row = i / COLUMNS;
-    return {(float(col) - (COLUMNS - 1) * 0.5f) * STEP_X, -20 - TILE_H * 0.5f - float(row) * STEP_Y};
-}
+// Three big cards a row.
+const PageGrid GRID{.TileScale = 0.8f, .Columns = 3, .Gap = {40, 34}, .Top = 20, .Panel = {1360, 860}, .ViewHeight = 640};
 
 IBlankPageSelection* MakeTile(SceneObject* content) {
-    SceneObject* o = PlaceUI("IBlankPageSelection", content, {0.5f, 1}, {0, 0}, {TILE_W, TILE_H});
-    auto* card = AddImage(o, Picture("ui/popup/page_tile.png"));
-    auto* button = o->AddComponent<ui::Button>();
-    button->targetGraphic = card;
-    SceneObject* icon = PlaceUI("PageImage", o, {0.5f, 1}, {0, -ICON_TOP - ICON_H * 0.5f}, {ICON_W, ICON_H});
-    auto* iconImage = AddImage(icon, {});
-    iconImage->color = Color::Clear();
-    iconImage->raycastTarget = false;
-    SceneObject* spinnerBack = PlaceUI("FrameLoading", o, {0.5f, 1}, {0, -ICON_TOP - ICON_H * 0.5f}, {ICON_W, ICON_H});
-    AddImage(spinnerBack, {}, {1, 1, 1, 0.6f})->raycastTarget = false;
-    SceneObject* spinner = PlaceUI("Spinner", spinnerBack, {0.5f, 0.5f}, {0, 0}, {110, 110});
-    AddImage(spinner, Picture("ui/loading/spinner.png"))->raycastTarget = false;
-    auto* loading = o->AddConfigured<FrameLoading>([&](FrameLoading& f) {
-        f.m_Background = spinnerBack;
-        f.m_Image = spinner;
-    });
-    spinnerBack->SetActive(false);
-    SceneObject* play = PlaceUI("OnPlayReplay", o, {1, 0}, {-62, 62}, {96, 96});
+    const PageTile parts = MakePageTile("IBlankPageSelection", content, GRID, {0, 0}, "ui/popup/page_tile.png", "PageImage");
+    SceneObject* o = parts.Object;
+    // In the card's lower-right corner, finger-sized.
+    SceneObject* play = PlaceUI("OnPlayReplay", o, {1, 0}, {-MIN_TAP_SIZE * 0.5f - 8, MIN_TAP_SIZE * 0.5f + 8},
+                                {MIN_TAP_SIZE, MIN_TAP_SIZE});
     auto* playButton = play->AddComponent<ui::Button>();
     playButton->targetGraphic = AddImage(play, Picture("ui/buttons/play.png"));
     play->SetActive(false);
     auto* player = o->AddComponent<ReplayPlayer>();
     auto* tile = o->AddConfigured<IBlankPageSelection>([&](IBlankPageSelection& t) {
-        t.m_FrameLoading = loading;
-        t.m_PageSelectionButton = button;
-        t.m_PageImage = iconImage;
+        t.m_FrameLoading = parts.Loading;
+        t.m_PageSelectionButton = parts.Button;
+        t.m_PageImage = parts.Icon;
         t.m_PlayButton = playButton;
         t.m_Player = player;
     });
@@ -99,13 +73,12 @@ IBlankPageSelection* MakeTile(SceneObject* content) {
 // Record i sits in slot i + 1; the content's pivot is its top centre, where
 // the slots are measured from.
 Rect TileRect(int index) {
-    const Vec2 c = Slot(index + 1);
-    return {c.x - TILE_W * 0.5f, c.y - TILE_H * 0.5f, TILE_W, TILE_H};
+    const Vec2 c = GRID.Slot(index + 1), tile = GRID.Tile();
+    return {c.x - tile.x * 0.5f, c.y - tile.y * 0.5f, tile.x, tile.y};
 }
 
 void SizeContent(SceneObject* content, int count) {
-    const int rows = (count + 1 + COLUMNS - 1) / COLUMNS;
-    content->GetComponent<RectTransform>()->SetHeight(std::max(VIEW_H, 40 + float(rows) * STEP_Y));
+    content->GetComponent<RectTransform>()->SetHeight(GRID.ContentHeight(count + 1));
 }
 
 // The icon's file and a mark of its state (its size and write time, or none
@@ -273,8 +246,8 @@ ThumbnailCache& BlankPageSelectionPopup::Thumbnails() {
     if (!m_Thumbnails) {
         ThumbnailSettings settings;
         // The icon window at its largest on screen (4:3 tablets scale the popup up).
-        settings.boxWidth = int(ICON_W * 1.45f);
-        settings.boxHeight = int(ICON_H * 1.45f);
+        settings.boxWidth = int(GRID.Icon().x * 1.45f);
+        settings.boxHeight = int(GRID.Icon().y * 1.45f);
         m_Thumbnails = std::make_unique<ThumbnailCache>(settings);
     }
     return *m_Thumbnails;
@@ -406,39 +379,10 @@ NormalDrawingSelection* NormalDrawingSelection::CreateDefault() {
 
 void BuildBlankPagePopupObjects(SceneObject* root, BlankPageSelectionPopup* popup) {
     Handle<BlankPageSelectionPopup> self(popup);
-    // The backdrop dims the scene and takes every touch meant for it.
-    SceneObject* backdrop = ui::CreateUIObject("Popup", root);
-    backdrop->GetComponent<RectTransform>()->Stretch();
-    AddImage(backdrop, {}, {0.08f, 0.06f, 0.16f, 0.55f});
-    SceneObject* panel = PlaceUI("Panel", backdrop, {0.5f, 0.5f}, {0, -10}, {PANEL_W, PANEL_H});
-    AddImage(panel, Picture("ui/popup/popup_panel.png"));
-    SceneObject* header = PlaceUI("Header", panel, {0.5f, 1}, {0, -20}, {560, 112});
-    AddImage(header, Picture("ui/popup/popup_header.png"))->raycastTarget = false;
-    SceneObject* title = ui::CreateUIObject("Title", header);
-    title->GetComponent<RectTransform>()->Stretch();
-    auto* titleText = title->AddComponent<ui::Text>();
-    titleText->text = popup->Config.Title;
-    titleText->fontSize = 54;
-    titleText->bold = true;
-    titleText->color = Color::White();
-    MakeRoundButton("OnClose", panel, "ui/buttons/close.png", {1, 1}, {-70, -70}, 110, [self] {
+    const PagePopupFrame frame = MakePagePopupFrame(root, popup->Config.Title, GRID, [self] {
         if (BlankPageSelectionPopup* p = self.Get()) p->OnClose();
     });
-
-    SceneObject* view = PlaceUI("ScrollView", panel, {0.5f, 0.5f}, {-10, -60}, {VIEW_W, VIEW_H});
-    SceneObject* viewport = ui::CreateUIObject("Viewport", view);
-    viewport->GetComponent<RectTransform>()->Stretch();
-    viewport->AddComponent<RectMask2D>();
-    SceneObject* content = ui::CreateUIObject("Content", viewport);
-    {
-        auto* rt = content->GetComponent<RectTransform>();
-        rt->anchorMin = {0, 1};
-        rt->anchorMax = {1, 1};
-        rt->pivot = {0.5f, 1};
-        rt->sizeDelta = {0, VIEW_H};
-        rt->SetAnchoredPosition({0, 0});
-    }
-    SceneObject* newPage = PlaceUI("OnNewCanvas", content, {0.5f, 1}, Slot(0), {TILE_W, TILE_H});
+    SceneObject* newPage = PlaceUI("OnNewCanvas", frame.Content, {0.5f, 1}, GRID.Slot(0), GRID.Tile());
     auto* newCard = AddImage(newPage, Picture("ui/popup/page_tile_new.png"));
     auto* newButton = newPage->AddComponent<ui::Button>();
     newButton->targetGraphic = newCard;
@@ -446,33 +390,15 @@ void BuildBlankPagePopupObjects(SceneObject* root, BlankPageSelectionPopup* popu
         if (BlankPageSelectionPopup* p = self.Get()) p->OnNewCanvas();
     });
 
-    SceneObject* bar = PlaceUI("Scrollbar", view, {1, 0.5f}, {24, 0}, {26, VIEW_H - 20});
-    AddImage(bar, Picture("ui/scroll/scroll_track_v.png"));
-    SceneObject* slideArea = ui::CreateUIObject("Sliding Area", bar);
-    slideArea->GetComponent<RectTransform>()->Stretch();
-    SceneObject* handle = ui::CreateUIObject("Handle", slideArea);
-    handle->GetComponent<RectTransform>()->Stretch();
-    auto* handleImage = AddImage(handle, Picture("ui/scroll/scroll_handle_v.png"));
-    auto* scrollbar = bar->AddComponent<ui::Scrollbar>();
-    scrollbar->handleRect = handle->GetComponent<RectTransform>();
-    scrollbar->targetGraphic = handleImage;
-    scrollbar->direction = ui::ScrollbarDirection::BottomToTop;
-    auto* scroll = view->AddComponent<ui::ScrollRect>();
-    scroll->content = content->GetComponent<RectTransform>();
-    scroll->viewport = viewport->GetComponent<RectTransform>();
-    scroll->horizontal = false;
-    scroll->movementType = ui::MovementType::Clamped;
-    scroll->verticalScrollbar = scrollbar;
-
-    popup->m_Popup = backdrop;
-    popup->m_ScrollView = scroll;
-    popup->m_Content = content;
+    popup->m_Popup = frame.Backdrop;
+    popup->m_ScrollView = frame.Scroll;
+    popup->m_Content = frame.Content;
     popup->m_BlankPagePrefab = MakeTile;
     popup->m_TileRect = TileRect;
     popup->m_SizeContent = SizeContent;
-    popup->m_List = view->AddConfigured<ui::VirtualList>([&](ui::VirtualList& list) {
-        list.m_Viewport = viewport->GetComponent<RectTransform>();
-        list.m_Content = content->GetComponent<RectTransform>();
+    popup->m_List = frame.View->AddConfigured<ui::VirtualList>([&](ui::VirtualList& list) {
+        list.m_Viewport = frame.Viewport;
+        list.m_Content = frame.Content->GetComponent<RectTransform>();
         list.m_ItemRect = [self](int index) {
             BlankPageSelectionPopup* p = self.Get();
             return p && p->m_TileRect ? p->m_TileRect(index) : Rect{};

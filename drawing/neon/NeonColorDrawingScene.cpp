@@ -5,6 +5,7 @@
 
 #include "core/GameDataContainer.h"
 #include "drawing/common/BlankPageIndex.h"
+#include "drawing/common/DrawingColumns.h"
 #include "drawing/common/DrawingControls.h"
 #include "drawing/common/DrawingStage.h"
 #include "drawing/neon/NeonColorDrawingManager.h"
@@ -40,23 +41,6 @@ constexpr float BLOOM_INTENSITY = 1.3f;
 // The dark board's own colour: the cleared page blends into it.
 constexpr Color NEON_PAPER{14 / 255.0f, 10 / 255.0f, 38 / 255.0f, 1};
 
-// The right column, in the palette's space (origin 1034 left of the screen's right edge).
-constexpr float PALETTE_SPACE_X = -1034;
-constexpr float PALETTE_Y = -20;
-constexpr float PALETTE_HEIGHT = 760;
-constexpr float PHONE_COLORS_X = 939;
-constexpr float TABLET_COLORS_X = 885;
-constexpr float SIZES_X = 737;
-
-// A size list inside a holder of its own: the holder is what shows and hides,
-// its first child the row of toggles.
-SceneObject* MakeHeldSizeList(const std::string& name, SceneObject* parent, LineConfig* line,
-                              const std::vector<float>& scales, Vec2 anchor, Vec2 position, bool vertical) {
-    SceneObject* holder = PlaceUI(name, parent, anchor, position, vertical ? Vec2{130, 500} : Vec2{500, 130});
-    MakeSizeList("Sizes", holder, line, scales, INITIAL_SIZE, {0.5f, 0.5f}, {0, 0}, vertical);
-    return holder;
-}
-
 }  // namespace
 
 void BuildNeonColorDrawing(Scene&) {
@@ -74,7 +58,6 @@ void BuildNeonColorDrawing(Scene&) {
     }
     art.StartPage = GameDataContainer::CurrentNeonPage;
     DrawingStage stage = BuildDrawingStage(art);
-    const bool tablet = stage.Layout.Tablet;
     LineConfig* line = stage.Line;
 
     BloomEffect* bloom = stage.Display ? BloomEffect::AddTo(*stage.Display) : nullptr;
@@ -84,47 +67,25 @@ void BuildNeonColorDrawing(Scene&) {
         bloom->intensity = BLOOM_INTENSITY;
     }
 
-    // --- left: back at the top, the neon brush and the eraser below ---
-    ui::Button* back = MakeRoundButton("OnBack", stage.Left, "ui/buttons/back.png", {0.5f, 1}, {85, -75}, 110, nullptr);
-    const std::vector<BrushButtonSpec> brushes{
-        {BrushType::Standard, "Neon", "drawing/brushes/neon.png"},
-        {BrushType::Eraser, "NeonEraser", "drawing/brushes/eraser.png"},
-    };
-    MakeBrushColumn(stage.Left, line, brushes, {0.5f, 0.5f}, {85, 150}, 150);
-    std::shared_ptr<Brush> neonBrush = BrushLibrary::Get("Neon");
-    KivvoGameplay* kivvo = AddKivvoGameplay(stage.Left, {95, -400}, {140, -370}, {190, 220});
-
-    // --- right: save at the top, the colours and the size lists, undo/redo/clear below ---
-    ui::Button* save = MakeRoundButton("OnSave", stage.Right, "ui/buttons/save.png", {0.5f, 1}, {-75, -75}, 110, nullptr);
-    SceneObject* space = PlaceUI("PaletteSpace", stage.Right, {0.5f, 0.5f}, {PALETTE_SPACE_X, PALETTE_Y}, {0, 0});
-    if (tablet)
-        MakePanel("TabletColorPalletBG", space, "ui/swatch/palette_panel.png",
-                  DrawingSceneManager::COLOR_PALLET_EXPAND_POSITION_TABLET_X, 0,
-                  {DrawingSceneManager::COLOR_PALLET_EXPAND_SIZE_TABLET_X, PALETTE_HEIGHT});
-    else
-        MakePanel("ColorPalletBG", space, "ui/swatch/palette_panel.png",
-                  DrawingSceneManager::COLOR_PALLET_EXPAND_POSITION_X, 0,
-                  {DrawingSceneManager::COLOR_PALLET_EXPAND_SIZE_X, PALETTE_HEIGHT});
-    const float colorsX = tablet ? TABLET_COLORS_X : PHONE_COLORS_X;
     std::vector<PaletteColor> colors = LoadPalette("m_NeonColors");
     // Toggles are named "Color/<name>"; scripts name them without spaces (Color/NeonPink).
     for (PaletteColor& c : colors) std::erase(c.Name, ' ');
-    SceneObject* colorList =
-        MakeColorList("NeonColors", space, line, colors, {colorsX, 0}, {150, PALETTE_HEIGHT - 60});
-    colorList->SetActive(true);
+    DrawingColumnsPlan plan;
+    plan.Brushes = {
+        {BrushType::Standard, "Neon", "drawing/brushes/neon.png"},
+        {BrushType::Eraser, "NeonEraser", "drawing/brushes/eraser.png"},
+    };
+    plan.ColorLists = {{"NeonColors", BrushType::Standard, colors}};
+    plan.ColorListAlwaysShown = true;
+    // The fourth size is the one each list starts on and goes back to when it is left.
+    plan.SizeLists = {{"NeonSizeList", NEON_SIZE_SCALES, INITIAL_SIZE}, {"EraserSizeList", ERASER_SIZE_SCALES, INITIAL_SIZE}};
+    plan.HeldSizeLists = true;
+    const DrawingColumns controls = BuildDrawingColumns(stage, plan);
+    ui::Button* back = controls.Back;
+    ui::Button* save = controls.Save;
+    std::shared_ptr<Brush> neonBrush = BrushLibrary::Get("Neon");
     if (!colors.empty()) line->Color.SetColor(colors.front().Value);
-
-    // Phones: the lists stand beside the colours; tablets: in a row below the board.
-    SceneObject* sizeParent = tablet ? stage.UiRoot : space;
-    const Vec2 sizeAnchor = tablet ? Vec2{0.5f, 0} : Vec2{0.5f, 0.5f};
-    const Vec2 sizeAt = tablet ? Vec2{-40, 80} : Vec2{SIZES_X, 0};
-    SceneObject* neonSizes =
-        MakeHeldSizeList("NeonSizeList", sizeParent, line, NEON_SIZE_SCALES, sizeAnchor, sizeAt, !tablet);
-    SceneObject* eraserSizes =
-        MakeHeldSizeList("EraserSizeList", sizeParent, line, ERASER_SIZE_SCALES, sizeAnchor, sizeAt, !tablet);
-    eraserSizes->SetActive(false);
     line->Scale = NeonColorDrawingManager::NEON_DEFAULT_SCALE;
-    MakeHistoryRow(stage.Right, stage.Canvas, {0.5f, 0}, {-205, 70});
 
     // The page popup lives for the whole run; the first scene holding it makes it.
     NeonDrawingSelection::CreateDefault();
@@ -140,14 +101,14 @@ void BuildNeonColorDrawing(Scene&) {
         m.m_InputCamera = stage.FrontCamera;
         m.m_BG = stage.BG;
         m.m_CanvasGroup = stage.UiGroup;
-        m.m_Kivvo = kivvo;
+        m.m_Kivvo = controls.Kivvo;
         m.m_PaintParticleEffct = stage.PaintEffect;
         m.m_EraseParticleEffect = stage.EraseEffect;
         m.m_StampParticleEffct = stage.StampEffect;
         m.m_BoardParent = stage.BoardParent;
         m.m_DummyBoard = stage.DummyBoard;
-        m.m_ErasorSizeList = eraserSizes;
-        m.m_NeonColorSizeList = neonSizes;
+        m.m_ErasorSizeList = controls.SizeLists[1];
+        m.m_NeonColorSizeList = controls.SizeLists[0];
         m.m_NeonBrush = neonBrush;
         m.m_PostProcessVolume = bloom;
     });

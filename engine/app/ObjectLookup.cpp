@@ -237,6 +237,14 @@ bool ObjectLookup::FindTapTarget(std::string_view name, TapTarget& out, std::str
     return false;
 }
 
+bool ObjectLookup::Reaches(SceneObject* object, TapTarget& out, std::string& why) {
+    if (!object) return false;
+    const Probe p = ProbeObject(object);
+    out = {object, p.screen};
+    why = p.why;
+    return p.reachable;
+}
+
 bool ObjectLookup::Describe(std::string_view name, std::string& out, std::string& error) {
     Canvas::UpdateAllLayouts();
     std::vector<SceneObject*> active = FindAll(name);

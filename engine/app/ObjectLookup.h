@@ -40,6 +40,10 @@ std::vector<SceneObject*> FindAll(std::string_view name, bool includeInactive = 
 // inactive ones, or each one covered — naming what covers it).
 bool FindTapTarget(std::string_view name, TapTarget& out, std::string& error);
 
+// Whether a real tap at this object's centre would reach it; `out` gets its
+// centre, `why` the reason when not.
+bool Reaches(SceneObject* object, TapTarget& out, std::string& why);
+
 // What a script reads of an object: its text for a text object, otherwise
 // "active, interactable", "active, not interactable" or "inactive". Prefers
 // the object FindTapTarget picks, then any active one, then an inactive one.

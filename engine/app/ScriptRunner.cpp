@@ -9,12 +9,14 @@
 #include <sstream>
 
 #include "engine/app/App.h"
+#include "engine/app/LayoutCheck.h"
 #include "engine/app/ObjectLookup.h"
 #include "engine/app/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/FileOperations.h"
+#include "engine/ui/Canvas.h"
 
 namespace kivvo {
 namespace {
@@ -153,6 +155,22 @@ ScriptRunner::LineResult ScriptRunner::ParseLine(const std::string& line, Comman
         if (t.size() != 2 || t[1].text[0] == '@') return bad("expect-scene needs one NAME");
         c.kind = Kind::ExpectScene;
         c.name = t[1].text;
+        c.frames = 0;
+    } else if (cmd == "print-rect") {
+        if (!IsName(t)) return bad("print-rect needs @NAME");
+        c.kind = Kind::PrintRect;
+        c.name = objectName(1, t.size() - 1);
+        if (c.name.empty()) return bad("print-rect needs @NAME");
+        c.frames = 0;
+    } else if (cmd == "check-layout") {
+        if (t.size() < 2 || !Number(t[1].text, c.v[0]) || c.v[0] < 0 || c.v[0] > 10000)
+            return bad("check-layout needs MIN (pixels, 0..10000) [@NAME ...]");
+        for (size_t i = 2; i < t.size(); ++i) {
+            if (t[i].text.size() < 2 || (t[i].text[0] != '@' && t[i].text[0] != '!'))
+                return bad("check-layout names backgrounds as @NAME, objects exempt from MIN as !NAME");
+            (t[i].text[0] == '@' ? c.names : c.exempt).push_back(t[i].text.substr(1));
+        }
+        c.kind = Kind::CheckLayout;
         c.frames = 0;
     } else if (cmd == "print") {
         if (!IsName(t)) return bad("print needs @NAME");
@@ -412,6 +430,27 @@ bool ScriptRunner::Run(Command& c) {
             if (World::ActiveScene().name() != c.name)
                 Fail(c, "the loaded scene is " + World::ActiveScene().name() + ", not " + c.name);
             return false;
+        case Kind::PrintRect: {
+            std::vector<SceneObject*> found = ObjectLookup::FindAll(c.name);
+            Rect r;
+            Canvas::UpdateAllLayouts();
+            if (found.empty() || !LayoutCheck::ScreenRect(found.front(), r)) {
+                Fail(c, "there is no object named @" + c.name + " on the screen");
+                return false;
+            }
+            std::fprintf(stdout, "@%s: %ld %ld %ld %ld\n", c.name.c_str(), std::lround(r.xMin()),
+                         std::lround(float(Screen::height()) - r.yMax()), std::lround(r.width), std::lround(r.height));
+            std::fflush(stdout);
+            return false;
+        }
+        case Kind::CheckLayout: {
+            const std::vector<std::string> faults = LayoutCheck::Run(float(c.v[0]), c.names, c.exempt);
+            for (const std::string& f : faults) std::fprintf(stdout, "layout: %s\n", f.c_str());
+            std::fprintf(stdout, "layout: %zu faults in %s at %d x %d\n", faults.size(),
+                         World::ActiveScene().name().c_str(), Screen::width(), Screen::height());
+            std::fflush(stdout);
+            return false;
+        }
         case Kind::Print: {
             std::string text, error;
             if (!ObjectLookup::Describe(c.name, text, error)) {

@@ -20,6 +20,14 @@
 //                              no frame when that is so already
 //   expect-scene NAME          no frame; the run fails unless NAME is loaded
 //   print @NAME                no frame; one line "@NAME: TEXT" on stdout
+//   print-rect @NAME           no frame; "@NAME: X Y W H", its rectangle in
+//                              window pixels (LayoutCheck::ScreenRect)
+//   check-layout MIN [@NAME..] [!NAME..]
+//                              no frame; what LayoutCheck finds wrong (controls
+//                              under MIN pixels but those named !NAME, @NAMEd
+//                              backgrounds short of the screen), one line
+//                              "layout: FAULT" each on stdout, then
+//                              "layout: N faults in SCENE at W x H"
 //
 // Lines naming objects are resolved when they run; everything else is checked
 // when the line is read. A script from a file is read and checked whole before
@@ -73,7 +81,7 @@ public:
     size_t ShotCount() const { return m_Shots; }
 
 private:
-    enum class Kind { Wait, Tap, Down, Move, Up, Drag, Key, Shot, TapName, DragName, WaitScene, ExpectScene, Print };
+    enum class Kind { Wait, Tap, Down, Move, Up, Drag, Key, Shot, TapName, DragName, WaitScene, ExpectScene, Print, PrintRect, CheckLayout };
     struct Command {
         Kind kind = Kind::Wait;
         int line = 0;
@@ -83,6 +91,8 @@ private:
         size_t frames = 0;  // frames it lasts (its limit for wait-scene)
         SDL_Keycode key = SDLK_UNKNOWN;
         std::string name;   // object, scene or shot name
+        std::vector<std::string> names;   // check-layout: the backgrounds
+        std::vector<std::string> exempt;  // check-layout: objects exempt from the minimum size
     };
     enum class LineResult { Skip, Command, Bad };
     LineResult ParseLine(const std::string& line, Command& out, std::string& why) const;

@@ -60,7 +60,7 @@ public:
     static constexpr int BANNER_CANVAS_ORDER = 700;
     static constexpr int INTERSTITIAL_CANVAS_ORDER = 750;
     // Side of the interstitial's close button, in reference pixels.
-    static constexpr float CLOSE_BUTTON_SIZE = 128;
+    static constexpr float CLOSE_BUTTON_SIZE = 148;
 
     explicit HouseAdNetwork(HouseAdSettings settings);
     ~HouseAdNetwork() override;

@@ -37,11 +37,15 @@ for want in [scene + "-started", scene + "tick-mark-used", "back-from-" + scene]
 if texts.count(scene + "-started") != 2:
     failures.append("analytics: the scene was opened %d times, 2 expected" % texts.count(scene + "-started"))
 
-# The page's centre at 1920 x 1080 (page at (-70, -29) canvas units, 1.1522 canvas units per pixel);
-# the fill of the middle colours the cat's head.
-cx, cy = 960 - 70 / 1.1522, 540 + 29 / 1.1522
+# The page where the run printed it at 1920 x 1080; offsets below are in
+# pixels of a page 1147 pixels wide, scaled to the one on screen. The fill
+# of the middle colours the cat's head.
+rect = next(l.split(": ")[1] for l in open(f"{out}/stdout-1920x1080.txt") if l.startswith("@Canvas/Outline: "))
+x, y, w, h = map(int, rect.split())
+k = w / 1147
+cx, cy = x + w / 2, y + h / 2
 drawn, reopened = read_png(f"{out}/1920x1080/drawn.png"), read_png(f"{out}/1920x1080/reopened.png")
-head = (round(cx + 40), round(cy - 60))
+head = (round(cx + 40 * k), round(cy - 60 * k))
 a = mean(drawn, *head, r=3)
 if not (a[0] > 150 and a[1] < 120):
     failures.append(f"drawn.png at {head}: {a}, not the filled red")
@@ -49,8 +53,8 @@ for p in (head, (round(cx), round(cy))):
     a, b = mean(drawn, *p, r=3), mean(reopened, *p, r=3)
     if max(abs(x - y) for x, y in zip(a, b)) > 12:
         failures.append(f"at {p}: drawn {a}, reopened {b}")
-# Outside the cat's head nothing was painted.
-p = (round(cx + 300), round(cy + 250))
+# Beside the cat's body nothing was painted.
+p = (round(cx - 250 * k), round(cy + 40 * k))
 if min(mean(reopened, *p)) < 235:
     failures.append(f"reopened.png at {p}: paint where nothing was drawn")
 if failures:

@@ -178,10 +178,10 @@ assert r > 200 and g > 150 and b < 100, f"the second item's icon is not showing:
 # The page dots: the lit (blue) one moves from the first to the third.
 first, last = read_png(f"{shots}/about-1.png"), read_png(f"{shots}/about-3.png")
 def lit(img, x):
-    r, g, b = mean(img, x, 927, 4)
+    r, g, b = mean(img, x, 939, 4)
     return b > 200 and r < 150
-assert lit(first, 895) and not lit(first, 1023), "about us did not open on its first page"
-assert lit(last, 1023) and not lit(last, 895), "two swipes did not reach the third page"
+assert lit(first, 824) and not lit(first, 1096), "about us did not open on its first page"
+assert lit(last, 1096) and not lit(last, 824), "two swipes did not reach the third page"
 
 # A promotion service whose list is empty: the parent is told, and the panel closes.
 run = Run(kivvo, out, "1920x1080", f"{out}/empty", extra_args=("--config", f"{out}/empty-config.json"))

@@ -151,7 +151,7 @@ TEST_F(ParentArtGalleryTest, DeletingADrawingRemovesOneRecordAndBothFilesAndTheF
     EXPECT_EQ(onDisk->BlankPageDatas[0]->ID, 1);
     EXPECT_EQ(GameDataContainer::BlankPageRootData->BlankPageDatas.size(), 1u);
     EXPECT_EQ(manager->FrameOf(index), nullptr) << "the deleted picture hangs no more";
-    EXPECT_FLOAT_EQ(row->size().x, width - GalleryWall::FRAME_PITCH) << "its row closes up";
+    EXPECT_FLOAT_EQ(row->size().x, width - manager->m_FramePitch) << "its row closes up";
     if (next) {
         EXPECT_EQ(next->Icon(), nextPicture) << "the next frame keeps its picture";
         EXPECT_FLOAT_EQ(next->gameObject()->localPosition.x, place) << "and moves into the gap";

@@ -166,6 +166,50 @@ TEST_F(HeadlessRenderTest, MeshesAndRotatedSprites) {
     EXPECT_EQ(PixelAt(46, 20), (Rgba8{255, 0, 0, 255})) << "where the unrotated corner would be";
 }
 
+// A page-sized texture drawn over most of a screen: the software renderer's
+// own triangle blitter misplaces (or reads past) texels at this size, so the
+// upright page must take the copy path and a turned one be drawn in pieces.
+TEST_F(HeadlessRenderTest, PageSizedTexturesSampleTheirOwnTexelsUprightAndTurned) {
+    RendererOptions o;
+    o.width = 1600;
+    o.height = 1400;
+    ASSERT_TRUE(Renderer::Open(o));
+    cam->orthographicSize = 700;  // one world unit per pixel; the turned page stays on screen
+    cam->backgroundColor = {0, 0, 1, 1};
+    // Red runs with the page's x, green with its y (from the bottom row up).
+    constexpr int W = 1322, H = 930;
+    Image picture(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) picture.At(x, y) = {uint8_t(x * 255 / (W - 1)), uint8_t(y * 255 / (H - 1)), 0, 255};
+    auto* page = SceneObject::Create("page")->AddComponent<MeshRenderer>();
+    page->texture = Texture::FromImage(picture);
+    const Vec2 half{600, 422};
+    page->mesh->AddQuad(-half, half);
+    for (float turn : {0.0f, 30.0f}) {
+        SCOPED_TRACE(testing::Message() << "turned " << turn << " degrees");
+        page->gameObject()->localRotation = turn;
+        Renderer::RenderFrame();
+        Image shot;
+        ASSERT_TRUE(Renderer::ReadPixels(shot));
+        const float c = std::cos(turn * 3.14159265f / 180), s = std::sin(turn * 3.14159265f / 180);
+        int wrong = 0, checked = 0;
+        for (float fx = -0.9f; fx <= 0.9f; fx += 0.05f)
+            for (float fy = -0.9f; fy <= 0.9f; fy += 0.05f) {
+                const Vec2 local{fx * half.x, fy * half.y};
+                const Vec2 world{local.x * c - local.y * s, local.x * s + local.y * c};
+                const Rgba8 got = shot.At(int(std::lround(800 + world.x)), int(std::lround(700 + world.y)));
+                const float wantR = (fx + 1) * 0.5f * 255, wantG = (fy + 1) * 0.5f * 255;
+                ++checked;
+                if (std::fabs(got.r - wantR) > 6 || std::fabs(got.g - wantG) > 6 || got.b != 0) {
+                    if (wrong++ < 3)
+                        ADD_FAILURE() << "page (" << fx << ", " << fy << "): rgb " << int(got.r) << " " << int(got.g)
+                                      << " " << int(got.b) << ", expected about " << wantR << " " << wantG << " 0";
+                }
+            }
+        EXPECT_EQ(wrong, 0) << "of " << checked << " points";
+    }
+}
+
 TEST_F(HeadlessRenderTest, ImagesUploadOnlyWhatChanged) {
     Image picture(32, 16, {255, 255, 255, 255});
     auto* r = SceneObject::Create("page")->AddComponent<ImageRenderer>();

@@ -1,0 +1,136 @@
+// The drawing scenes' control columns.
+#include "drawing/common/DrawingColumns.h"
+
+#include "drawing/common/DrawingStage.h"
+#include "drawing/common/PageGrid.h"
+#include "engine/object/SceneObject.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "mascot/KivvoGameplay.h"
+
+namespace kivvo {
+namespace {
+
+// Interface units. Controls keep MARGIN from the screen's edges.
+constexpr float T = MIN_TAP_SIZE;
+constexpr float MARGIN = 20;
+constexpr float GAP = 16;
+// Top row (back, save) centres, from the top corners.
+constexpr Vec2 CORNER{MARGIN + T * 0.5f, -(MARGIN + T * 0.5f)};
+// The brushes start below the back button; each cell holds a 130 × 150 button.
+constexpr float BRUSHES_TOP = MARGIN + T + GAP;
+constexpr Vec2 BRUSH_CELL{T + 8, 158};
+// The palette's space: its origin 1034 units left of the screen's right edge,
+// so the panel's right edge stays at 1024 whether shrunk or expanded. The
+// panel runs from below the save button to above the history row.
+constexpr float PALETTE_SPACE_X = -1034;
+constexpr float PALETTE_TOP = MARGIN + T + GAP;
+constexpr float PALETTE_BOTTOM = MARGIN + T + GAP;
+constexpr float PALETTE_HEIGHT = 1080 - PALETTE_TOP - PALETTE_BOTTOM;
+constexpr float PALETTE_Y = (PALETTE_BOTTOM - PALETTE_TOP) * 0.5f;
+// The colour list stands where the sizes go when the palette shrinks (the
+// shrunk phone panel's centre); the sizes beside it.
+constexpr float PHONE_COLORS_X = 901;
+constexpr float TABLET_COLORS_X = 885;
+constexpr float SIZES_X = 744;
+constexpr Vec2 COLOR_LIST_SIZE{180, PALETTE_HEIGHT - 40};
+// Undo, redo, clear: three buttons a step apart.
+constexpr float HISTORY_WIDTH = 3 * (T + 12);
+// Tablets: the size row and the history row under the board, side by side.
+constexpr float TABLET_ROW_Y = MARGIN + (T + 20) * 0.5f;
+constexpr float TABLET_SIZES_X = -190;
+constexpr float TABLET_HISTORY_X = 355;
+
+
+}  // namespace
+
+DrawingColumns BuildDrawingColumns(const DrawingStage& stage, const DrawingColumnsPlan& plan) {
+    DrawingColumns out;
+    const bool tablet = stage.Layout.Tablet;
+    LineConfig* line = stage.Line;
+
+    // --- left: back, the brushes, the mascot ---
+    out.Back = MakeRoundButton("OnBack", stage.Left, "ui/buttons/back.png", {0.5f, 1}, CORNER, T, nullptr);
+    const int columns = plan.Brushes.size() > 4 ? 2 : 1;
+    const int rows = (int(plan.Brushes.size()) + columns - 1) / columns;
+    const Vec2 grid{BRUSH_CELL.x * float(columns), BRUSH_CELL.y * float(rows)};
+    MakeBrushColumn(stage.Left, line, plan.Brushes, {0.5f, 1}, {MARGIN - 4 + grid.x * 0.5f, -BRUSHES_TOP - grid.y * 0.5f},
+                    BRUSH_CELL, columns);
+    // Below the brushes, stepping up towards the board to react.
+    out.Kivvo = AddKivvoGameplay(stage.Left, {95, -430}, {140, -400}, {190, 220});
+
+    // --- right: save (and the canvas colour) at the top ---
+    out.Save = MakeRoundButton("OnSave", stage.Right, "ui/buttons/save.png", {0.5f, 1}, {-CORNER.x, CORNER.y}, T, nullptr);
+    if (plan.CanvasColorToggle) {
+        constexpr Vec2 size{200, T};
+        SceneObject* o = PlaceUI("OnCanvasColorChange", stage.Right, {0.5f, 1},
+                                 {-(MARGIN + T + GAP + size.x * 0.5f), CORNER.y}, size);
+        auto* back = o->AddComponent<ui::Image>();
+        back->sprite = Sprite::Whole(Texture::LoadAsset("ui/size/size_panel.png"));
+        out.CanvasColorToggle = o->AddComponent<ui::Toggle>();
+        out.CanvasColorToggle->targetGraphic = back;
+        out.CanvasColorToggle->SetIsOnWithoutNotify(true);
+        SceneObject* labelObject = ui::CreateUIObject("Label", o);
+        labelObject->GetComponent<RectTransform>()->Stretch();
+        auto* label = labelObject->AddComponent<ui::Text>();
+        label->text = "White";
+        label->fontSize = 44;
+        label->bold = true;
+        label->color = {0.17f, 0.14f, 0.25f, 1};
+    }
+
+    // --- the palette: panel, colour lists, and on phones the size list ---
+    SceneObject* space = PlaceUI("PaletteSpace", stage.Right, {0.5f, 0.5f}, {PALETTE_SPACE_X, PALETTE_Y}, {0, 0});
+    const bool bothPanels = !plan.HeldSizeLists;
+    if (bothPanels || !tablet)
+        out.Palette = MakePanel("ColorPalletBG", space, "ui/swatch/palette_panel.png",
+                                DrawingSceneManager::COLOR_PALLET_EXPAND_POSITION_X, 0,
+                                {DrawingSceneManager::COLOR_PALLET_EXPAND_SIZE_X, PALETTE_HEIGHT});
+    if (bothPanels || tablet) {
+        out.TabletPalette = MakePanel("TabletColorPalletBG", space, "ui/swatch/palette_panel.png",
+                                      DrawingSceneManager::COLOR_PALLET_EXPAND_POSITION_TABLET_X, 0,
+                                      {DrawingSceneManager::COLOR_PALLET_EXPAND_SIZE_TABLET_X, PALETTE_HEIGHT});
+        if (bothPanels) out.TabletPalette->gameObject()->SetActive(false);
+    }
+    const float colorsX = tablet ? TABLET_COLORS_X : PHONE_COLORS_X;
+    out.ColorsPos = PlaceUI("ColorsPos", space, {0.5f, 0.5f}, {colorsX, 0}, COLOR_LIST_SIZE)->GetComponent<RectTransform>();
+    out.SizesPos = PlaceUI("SizesPos", space, {0.5f, 0.5f}, {SIZES_X, 0}, {T + 20, 500})->GetComponent<RectTransform>();
+    for (const ColorListPlan& c : plan.ColorLists) {
+        SceneObject* list = MakeColorList(c.Name, space, line, c.Colors, {colorsX, 0}, COLOR_LIST_SIZE);
+        if (plan.ColorListAlwaysShown) list->SetActive(true);
+        out.Mapping.push_back({c.Brush, list});
+    }
+
+    // --- sizes: beside the colours on phones, in a row under the board on tablets ---
+    const Vec2 tabletRow{TABLET_SIZES_X, TABLET_ROW_Y};
+    for (size_t i = 0; i < plan.SizeLists.size(); ++i) {
+        const SizeListPlan& s = plan.SizeLists[i];
+        if (plan.HeldSizeLists) {
+            // The holder is what shows and hides, its first child the toggles.
+            SceneObject* parent = tablet ? stage.UiRoot : space;
+            const Vec2 anchor = tablet ? Vec2{0.5f, 0} : Vec2{0.5f, 0.5f};
+            const Vec2 at = tablet ? tabletRow : Vec2{SIZES_X, 0};
+            SceneObject* holder = PlaceUI(s.Name, parent, anchor, at, tablet ? Vec2{620, T + 20} : Vec2{T + 20, 620});
+            MakeSizeList("Sizes", holder, line, s.Scales, s.Initial, {0.5f, 0.5f}, {0, 0}, !tablet);
+            holder->SetActive(i == 0);
+            out.SizeLists.push_back(holder);
+        } else {
+            out.SizeLists.push_back(
+                MakeSizeList(s.Name, space, line, s.Scales, s.Initial, {0.5f, 0.5f}, {SIZES_X, 0}, true));
+            out.TabletSizeList =
+                MakeSizeList("Tablet" + s.Name, stage.UiRoot, line, s.Scales, s.Initial, {0.5f, 0}, tabletRow, false);
+            out.TabletSizeList->SetActive(false);
+        }
+    }
+
+    // --- undo, redo, clear: bottom right on phones, beside the size row on tablets ---
+    if (tablet)
+        MakeHistoryRow(stage.UiRoot, stage.Canvas, {0.5f, 0}, {TABLET_HISTORY_X, TABLET_ROW_Y});
+    else
+        MakeHistoryRow(stage.Right, stage.Canvas, {0.5f, 0}, {-(MARGIN - 6 + HISTORY_WIDTH * 0.5f), MARGIN + T * 0.5f});
+    return out;
+}
+
+}  // namespace kivvo
