@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 ARM64_BUILD ?= build-arm64
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-asan test-arm64 bench bench-window bench-idle fuzz clean
+.PHONY: setup build run test test-asan test-arm64 bench bench-window bench-idle fuzz clean setup-web web serve-web test-web
 
 setup:
 	@bash scripts/setup.sh
@@ -69,5 +69,35 @@ FUZZ_TIME ?= 60
 fuzz: setup
 	FUZZ_BUILD=$(ASAN_BUILD) FUZZ_JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_TIME)
 
+# The browser build: the libraries from Debian's sources, then the game with
+# Emscripten; the page is $(WEB_BUILD)/index.html (docs/porting.md). The
+# libraries are built once per version of their build scripts into
+# WEB_DEPS_CACHE, outside the tree, so a fresh clone on the same machine reuses them.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+WEB_DEPS_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/kivvo-web
+WEB_DEPS_KEY := $(shell cat scripts/setup-web.sh scripts/build-web-deps.sh | sha1sum | cut -c1-12)
+WEB_DEPS := $(WEB_DEPS_CACHE)/$(WEB_DEPS_KEY)
+export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+# What the browser build takes from the network (Debian's packages and
+# sources, playwright-core from npm); `make web` runs it too.
+setup-web:
+	@bash scripts/setup-web.sh $(WEB_DEPS)/src
+
+web: setup-web
+	bash scripts/build-web-deps.sh $(WEB_DEPS)/src $(WEB_DEPS)/prefix $(JOBS)
+	emcmake cmake -S . -B $(WEB_BUILD)/game -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DKIVVO_WEB_DEPS=$(WEB_DEPS)/prefix -DKIVVO_WEB_OUTPUT=$(CURDIR)/$(WEB_BUILD)
+	cmake --build $(WEB_BUILD)/game -j $(JOBS)
+
+# Serves the page on 127.0.0.1 with the headers its threads need.
+serve-web:
+	python3 scripts/serve-web.py $(WEB_BUILD) $(WEB_PORT)
+
+# The page in Debian's Chromium, driven by playwright-core (tests/web);
+# KIVVO_WEB_QUICK=1 leaves out the tour of the rooms and the figures.
+test-web: web
+	bash tests/web/run.sh $(WEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM64_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM64_BUILD) $(WEB_BUILD)

@@ -136,6 +136,24 @@ void RemoveInterruptedSaves() { RemoveStaleTemporaryFiles({Paths::DataFolder()})
 // animations keep their pace while nothing is drawn.
 constexpr double IDLE_FRAME_SECONDS = 1.0 / 60.0;
 
+namespace {
+
+// What lives from StartGame to StopGame.
+struct RunningGame {
+    GameOptions options;
+    ScriptRunner script;
+    int fullscreenKey = 0;
+    int framesRun = 0;
+    bool started = false;
+};
+
+RunningGame& Running() {
+    static RunningGame game;
+    return game;
+}
+
+}  // namespace
+
 int RunGame(int argc, char** argv) {
     GameOptions options;
     std::string error;
@@ -147,6 +165,38 @@ int RunGame(int argc, char** argv) {
         std::fputs(GameUsage().c_str(), stdout);
         return 0;
     }
+    if (int refused = StartGame(options)) return refused;
+    if (options.headless || !options.script.empty()) {
+        while (GameFrame()) {
+        }
+        return StopGame();
+    }
+    // A still screen is not drawn again: the loop then sleeps until the
+    // next frame is due or an event comes, so an idle game costs little.
+    Renderer::SetSkipUnchangedFrames(!options.drawEveryFrame);
+    const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
+    for (;;) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        if (!GameFrame()) break;
+        if (!Renderer::DrewLastFrame()) {
+            const double spent = double(SDL_GetPerformanceCounter() - start) / double(ticksPerSecond);
+            const int rest = int((IDLE_FRAME_SECONDS - spent) * 1000.0);
+            if (rest > 0) SDL_WaitEventTimeout(nullptr, rest);
+        } else if (!Renderer::HasVSync()) {
+            // Without vertical sync, leave the processor some rest between frames.
+            SDL_Delay(5);
+        }
+    }
+    return StopGame();
+}
+
+int StartGame(const GameOptions& startOptions) {
+    RunningGame& game = Running();
+    game.options = startOptions;
+    game.script = ScriptRunner();
+    game.framesRun = 0;
+    const GameOptions& options = game.options;
+    std::string error;
     if (options.headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -198,7 +248,7 @@ int RunGame(int argc, char** argv) {
     }
 
     // The script's hook goes first: its events are read by the input layer in the same phase.
-    ScriptRunner script;
+    ScriptRunner& script = game.script;
     if (!options.script.empty()) {
         if (!script.Load(options.script, Renderer::width(), Renderer::height(), error) ||
             !script.Start(options.screenshots, error)) {
@@ -215,11 +265,11 @@ int RunGame(int argc, char** argv) {
     // Without a window nobody sees a frame: only those whose picture is used
     // (screenshots) are drawn. Frame figures measure the drawing, so they keep it.
     const char* everyFrame = std::getenv("KIVVO_DRAW_EVERY_FRAME");
-    if (everyFrame && *everyFrame && std::string(everyFrame) != "0") options.drawEveryFrame = true;
+    if (everyFrame && *everyFrame && std::string(everyFrame) != "0") game.options.drawEveryFrame = true;
     App::SetDrawOnRequest(options.headless && !options.drawEveryFrame && !options.frameStats);
     // A desktop habit: F11 switches full screen on and off; the scenes lay
     // themselves out for the new shape in the next frame.
-    const int fullscreenKey = App::AddHook(FramePhase::PlatformEvents, [] {
+    game.fullscreenKey = App::AddHook(FramePhase::PlatformEvents, [] {
         if (Input::GetKeyDown(SDLK_F11) && Renderer::window()) Renderer::SetFullscreen(!Renderer::IsFullscreen());
     });
     DefineGameLayers();
@@ -229,6 +279,7 @@ int RunGame(int argc, char** argv) {
     if (!World::IsSceneRegistered(first)) {
         std::fprintf(stderr, "kivvo: no scene named '%s'\n", first.c_str());
         script.Stop();
+        App::RemoveHook(game.fullscreenKey);
         Renderer::Close();
         Audio::Close();
         return 2;
@@ -240,12 +291,31 @@ int RunGame(int argc, char** argv) {
     if (auto name = SceneNameFromString(first)) GameDataContainer::CurrentScene = *name;
     World::LoadSceneNow(first);
     FrameStats::Enable(options.frameStats);
+    game.started = true;
+    return 0;
+}
 
+bool GameFrame() {
+    RunningGame& game = Running();
+    if (!game.started || App::IsQuitRequested()) return false;
+    // A script ends the run itself: at its end, at a failing line, or at its
+    // limit of game time. A headless run without one lasts its frame count.
+    if (game.options.headless && game.options.script.empty()) {
+        const int frames = game.options.frames < 0 ? 60 : game.options.frames;
+        if (game.framesRun >= frames) return false;
+    }
+    App::RunFrame();
+    ++game.framesRun;
+    return !App::IsQuitRequested();
+}
+
+int StopGame() {
+    RunningGame& game = Running();
+    if (!game.started) return 1;
+    game.started = false;
     int result = 0;
-    if (!options.script.empty()) {
-        // The script ends the run: at its end, at a failing line, or at its
-        // limit of game time.
-        while (!App::IsQuitRequested()) App::RunFrame();
+    ScriptRunner& script = game.script;
+    if (!game.options.script.empty()) {
         if (script.HasFailed()) {
             std::fprintf(stderr, "kivvo: script failed: %s\n", script.failure().c_str());
             result = 1;
@@ -253,30 +323,10 @@ int RunGame(int argc, char** argv) {
             std::fprintf(stderr, "kivvo: the run ended before the script did\n");
             result = 1;
         }
-    } else if (options.headless) {
-        int frames = options.frames < 0 ? 60 : options.frames;
-        for (int i = 0; i < frames && !App::IsQuitRequested(); ++i) App::RunFrame();
-    } else {
-        // A still screen is not drawn again: the loop then sleeps until the
-        // next frame is due or an event comes, so an idle game costs little.
-        Renderer::SetSkipUnchangedFrames(!options.drawEveryFrame);
-        const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
-        while (!App::IsQuitRequested()) {
-            const Uint64 start = SDL_GetPerformanceCounter();
-            App::RunFrame();
-            if (!Renderer::DrewLastFrame()) {
-                const double spent = double(SDL_GetPerformanceCounter() - start) / double(ticksPerSecond);
-                const int rest = int((IDLE_FRAME_SECONDS - spent) * 1000.0);
-                if (rest > 0) SDL_WaitEventTimeout(nullptr, rest);
-            } else if (!Renderer::HasVSync()) {
-                // Without vertical sync, leave the processor some rest between frames.
-                SDL_Delay(5);
-            }
-        }
     }
     script.Stop();
-    App::RemoveHook(fullscreenKey);
-    if (options.frameStats) {
+    App::RemoveHook(game.fullscreenKey);
+    if (game.options.frameStats) {
         const std::string report = FrameStats::Report();
         std::fputs(report.c_str(), stdout);
         std::fflush(stdout);

@@ -31,6 +31,14 @@ std::string GameUsage();
 
 int RunGame(int argc, char** argv);
 
+// RunGame in three steps, for a host that owns the loop (the browser runs one
+// frame per animation frame). StartGame returns 0, or the exit status of a
+// refused start; GameFrame runs one frame and is false once the run is over;
+// StopGame ends the run and returns its exit status.
+int StartGame(const GameOptions& options);
+bool GameFrame();
+int StopGame();
+
 // What a crash in the middle of a save leaves: removes the temporary files of
 // dead writers from the page folders and the page indexes' folder of the data
 // folder. The game does it at start, before anything is written.

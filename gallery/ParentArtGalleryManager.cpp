@@ -125,10 +125,13 @@ void ParentFrame::OnSaveReplay() {
     std::optional<std::vector<uint8_t>> animation = page ? ReplayPlayer::RenderAnimation(page) : std::nullopt;
     if (!animation) {
         Log::Error("Parents' gallery: the replay to save cannot be made");
+        TellParent(std::string(NOT_SAVED) + "how it was drawn cannot be read.");
     } else {
         PhotoGallery::Get().SaveFileToGallery(std::move(*animation), FOLDER_NAME, fileName,
-                                              [](bool success, const std::string& path) {
-                                                  Log::Info(std::string(success ? "True" : "False") + " " + path);
+                                              [](bool success, const std::string& detail) {
+                                                  Log::Info(std::string(success ? "True" : "False") + " " + detail);
+                                                  TellParent(success ? SAVED_TO + ShownFolder(detail)
+                                                                     : NOT_SAVED + detail + ".");
                                               });
     }
     if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY, std::move(loading));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <filesystem>
 
 #include "core/AudioClipName.h"
@@ -118,7 +119,9 @@ std::string IconFile(const BlankPageData& page, std::string& version) {
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec) {
         const auto written = std::filesystem::last_write_time(path, ec);
-        if (!ec) version = std::to_string(size) + "-" + std::to_string(written.time_since_epoch().count());
+        // In whole nanoseconds: the clock's own count is 128 bits wide in some libraries.
+        const long long stamp = std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count();
+        if (!ec) version = std::to_string(size) + "-" + std::to_string(stamp);
     }
     return path.string();
 }

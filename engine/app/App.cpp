@@ -51,6 +51,12 @@ int App::AddHook(FramePhase phase, std::function<void()> hook) {
     return id;
 }
 
+int App::AddFirstHook(FramePhase phase, std::function<void()> hook) {
+    int id = S().nextId++;
+    S().hooks.insert(S().hooks.begin(), {id, phase, std::move(hook)});
+    return id;
+}
+
 void App::RemoveHook(int id) {
     auto& h = S().hooks;
     h.erase(std::remove_if(h.begin(), h.end(), [id](const Hook& x) { return x.id == id; }), h.end());

@@ -31,6 +31,9 @@ public:
     // Adds a hook called in `phase`; hooks run in the order added. Returns an id
     // for RemoveHook.
     static int AddHook(FramePhase phase, std::function<void()> hook);
+    // The same, run before the hooks already there (input that must be seen
+    // by the input layer in the same frame, when that layer is installed).
+    static int AddFirstHook(FramePhase phase, std::function<void()> hook);
     static void RemoveHook(int id);
 
     static void RunFrame();

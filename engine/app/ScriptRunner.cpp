@@ -263,7 +263,8 @@ bool ScriptRunner::Start(const std::string& dir, std::string& error) {
     m_HasCurrent = false;
     m_Finished = false;
     m_Failure.clear();
-    if (!m_Hook) m_Hook = App::AddHook(FramePhase::PlatformEvents, [this] { RunFrame(); });
+    // Ahead of the input layer's hook, also when a script starts on a running game.
+    if (!m_Hook) m_Hook = App::AddFirstHook(FramePhase::PlatformEvents, [this] { RunFrame(); });
     return true;
 }
 

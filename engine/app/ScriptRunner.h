@@ -58,7 +58,7 @@ public:
     // Reads the script from `in` line by line while it runs; `in` must outlive the run.
     void Stream(std::istream& in, const std::string& fileName, int width, int height);
 
-    // Starts replaying: adds the frame hook (add it before the input layer's).
+    // Starts replaying: adds the frame hook, ahead of the input layer's.
     // Shots are written into `screenshotDir` (required when the script has shots).
     bool Start(const std::string& screenshotDir, std::string& error);
     void Stop();

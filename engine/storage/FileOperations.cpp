@@ -1,6 +1,10 @@
 // POSIX file steps and the atomic write built from them.
 #include "engine/storage/FileOperations.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "engine/storage/web/BrowserStorage.h"
+#endif
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -105,6 +109,13 @@ bool PosixFileOperations::Rename(const fs::path& from, const fs::path& to) {
 
 bool PosixFileOperations::SyncDirectory(const fs::path& dir) {
     KillPoint();
+#if defined(__EMSCRIPTEN__)
+    // A browser's folders live in memory: the rename is durable once the
+    // data folder reaches IndexedDB, which the main thread starts next frame.
+    (void)dir;
+    BrowserStorage::RequestSync();
+    return true;
+#endif
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = ::fsync(fd) == 0;

@@ -34,7 +34,7 @@ State& S() {
 int32_t MaterialCache::PictureId(const Image* picture) {
     if (!picture) return 0;
     auto bits = reinterpret_cast<uintptr_t>(picture);
-    return static_cast<int32_t>(static_cast<uint32_t>(bits ^ (bits >> 32)));
+    return static_cast<int32_t>(static_cast<uint32_t>(uint64_t(bits) ^ (uint64_t(bits) >> 32)));
 }
 
 int32_t MaterialCache::Key(int32_t lineConfigId, int32_t regionId, int32_t parentId) {

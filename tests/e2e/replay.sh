@@ -88,6 +88,8 @@ def attempt(shape, seed):
         finish()
         return None
     send("shot parents", f"tap @ParentFrame/{chosen}/Buttons/OnSaveReplay", "wait 2")
+    told = ask("MessageBox/OK/MessageText")
+    assert "Saved to" in told and "ArtGallery" in told, f"{shape}: the parent was told {told!r}"
     finish()
     return data, pictures
 

@@ -122,6 +122,22 @@ TEST_F(ScriptReplayTest, EventsArriveAsTouchesFrameByFrame) {
     script.Stop();
 }
 
+TEST_F(ScriptReplayTest, AScriptStartedOnARunningGameIsSeenInItsFirstFrame) {
+    // The browser hands a script to a game whose input layer runs already.
+    test::InputHooks hooks;
+    Step();
+    ScriptRunner script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("tap 100 200", "s.txt", 1920, 1080, error)) << error;
+    ASSERT_TRUE(script.Start("", error)) << error;
+    Step();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    Step();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    script.Stop();
+}
+
 // Hears the drag of the pointer event system, in screen pixels from the bottom-left.
 struct DragRecorder : Component, IDragHandler {
     std::vector<Vec2> positions;

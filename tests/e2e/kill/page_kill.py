@@ -287,7 +287,7 @@ def main():
             sys.exit(1)
         done += killed
     print("%d kills in %d rounds: older pages byte-identical, the index lists exactly the whole pages, "
-          "a tile for each and no ghost, no temporary file left" % (done, rounds))
+          "their tiles shown and the newest opening its picture, no temporary file left" % (done, rounds))
 
 
 if __name__ == "__main__":
