@@ -49,6 +49,8 @@ struct RendererState {
     int keptWidth = 0, keptHeight = 0;
     RenderCalls::FrameRecord record;
     bool hasRecord = false;
+    bool keptValid = false;  // the kept texture holds the picture on screen
+    bool lastBig = false;    // the last drawn frame changed much of the screen
     uint64_t drawnPixels = 0;
     bool mustDraw = true;
     bool drewFrame = false;
@@ -155,7 +157,7 @@ bool EnsureKeptScreen() {
     s.keptScreen = SDL_CreateTexture(s.renderer, format, SDL_TEXTUREACCESS_TARGET, s.width, s.height);
     s.keptWidth = s.width;
     s.keptHeight = s.height;
-    s.hasRecord = false;
+    s.keptValid = false;
     if (!s.keptScreen) {
         Log::Warningf("No texture keeps the screen ({}); changed frames are drawn whole", SDL_GetError());
         return false;
@@ -348,16 +350,28 @@ void Renderer::RenderFrame() {
     RenderCalls::EndRecord(record);
     const bool kept = EnsureKeptScreen();
     std::vector<SDL_Rect> damage{{0, 0, s.width, s.height}};
-    if (kept && s.hasRecord && !s.mustDraw) damage = RenderCalls::Damage(s.record, record);
+    if (s.hasRecord && !s.mustDraw) damage = RenderCalls::Damage(s.record, record);
     s.record = std::move(record);
-    s.hasRecord = kept;
+    s.hasRecord = true;
     s.mustDraw = false;
     if (damage.empty() && s.screenshots.empty()) {
         ++s.skippedFrames;
         return;
     }
-    if (kept) {
-        // Only the damaged parts of the kept screen are drawn again.
+    uint64_t area = 0;
+    for (const SDL_Rect& d : damage) area += uint64_t(d.w) * uint64_t(d.h);
+    // Past a third of the screen one whole draw costs less than drawing the
+    // parts again and then copying the kept screen: a second such frame in a
+    // row (a screen that keeps moving) goes straight to the window. A single
+    // one still goes to the kept screen, which the small changes after it need.
+    const uint64_t screen = uint64_t(s.width) * uint64_t(s.height);
+    const bool big = area * 3 >= screen;
+    const bool straight = !kept || (big && s.lastBig);
+    s.lastBig = big;
+    if (!straight) {
+        // Only the damaged parts of the kept screen are drawn again (all of
+        // it when a whole frame went straight to the window since).
+        if (!s.keptValid) damage = {{0, 0, s.width, s.height}};
         for (const SDL_Rect& d : damage) {
             RenderCalls::SetScreen(s.keptScreen, &d);
             DrawFrame(r);
@@ -368,10 +382,12 @@ void Renderer::RenderFrame() {
         SDL_RenderSetViewport(r, nullptr);
         SDL_RenderSetClipRect(r, nullptr);
         SDL_RenderCopy(r, s.keptScreen, nullptr, nullptr);
+        s.keptValid = true;
     } else {
         RenderCalls::SetScreen(nullptr, nullptr);
         DrawFrame(r);
-        s.drawnPixels += uint64_t(s.width) * uint64_t(s.height);
+        s.drawnPixels += screen;
+        s.keptValid = false;
     }
     s.drewFrame = true;
 }
@@ -392,6 +408,7 @@ void Renderer::Present() {
 void Renderer::SetSkipUnchangedFrames(bool skip) {
     S().skipUnchanged = skip;
     S().hasRecord = false;
+    S().lastBig = false;
     S().mustDraw = true;
 }
 uint64_t Renderer::DrawnPixelCount() { return S().drawnPixels; }

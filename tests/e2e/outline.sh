@@ -26,6 +26,10 @@ for shape in 2340x1080 2048x1536; do
     compare "software-$shape"
 done
 # A window of 1920 x 1080 on an X server of that size; OpenGL through Mesa.
+# Mesa's driver is unloaded before a sanitizer build's leak report, so its
+# own allocations cannot be told apart there: no leak check for this run
+# (the software runs above keep theirs).
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=opengl timeout 300 \
     xvfb-run -a -s "-screen 0 1920x1080x24" "$build/kivvo" --window 1920x1080 --scene ColoringImage \
     --script "$here/outline/page.txt" --screenshots "$out/opengl" --data-dir "$out/data-opengl" \

@@ -176,6 +176,24 @@ TEST_F(KeptScreenTest, APartlyDrawnFrameMatchesAWholeDrawPixelForPixel) {
         const Image whole = WholeDraw();
         EXPECT_EQ(DifferentPixels(part, whole), 0) << c.what;
     }
+
+    // A screen that keeps moving goes straight to the window; the small
+    // changes after it start from a kept screen drawn whole again.
+    Renderer::RenderFrame();
+    for (float x : {4.0f, 7.0f, 9.0f}) {
+        cam->gameObject()->localPosition = {x, 1, -10};
+        Renderer::RenderFrame();
+    }
+    EXPECT_EQ(DifferentPixels(Screen(), WholeDraw()), 0) << "big changes in a row";
+    for (float y : {-20.0f, -18.5f}) {
+        scaled->gameObject()->localPosition = {30, y, 2};
+        Renderer::RenderFrame();
+    }
+    const uint64_t before = Renderer::DrawnPixelCount();
+    scaled->gameObject()->localPosition = {31, -18.5f, 2};
+    Renderer::RenderFrame();
+    EXPECT_LT(Renderer::DrawnPixelCount() - before, uint64_t(W * H) / 2) << "small changes draw parts again";
+    EXPECT_EQ(DifferentPixels(Screen(), WholeDraw()), 0) << "after the screen stopped moving";
 }
 
 // The page shown after strokes uploaded in many small parts is the page a
