@@ -37,6 +37,7 @@
 #include "engine/storage/FileOperations.h"
 #include "engine/storage/Paths.h"
 #include "engine/ui/EventSystem.h"
+#include "bench/support/HeadlessHarness.h"
 #include "gallery/ArtGalleryManager.h"
 #include "gallery/KidArtGallery.h"
 #include "gallery/ParentArtGalleryManager.h"
@@ -45,17 +46,10 @@
 namespace {
 
 using namespace kivvo;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Ms;
+using bench::ResidentMB;
 namespace fs = std::filesystem;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double ResidentMB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // `count` saved free drawings with full-size icons of a few looks.
 void MakePictures(int count) {
@@ -80,48 +74,10 @@ void MakePictures(int count) {
     index.Save(root);
 }
 
-// Headless renderer at 1920 × 1080, with the drawing of each frame timed.
-struct Harness {
-    double drawMs = 0;
-    int hooks[2] = {0, 0};
-    fs::path dir;
-
-    explicit Harness(const std::string& name, int count) {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        Log::SetConsoleEnabled(false);
-        dir = fs::temp_directory_path() / ("kivvo-bench-" + name + "-" + std::to_string(count));
-        fs::remove_all(dir);
-        Paths::InitDataFolder(dir.string());
-        Paths::InitAssetsFolder();
-        Time::UseSteppedClock(1.0f / 60.0f);
-        Random::Seed(1);
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
-        RendererOptions o;
-        o.width = 1920;
-        o.height = 1080;
-        Renderer::Open(o);
-        hooks[0] = App::AddHook(FramePhase::Render, [this] {
-            auto t = Clock::now();
-            Renderer::RenderFrame();
-            drawMs = Ms(Clock::now() - t);
-        });
-        hooks[1] = App::AddHook(FramePhase::Present, [this] {
-            auto t = Clock::now();
-            Renderer::Present();
-            drawMs += Ms(Clock::now() - t);
-        });
-        Input::InstallHooks();
-        EventSystem::InstallHooks();
+// The shared harness over `count` saved free drawings.
+struct Harness : bench::HeadlessHarness {
+    Harness(const std::string& name, int count) : HeadlessHarness(name + "-" + std::to_string(count)) {
         MakePictures(count);
-    }
-    ~Harness() {
-        World::Reset();
-        App::RemoveHook(hooks[0]);
-        App::RemoveHook(hooks[1]);
-        Input::RemoveHooks();
-        EventSystem::RemoveHooks();
-        Renderer::Close();
-        fs::remove_all(dir);
     }
 };
 

@@ -10,4 +10,4 @@ cd "$here"
 if [ ! -d node_modules/playwright-core ]; then
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 fi
-KIVVO_WEB_BUILD="$build" node --test --test-reporter=spec web.test.mjs
+KIVVO_WEB_BUILD="$build" node --test web.test.mjs
