@@ -41,6 +41,26 @@ SceneObject* Stretched(const std::string& name, SceneObject* parent) {
 
 }  // namespace
 
+ui::ScrollRect* MakeVerticalScroll(SceneObject* view, SceneObject* viewport, SceneObject* content, Vec2 barPosition,
+                                   Vec2 barSize) {
+    SceneObject* bar = PlaceUI("Scrollbar", view, {1, 0.5f}, barPosition, barSize);
+    AddImage(bar, Picture("ui/scroll/scroll_track_v.png"));
+    SceneObject* slideArea = Stretched("Sliding Area", bar);
+    SceneObject* handle = Stretched("Handle", slideArea);
+    auto* handleImage = AddImage(handle, Picture("ui/scroll/scroll_handle_v.png"));
+    auto* scrollbar = bar->AddComponent<ui::Scrollbar>();
+    scrollbar->handleRect = handle->GetComponent<RectTransform>();
+    scrollbar->targetGraphic = handleImage;
+    scrollbar->direction = ui::ScrollbarDirection::BottomToTop;
+    auto* scroll = view->AddComponent<ui::ScrollRect>();
+    scroll->content = content->GetComponent<RectTransform>();
+    scroll->viewport = viewport->GetComponent<RectTransform>();
+    scroll->horizontal = false;
+    scroll->movementType = ui::MovementType::Clamped;
+    scroll->verticalScrollbar = scrollbar;
+    return scroll;
+}
+
 std::vector<PaletteColor> LoadPalette(const std::string& key) {
     std::vector<PaletteColor> out;
     std::ifstream in(Paths::Asset("ui/palette.json"), std::ios::binary);
@@ -174,21 +194,7 @@ SceneObject* MakeColorList(const std::string& name, SceneObject* parent, LineCon
             c.Color = colors[i].Value;
         });
     }
-    SceneObject* bar = PlaceUI("Scrollbar", view, {1, 0.5f}, {-BAR * 0.5f - 2, 0}, {BAR, size.y - 24});
-    AddImage(bar, Picture("ui/scroll/scroll_track_v.png"));
-    SceneObject* slideArea = Stretched("Sliding Area", bar);
-    SceneObject* handle = Stretched("Handle", slideArea);
-    auto* handleImage = AddImage(handle, Picture("ui/scroll/scroll_handle_v.png"));
-    auto* scrollbar = bar->AddComponent<ui::Scrollbar>();
-    scrollbar->handleRect = handle->GetComponent<RectTransform>();
-    scrollbar->targetGraphic = handleImage;
-    scrollbar->direction = ui::ScrollbarDirection::BottomToTop;
-    auto* scroll = view->AddComponent<ui::ScrollRect>();
-    scroll->content = content->GetComponent<RectTransform>();
-    scroll->viewport = viewport->GetComponent<RectTransform>();
-    scroll->horizontal = false;
-    scroll->movementType = ui::MovementType::Clamped;
-    scroll->verticalScrollbar = scrollbar;
+    MakeVerticalScroll(view, viewport, content, {-BAR * 0.5f - 2, 0}, {BAR, size.y - 24});
     list->AddComponent<ScrollColorPallete>();
     list->SetActive(false);
     return list;

@@ -43,6 +43,12 @@ std::vector<PaletteColor> LoadPalette(const std::string& key = "m_Colors");
 // its pivot at `position` from there, `size` in interface units.
 SceneObject* PlaceUI(const std::string& name, SceneObject* parent, Vec2 anchor, Vec2 position, Vec2 size);
 
+// A vertical scroll over `content` seen through `viewport`, with the game's
+// scroll bar at the right of `view` (`barPosition` from its right middle,
+// `barSize` in interface units); the view takes the drags.
+ui::ScrollRect* MakeVerticalScroll(SceneObject* view, SceneObject* viewport, SceneObject* content, Vec2 barPosition,
+                                   Vec2 barSize);
+
 // A round button showing assets/<picture>; `onClick` runs on a click.
 ui::Button* MakeRoundButton(const std::string& name, SceneObject* parent, const std::string& picture, Vec2 anchor,
                             Vec2 position, float size, std::function<void()> onClick);

@@ -89,23 +89,7 @@ PagePopupFrame MakePagePopupFrame(SceneObject* root, const std::string& title, c
         rt->sizeDelta = {0, grid.ViewHeight};
         rt->SetAnchoredPosition({0, 0});
     }
-    SceneObject* bar = PlaceUI("Scrollbar", view, {1, 0.5f}, {24, 0}, {26, grid.ViewHeight - 20});
-    AddImage(bar, Picture("ui/scroll/scroll_track_v.png"));
-    SceneObject* slideArea = ui::CreateUIObject("Sliding Area", bar);
-    slideArea->GetComponent<RectTransform>()->Stretch();
-    SceneObject* handle = ui::CreateUIObject("Handle", slideArea);
-    handle->GetComponent<RectTransform>()->Stretch();
-    auto* handleImage = AddImage(handle, Picture("ui/scroll/scroll_handle_v.png"));
-    auto* scrollbar = bar->AddComponent<ui::Scrollbar>();
-    scrollbar->handleRect = handle->GetComponent<RectTransform>();
-    scrollbar->targetGraphic = handleImage;
-    scrollbar->direction = ui::ScrollbarDirection::BottomToTop;
-    auto* scroll = view->AddComponent<ui::ScrollRect>();
-    scroll->content = content->GetComponent<RectTransform>();
-    scroll->viewport = viewport->GetComponent<RectTransform>();
-    scroll->horizontal = false;
-    scroll->movementType = ui::MovementType::Clamped;
-    scroll->verticalScrollbar = scrollbar;
+    auto* scroll = MakeVerticalScroll(view, viewport, content, {24, 0}, {26, grid.ViewHeight - 20});
 
     frame.Backdrop = backdrop;
     frame.Panel = panel;
@@ -113,7 +97,7 @@ PagePopupFrame MakePagePopupFrame(SceneObject* root, const std::string& title, c
     frame.Viewport = viewport->GetComponent<RectTransform>();
     frame.Content = content;
     frame.Scroll = scroll;
-    frame.Scrollbar = scrollbar;
+    frame.Scrollbar = scroll->verticalScrollbar.Get();
     return frame;
 }
 
