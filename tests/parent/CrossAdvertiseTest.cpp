@@ -530,12 +530,17 @@ TEST_F(CrossAdvertiseTest, ThePanelOutlivesSceneLoadsWithItsItems) {
 TEST_F(CrossAdvertiseTest, TheSpinnerTurnsWhileShown) {
     LoadingIndicator* spinner = LoadingIndicator::Instance();
     ASSERT_NE(spinner, nullptr);
-    interfaces = {};  // no list can come: the spinner stays on
+    // No list can come: the probe is off this machine and no interface is up,
+    // so nothing is sent and the spinner stays on however slow the build.
+    NetworkManager::Instance()->m_ProbeUrl = "https://probe.example/";
+    interfaces = {};
     manager->Show();
+    ASSERT_EQ(ListRequests(), 0);
     ASSERT_TRUE(spinner->IsShown());
     float start = spinner->m_Image->localRotation;
     StepSeconds(1.5f);
     EXPECT_NEAR(spinner->m_Image->localRotation - start, -150.0f, 0.01f);
+    EXPECT_EQ(ListRequests(), 0);
     spinner->Hide();
     float stopped = spinner->m_Image->localRotation;
     StepSeconds(0.5f);
