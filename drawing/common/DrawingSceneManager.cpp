@@ -203,11 +203,19 @@ void DrawingSceneManager::ApplyBrush(BrushType b) {
     }
     if (b == BrushType::Glitter || b == BrushType::Rainbow || b == BrushType::Stamp)
         if (kivvo::LineConfig* line = LineConfig.Get()) line->Color.SetColor({1, 1, 1, 1});
+    bool colours = false;
     for (BrushColorMappingData& entry : m_BrushColorMappingDatas) {
         if (entry.BrushType != b) continue;
-        if (SceneObject* list = entry.ColorList.Get()) list->SetActive(true);
+        if (SceneObject* list = entry.ColorList.Get()) {
+            list->SetActive(true);
+            colours = true;
+        }
         break;
     }
+    // The tablet's sizes stand in their row under the board: without colours
+    // its palette panel would stand empty, so it shows only with them.
+    if (Extension::IsTablet() && Config.TabletSwapsControls)
+        if (RectTransform* palette = m_TabletColorPalletBG.Get()) palette->gameObject()->SetActive(colours);
 }
 
 void DrawingSceneManager::OnEvent(ColorSelection) { ApplyColor(); }
@@ -241,13 +249,14 @@ void DrawingSceneManager::MoveSizeAtColorPlace(bool setPos) {
     TweenOptions unblock;
     unblock.onComplete = [blockTouches] { blockTouches(true); };
     if (tablet) {
+        // A brush that shrinks the palette has no colours: the panel is
+        // hidden (ApplyBrush) and takes its shrunk size at once.
         if (palette) {
-            SceneObject* o = palette->gameObject();
-            Tween::Resize(palette, {shrinkW, palette->size().y}, MOVING_DURATION, std::move(unblock));
-            Tween::Move(o, {shrinkX, o->localPosition.y, o->localPosition.z}, MOVING_DURATION);
-        } else {
-            blockTouches(true);
+            Tween::Cancel(palette->gameObject());
+            palette->SetWidth(shrinkW);
+            SetLocalX(palette->gameObject(), shrinkX);
         }
+        blockTouches(true);
         return;
     }
     bool waiting = false;

@@ -166,9 +166,12 @@ ScriptRunner::LineResult ScriptRunner::ParseLine(const std::string& line, Comman
         if (t.size() < 2 || !Number(t[1].text, c.v[0]) || c.v[0] < 0 || c.v[0] > 10000)
             return bad("check-layout needs MIN (pixels, 0..10000) [@NAME ...]");
         for (size_t i = 2; i < t.size(); ++i) {
-            if (t[i].text.size() < 2 || (t[i].text[0] != '@' && t[i].text[0] != '!'))
-                return bad("check-layout names backgrounds as @NAME, objects exempt from MIN as !NAME");
-            (t[i].text[0] == '@' ? c.names : c.exempt).push_back(t[i].text.substr(1));
+            const char kind = t[i].text[0];
+            if (t[i].text.size() < 2 || (kind != '@' && kind != '!' && kind != '~' && kind != '%'))
+                return bad("check-layout names backgrounds as @NAME, objects exempt from MIN as !NAME, "
+                           "decorations as ~NAME, panels as %NAME");
+            (kind == '@' ? c.names : kind == '!' ? c.exempt : kind == '~' ? c.decorations : c.panels)
+                .push_back(t[i].text.substr(1));
         }
         c.kind = Kind::CheckLayout;
         c.frames = 0;
@@ -444,7 +447,7 @@ bool ScriptRunner::Run(Command& c) {
             return false;
         }
         case Kind::CheckLayout: {
-            const std::vector<std::string> faults = LayoutCheck::Run(float(c.v[0]), c.names, c.exempt);
+            const std::vector<std::string> faults = LayoutCheck::Run(float(c.v[0]), c.names, c.exempt, c.decorations, c.panels);
             for (const std::string& f : faults) std::fprintf(stdout, "layout: %s\n", f.c_str());
             std::fprintf(stdout, "layout: %zu faults in %s at %d x %d\n", faults.size(),
                          World::ActiveScene().name().c_str(), Screen::width(), Screen::height());

@@ -8,6 +8,9 @@ kivvo, out, shape, data = sys.argv[1:5]
 MIN = 130  # pixels: about 9 mm on a 6.5-inch 2340 x 1080 phone
 # Adverts come in the ad network's standard sizes (a 728 x 90 banner).
 EXEMPT = ["OnBannerClicked"]
+# Art no control may stand on, and backing panels that must hold a control.
+DECORATIONS = ["Bunting"]
+PANELS = ["ColorPalletBG", "TabletColorPalletBG"]
 WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
 env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_PICTURES_DIR=f"{out}/pictures-{shape}")
 env.pop("DISPLAY", None)
@@ -40,7 +43,8 @@ def ask(name):
 
 def check(stop, *backgrounds):
     """The layout check where the run stands, and a screenshot named after the stop."""
-    send(f"shot {stop}", " ".join(["check-layout", str(MIN)] + [f"@{b}" for b in backgrounds] + [f"!{n}" for n in EXEMPT]))
+    send(f"shot {stop}", " ".join(["check-layout", str(MIN)] + [f"@{b}" for b in backgrounds] + [f"!{n}" for n in EXEMPT]
+                                 + [f"~{n}" for n in DECORATIONS] + [f"%{n}" for n in PANELS]))
     while True:
         line = read_line()
         if not line.startswith("layout: "):
