@@ -6,6 +6,7 @@
 #include "core/MultiResolution.h"
 #include "engine/app/Screen.h"
 #include "core/Constants.h"
+#include "core/GameDataContainer.h"
 #include "engine/object/SceneObject.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics2D.h"
@@ -171,7 +172,6 @@ ArtGalleryManager* AddKidArtGallery(const KidArtGallerySetup& setup) {
     Canvas* buttonsCanvas = GalleryLayout::CreatePixelCanvas("ArtGalleryButtons", GALLERY_CANVAS_ORDER + 1);
     SceneObject* buttons = GalleryLayout::CreatePanel("ArtGalleryButtonsPanel", buttonsCanvas->gameObject());
     buttons->localScale = Vec3::One() * GalleryLayout::ScreenFactor();
-    buttons->localPosition.x += float(Screen::width());
     ui::Button* back = GalleryLayout::AddButton(buttons, "OnBack", "ui/buttons/back.png", {0, 1},
                                                 {BUTTON_INSET, -BUTTON_INSET}, BUTTON_SIZE);
     ui::Button* parents = GalleryLayout::AddButton(buttons, "OnParentsArtGallery", "ui/buttons/parents.png", {1, 1},
@@ -179,9 +179,14 @@ ArtGalleryManager* AddKidArtGallery(const KidArtGallerySetup& setup) {
     ui::Button* video = GalleryLayout::AddButton(buttons, "YouTubeButton", "ui/buttons/video.png", {1, 1},
                                                  {-VIDEO_INSET, -BUTTON_INSET}, BUTTON_SIZE);
     auto* youTube = video->gameObject()->AddComponent<YouTubeButton>();
+    std::vector<std::pair<Handle<RectTransform>, Vec2>> places;
+    for (ui::Button* b : {back, parents, video}) {
+        auto* rt = b->gameObject()->GetComponent<RectTransform>();
+        places.emplace_back(rt, rt->anchoredPosition());
+        rt->SetAnchoredPosition(rt->anchoredPosition() + Vec2{float(Screen::width()) / GalleryLayout::ScreenFactor(), 0});
+    }
 
     DrawingImageFullScreen* viewer = GalleryLayout::BuildViewer(VIEWER_CANVAS_ORDER);
-    (void)viewer;
 
     auto makeFrame = [](bool flipped) {
         return [flipped](SceneObject* row) -> KidFrame* {
@@ -223,6 +228,42 @@ ArtGalleryManager* AddKidArtGallery(const KidArtGallerySetup& setup) {
         f.m_Bunting = bunting;
         f.m_ButtonsLeft = BUTTON_INSET + BUTTON_SIZE * 0.5f + BUNTING_GAP;
         f.m_ButtonsRight = VIDEO_INSET + BUTTON_SIZE * 0.5f + BUNTING_GAP;
+    });
+
+    managerObject->AddConfigured<GalleryScreenFit>([&](GalleryScreenFit& fit) {
+        fit.m_Canvases = {canvas, buttonsCanvas, viewer->gameObject()->parent()->GetComponent<Canvas>()};
+        fit.m_Panels.push_back({panel, 2048, GalleryScreenFit::Scale::MultiResolution});
+        fit.m_Panels.push_back({buttons, 0, GalleryScreenFit::Scale::ScreenFactor});
+        fit.m_Panels.push_back({viewer->gameObject(), 0, GalleryScreenFit::Scale::ScreenFactor});
+        fit.m_Wall = manager;
+        Handle<ArtGalleryManager> m(manager);
+        Handle<Camera> cam(setup.camera);
+        Handle<RectTransform> buttonsRect(buttons->GetComponent<RectTransform>());
+        Handle<SceneObject> corner(setup.homeScreenCanvas);
+        // The gallery's buttons wait one screen to the right of their places
+        // while the room shows, the room's corner button one screen to the
+        // left of its own while the gallery does (the slides move them by a
+        // screen width); an open gallery stays in view, its place in the world
+        // following the room's scale. Between the slides only.
+        fit.m_Extra = [m, cam, buttonsRect, places, corner] {
+            ArtGalleryManager* gallery = m.Get();
+            if (!gallery || gallery->IsMoving()) return;
+            const bool open = GameDataContainer::IsArtGalleryOpened;
+            const float w = float(Screen::width()), factor = GalleryLayout::ScreenFactor();
+            if (RectTransform* rt = buttonsRect.Get()) rt->SetAnchoredPosition({0, 0});
+            for (const auto& [h, at] : places)
+                if (RectTransform* rt = h.Get()) rt->SetAnchoredPosition({at.x + (open ? 0 : w / factor), at.y});
+            if (SceneObject* c = corner.Get()) {
+                const Canvas* home = c->GetComponentInParent<Canvas>();
+                const float scale = home ? std::max(1e-6f, home->scaleFactor()) : 1;
+                if (auto* rt = c->GetComponent<RectTransform>()) rt->SetAnchoredPosition({open ? -w / scale : 0, 0});
+            }
+            Camera* camera = cam.Get();
+            if (!camera || !open) return;
+            Vec3 p = camera->gameObject()->position();
+            p.x = ArtGalleryManager::ART_GALLERY_CAMERA_X * MultiResolution::ScaleFactor;
+            camera->gameObject()->SetPosition(p);
+        };
     });
 
     Handle<ArtGalleryManager> handle(manager);

@@ -156,6 +156,16 @@ ScriptRunner::LineResult ScriptRunner::ParseLine(const std::string& line, Comman
         c.kind = Kind::ExpectScene;
         c.name = t[1].text;
         c.frames = 0;
+    } else if (cmd == "window") {
+        int w = 0, h = 0;
+        char end = 0;
+        if (t.size() != 2 || std::sscanf(t[1].text.c_str(), "%dx%d%c", &w, &h, &end) != 2 || w < 320 || h < 240 ||
+            w > 8192 || h > 8192)
+            return bad("window needs WxH (320x240..8192x8192)");
+        c.kind = Kind::Window;
+        c.v[0] = w;
+        c.v[1] = h;
+        c.frames = Frames(DEFAULT_SCENE_WAIT);
     } else if (cmd == "print-rect") {
         if (!IsName(t)) return bad("print-rect needs @NAME");
         c.kind = Kind::PrintRect;
@@ -209,6 +219,8 @@ bool ScriptRunner::Add(const std::string& raw, std::string& error) {
                     " s of game time in all, the limit of one run");
     c.line = m_LineNumber;
     c.text = line;
+    // The lines after a resize are checked against the new window.
+    if (c.kind == Kind::Window) m_Width = int(c.v[0]), m_Height = int(c.v[1]);
     if (c.kind == Kind::Shot) ++m_Shots;
     m_Commands.push_back(std::move(c));
     return true;
@@ -358,7 +370,8 @@ void ScriptRunner::RunFrame() {
             m_HasCurrent = false;  // done without using a frame: the next line runs in this one
             continue;
         }
-        if (++m_Step >= m_Current.frames && m_Current.kind != Kind::WaitScene) m_HasCurrent = false;
+        if (++m_Step >= m_Current.frames && m_Current.kind != Kind::WaitScene && m_Current.kind != Kind::Window)
+            m_HasCurrent = false;
         return;
     }
 }
@@ -429,6 +442,27 @@ bool ScriptRunner::Run(Command& c) {
                 return false;
             }
             return true;
+        case Kind::Window: {
+            const int w = int(c.v[0]), h = int(c.v[1]);
+            if (k == 0) {
+                SDL_Window* window = Renderer::window();
+                if (!window) {
+                    Fail(c, "a headless run has no window to resize");
+                    return false;
+                }
+                if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))
+                    Renderer::SetFullscreen(false);
+                SDL_SetWindowSize(window, w, h);
+            }
+            // The new size reaches the screen with the platform's resize event, a frame or more later.
+            if (Screen::width() == w && Screen::height() == h && k > 0) return false;
+            if (k >= c.frames) {
+                Fail(c, fmt::format("the window did not take the size {} x {}; the screen is {} x {}", w, h,
+                                    Screen::width(), Screen::height()));
+                return false;
+            }
+            return true;
+        }
         case Kind::ExpectScene:
             if (World::ActiveScene().name() != c.name)
                 Fail(c, "the loaded scene is " + World::ActiveScene().name() + ", not " + c.name);

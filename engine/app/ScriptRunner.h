@@ -19,6 +19,10 @@
 //                              frame (its objects have started); default 10 s;
 //                              no frame when that is so already
 //   expect-scene NAME          no frame; the run fails unless NAME is loaded
+//   window WxH                 a windowed run's window is resized; lasts until
+//                              the screen has that size (at most 10 s), so the
+//                              next line meets the new shape; later lines'
+//                              coordinates are checked against it
 //   print @NAME                no frame; one line "@NAME: TEXT" on stdout
 //   print-rect @NAME           no frame; "@NAME: X Y W H", its rectangle in
 //                              window pixels (LayoutCheck::ScreenRect)
@@ -83,7 +87,7 @@ public:
     size_t ShotCount() const { return m_Shots; }
 
 private:
-    enum class Kind { Wait, Tap, Down, Move, Up, Drag, Key, Shot, TapName, DragName, WaitScene, ExpectScene, Print, PrintRect, CheckLayout };
+    enum class Kind { Wait, Tap, Down, Move, Up, Drag, Key, Shot, TapName, DragName, WaitScene, ExpectScene, Print, PrintRect, CheckLayout, Window };
     struct Command {
         Kind kind = Kind::Wait;
         int line = 0;
