@@ -17,14 +17,18 @@ namespace kivvo {
 
 namespace {
 constexpr Color WALL_COLOUR{0.93f, 0.90f, 1.0f, 1};
-constexpr float PARENT_FRAME_SCALE = 0.72f;
+// A frame and its row of buttons stand one above the other within the row's
+// 420 units, clear of the scrollbar at its bottom (the row's mask clips
+// whatever reaches past its top or bottom).
+constexpr float PARENT_FRAME_SCALE = 0.6f;
 // The save, share and delete buttons under each frame, in the frame's units
 // (scaled by PARENT_FRAME_SCALE): about 133 pixels across on a 1080-high screen.
-constexpr float FRAME_BUTTON = 185;
+constexpr float FRAME_BUTTON = 222;
 constexpr float FRAME_BUTTON_STEP = FRAME_BUTTON + 12;
-// In the row's units: the frame's centre above the row's, the buttons' below.
-constexpr float FRAME_RISE = 88;
-constexpr float BUTTONS_Y = -112;
+// In the row's units, from the frame's place in it (30 above the row's
+// centre): the frame's rise, and its buttons' centre (row units -117).
+constexpr float FRAME_RISE = 52;
+constexpr float BUTTONS_Y = -147;
 constexpr float HEADER = 160;
 
 ParentFrame* MakeParentFrame(SceneObject* row, bool flipped) {

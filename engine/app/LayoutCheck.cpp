@@ -261,7 +261,8 @@ bool LayoutCheck::ScreenRect(const SceneObject* o, Rect& out) {
 std::vector<std::string> LayoutCheck::Run(float minSize, const std::vector<std::string>& backgrounds,
                                           const std::vector<std::string>& exempt,
                                           const std::vector<std::string>& decorations,
-                                          const std::vector<std::string>& panels) {
+                                          const std::vector<std::string>& panels,
+                                          const std::vector<std::string>& whole) {
     std::vector<std::string> faults;
     std::vector<Checked> checked;
     Canvas::UpdateAllLayouts();
@@ -299,6 +300,17 @@ std::vector<std::string> LayoutCheck::Run(float minSize, const std::vector<std::
                 if (!IsInside(c.object, d) && !IsInside(d, c.object) && Overlaps(c.visible, r))
                     faults.push_back(Label(c.object) + ": at " + Where(c.visible) + ", over the decoration " + Label(d) +
                                      " at " + Where(r));
+    for (const std::string& name : whole)
+        for (SceneObject* o : ObjectLookup::FindAll(name)) {
+            Rect r;
+            if (!o->activeInHierarchy() || !ScreenRect(o, r)) continue;
+            const Rect mask = MaskedArea(o);
+            // Scrolled out of view, or off the screen: not to be seen.
+            if (!mask.Contains(r.center()) || !ScreenArea().Contains(r.center())) continue;
+            if (r.yMax() > mask.yMax() + SLACK || r.yMin() < mask.yMin() - SLACK)
+                faults.push_back(Label(o) + ": at " + Where(r) + ", cut at its " +
+                                 (r.yMax() > mask.yMax() + SLACK ? "top" : "bottom") + " by its view at " + Where(mask));
+        }
     for (const std::string& name : panels)
         for (auto& [p, r] : shown(name)) {
             const bool holds = std::any_of(checked.begin(), checked.end(), [&, r = r](const Checked& c) {

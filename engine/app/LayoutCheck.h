@@ -8,6 +8,8 @@
 //    each object named in `backgrounds` covers the whole screen.
 //  - no such control overlaps an object named in `decorations` (bunting, a
 //    sign: art a finger would take for part of the control);
+//  - no object named in `whole` (a framed picture in a scrolled row) is cut
+//    at its top or bottom by the masks that scroll it sideways;
 //  - each active object named in `panels` (a backing panel) has a control
 //    standing on it: a panel with nothing to tap on it is empty art.
 // Objects under another interface layer that covers the screen (an open popup,
@@ -31,7 +33,8 @@ namespace LayoutCheck {
 std::vector<std::string> Run(float minSize, const std::vector<std::string>& backgrounds,
                              const std::vector<std::string>& exempt = {},
                              const std::vector<std::string>& decorations = {},
-                             const std::vector<std::string>& panels = {});
+                             const std::vector<std::string>& panels = {},
+                             const std::vector<std::string>& whole = {});
 
 // The object's rectangle on the screen (pixels from the bottom-left): an
 // interface object's rectangle, else the bounds of its active 2D colliders,

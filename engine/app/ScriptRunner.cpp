@@ -177,10 +177,14 @@ ScriptRunner::LineResult ScriptRunner::ParseLine(const std::string& line, Comman
             return bad("check-layout needs MIN (pixels, 0..10000) [@NAME ...]");
         for (size_t i = 2; i < t.size(); ++i) {
             const char kind = t[i].text[0];
-            if (t[i].text.size() < 2 || (kind != '@' && kind != '!' && kind != '~' && kind != '%'))
+            if (t[i].text.size() < 2 || std::string_view("@!~%^").find(kind) == std::string_view::npos)
                 return bad("check-layout names backgrounds as @NAME, objects exempt from MIN as !NAME, "
-                           "decorations as ~NAME, panels as %NAME");
-            (kind == '@' ? c.names : kind == '!' ? c.exempt : kind == '~' ? c.decorations : c.panels)
+                           "decorations as ~NAME, panels as %NAME, pictures kept whole as ^NAME");
+            (kind == '@'   ? c.names
+             : kind == '!' ? c.exempt
+             : kind == '~' ? c.decorations
+             : kind == '%' ? c.panels
+                           : c.whole)
                 .push_back(t[i].text.substr(1));
         }
         c.kind = Kind::CheckLayout;
@@ -481,7 +485,7 @@ bool ScriptRunner::Run(Command& c) {
             return false;
         }
         case Kind::CheckLayout: {
-            const std::vector<std::string> faults = LayoutCheck::Run(float(c.v[0]), c.names, c.exempt, c.decorations, c.panels);
+            const std::vector<std::string> faults = LayoutCheck::Run(float(c.v[0]), c.names, c.exempt, c.decorations, c.panels, c.whole);
             for (const std::string& f : faults) std::fprintf(stdout, "layout: %s\n", f.c_str());
             std::fprintf(stdout, "layout: %zu faults in %s at %d x %d\n", faults.size(),
                          World::ActiveScene().name().c_str(), Screen::width(), Screen::height());

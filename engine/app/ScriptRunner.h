@@ -26,12 +26,13 @@
 //   print @NAME                no frame; one line "@NAME: TEXT" on stdout
 //   print-rect @NAME           no frame; "@NAME: X Y W H", its rectangle in
 //                              window pixels (LayoutCheck::ScreenRect)
-//   check-layout MIN [@NAME..] [!NAME..] [~NAME..] [%NAME..]
+//   check-layout MIN [@NAME..] [!NAME..] [~NAME..] [%NAME..] [^NAME..]
 //                              no frame; what LayoutCheck finds wrong (controls
 //                              under MIN pixels but those named !NAME, @NAMEd
 //                              backgrounds short of the screen, controls over a
 //                              ~NAMEd decoration, %NAMEd panels with no control
-//                              on them), one line
+//                              on them, ^NAMEd pictures cut at the top or
+//                              bottom by their masks), one line
 //                              "layout: FAULT" each on stdout, then
 //                              "layout: N faults in SCENE at W x H"
 //
@@ -99,7 +100,8 @@ private:
         std::string name;   // object, scene or shot name
         std::vector<std::string> names;   // check-layout: the backgrounds
         std::vector<std::string> exempt;  // check-layout: objects exempt from the minimum size
-        std::vector<std::string> decorations, panels;  // check-layout: art no control may touch, panels that hold one
+        // check-layout: art no control may touch, panels that hold one, pictures no mask may cut
+        std::vector<std::string> decorations, panels, whole;
     };
     enum class LineResult { Skip, Command, Bad };
     LineResult ParseLine(const std::string& line, Command& out, std::string& why) const;

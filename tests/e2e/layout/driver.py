@@ -9,6 +9,8 @@ EXEMPT = ["OnBannerClicked"]
 # Art no control may stand on, and backing panels that must hold a control.
 DECORATIONS = ["Bunting"]
 PANELS = ["ColorPalletBG", "TabletColorPalletBG"]
+# The galleries' frames: their scrolled rows may cut them at the sides only.
+WHOLE = ["Board"]
 WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
 
 
@@ -42,7 +44,7 @@ class Run:
         """The layout check where the run stands, and a screenshot named after the stop."""
         self.send(f"shot {stop}", " ".join(["check-layout", str(MIN)] + [f"@{b}" for b in backgrounds] +
                                            [f"!{n}" for n in EXEMPT] + [f"~{n}" for n in DECORATIONS] +
-                                           [f"%{n}" for n in PANELS]))
+                                           [f"%{n}" for n in PANELS] + [f"^{n}" for n in WHOLE]))
         while True:
             line = self.read_line()
             if not line.startswith("layout: "):
