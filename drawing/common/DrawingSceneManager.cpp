@@ -66,13 +66,10 @@ std::string DrawingSceneManager::SceneText() const { return std::string(ToString
 // ---------------------------------------------------------------- lifecycle
 
 void DrawingSceneManager::Awake() {
-    // Scene set-up: only tablets move the board and swap the side controls.
+    // Scene set-up: only tablets swap the side controls. The board's place
+    // on a tablet comes with the stage (DrawingStageLayout), which fits it
+    // between the columns.
     if (!Extension::IsTablet()) return;
-    if (CanvasController* canvas = m_CanvasController.Get())
-        canvas->gameObject()->SetPosition(Constants::TABLET_BOARD_POSITION);
-    if (SceneObject* frame = m_BoardFrame.Get()) frame->SetPosition(Constants::TABLET_BOARD_FRAME_POSITION);
-    if (SceneObject* mask = m_Mask.Get()) mask->SetPosition(Constants::TABLET_NEON_BOARD_MASK_POSITION);
-    if (SceneObject* dummy = m_DummyBoard.Get()) dummy->SetPosition(Constants::TABLET_NEON_BOARD_MASK_POSITION);
     if (!Config.TabletSwapsControls) return;
     if (SceneObject* o = m_TabletSizeGO.Get()) o->SetActive(true);
     if (RectTransform* r = m_TabletColorPalletBG.Get()) r->gameObject()->SetActive(true);
