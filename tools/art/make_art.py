@@ -658,8 +658,12 @@ def drawing_backgrounds():
         d = "M-20,%d C200,%d 300,%d 520,%d" % (y, y - 80, y + 80, y)
         d2 = "M1880,%d C2100,%d 2200,%d 2420,%d" % (y + 140, y + 60, y + 220, y + 140)
         for dd in (d, d2):
-            neon += [line(dd, 26, c, stroke_opacity=0.5, filter="url(#glow)"), line(dd, 8, c), line(dd, 3, WHITE)]
-    out("drawing/bg_neon.png", W, H, neon)
+            neon += [line(dd, 26, c, stroke_opacity=0.5, filter="url(#glowWide)"), line(dd, 8, c), line(dd, 3, WHITE)]
+    # The lines' glow is filtered over the whole picture: a region the size of
+    # a flat line's box would cut the glow off in a visible band.
+    wide = ('<filter id="glowWide" filterUnits="userSpaceOnUse" x="-200" y="-200" width="%d" height="%d">'
+            '<feGaussianBlur stdDeviation="14"/></filter>' % (W + 400, H + 400))
+    out("drawing/bg_neon.png", W, H, neon, defs=wide)
 
     col = [sh("rect", lighter(GRASS, 0.75), 0, x=0, y=0, width=W, height=H)]
     for x in range(0, W, 80):
