@@ -115,8 +115,12 @@ void BuildParentsArtGallery(Scene&) {
         if (!p || !w) return;
         const Vec2 panelSize = p->GetComponent<RectTransform>()->sizeDelta;
         const float cover = std::max({1.0f, panelSize.x / 2048.0f, panelSize.y / 1152.0f});
-        // A little over, so rounding leaves no row of the clear colour at an edge.
-        w->GetComponent<RectTransform>()->sizeDelta = Vec2{2048, 1152} * cover + Vec2{4, 4};
+        // A little over, so rounding leaves no row of the clear colour at an
+        // edge; hung from the top, so a wide screen crops the floor, not the sign.
+        auto* rt = w->GetComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 1};
+        rt->sizeDelta = Vec2{2048, 1152} * cover + Vec2{4, 4};
+        rt->SetAnchoredPosition({0, 2});
         const auto [oneY, twoY] = GalleryLayout::RowCentres(panelSize.y, HEADER);
         if (RectTransform* r = oneHandle.Get()) r->SetAnchoredPosition({0, oneY});
         if (RectTransform* r = twoHandle.Get()) r->SetAnchoredPosition({0, twoY});
