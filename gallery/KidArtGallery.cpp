@@ -6,7 +6,6 @@
 #include "core/MultiResolution.h"
 #include "engine/app/Screen.h"
 #include "core/Constants.h"
-#include "core/GameDataContainer.h"
 #include "engine/object/SceneObject.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics2D.h"
@@ -247,8 +246,12 @@ ArtGalleryManager* AddKidArtGallery(const KidArtGallerySetup& setup) {
         // following the room's scale. Between the slides only.
         fit.m_Extra = [m, cam, buttonsRect, places, corner] {
             ArtGalleryManager* gallery = m.Get();
-            if (!gallery || gallery->IsMoving()) return;
-            const bool open = GameDataContainer::IsArtGalleryOpened;
+            Camera* camera = cam.Get();
+            if (!gallery || !camera || gallery->IsMoving()) return;
+            // Where the camera stands tells (the flag of the game's state
+            // outlives the scene when the parents' gallery is opened from here).
+            const float galleryX = ArtGalleryManager::ART_GALLERY_CAMERA_X * MultiResolution::ScaleFactor;
+            const bool open = camera->gameObject()->position().x > galleryX * 0.5f;
             const float w = float(Screen::width()), factor = GalleryLayout::ScreenFactor();
             if (RectTransform* rt = buttonsRect.Get()) rt->SetAnchoredPosition({0, 0});
             for (const auto& [h, at] : places)
@@ -258,10 +261,9 @@ ArtGalleryManager* AddKidArtGallery(const KidArtGallerySetup& setup) {
                 const float scale = home ? std::max(1e-6f, home->scaleFactor()) : 1;
                 if (auto* rt = c->GetComponent<RectTransform>()) rt->SetAnchoredPosition({open ? -w / scale : 0, 0});
             }
-            Camera* camera = cam.Get();
-            if (!camera || !open) return;
+            if (!open) return;
             Vec3 p = camera->gameObject()->position();
-            p.x = ArtGalleryManager::ART_GALLERY_CAMERA_X * MultiResolution::ScaleFactor;
+            p.x = galleryX;
             camera->gameObject()->SetPosition(p);
         };
     });

@@ -34,8 +34,10 @@ every_shape("home", SHAPES[0])
 run.send("tap @Door", "wait 6")
 every_shape("kid-gallery", SHAPES[0])
 run.send("tap @OnBack", "wait 2")
-# A drawing scene built at the desktop shape.
-run.send("tap @NormalDrawingBoard", "wait 1.6", "tap @OnNewCanvas", "wait-scene NormalColorDrawing", "wait 1.2")
+# A page popup, then the drawing scene it opens, both built at the desktop shape.
+run.send("tap @NormalDrawingBoard", "wait 1.6")
+every_shape("popup-blank", SHAPES[0])
+run.send("tap @OnNewCanvas", "wait-scene NormalColorDrawing", "wait 1.2")
 every_shape("NormalColorDrawing", SHAPES[0])
 run.send("tap @OnBack", "wait-scene MainMenuScene 10", "wait 1")
 # The parents' gallery, built at the phone shape.
@@ -43,4 +45,10 @@ run.send(f"window {SHAPES[1]}", "tap @Door", "wait 6", "tap @OnParentsArtGallery
 run.gate()
 run.send("wait-scene ParentsArtGallery 10", "wait 1")
 every_shape("parents-gallery", SHAPES[1])
+# The parent screen, built at the tablet shape.
+run.send("tap @OnBack", "wait-scene MainMenuScene 10", "wait 1", f"window {SHAPES[2]}", "tap @OnParentalGateClicked",
+         "wait 0.8")
+run.gate()
+run.send("wait-scene ParentalScene 10", "wait 1")
+every_shape("parent", SHAPES[2])
 sys.exit(run.finish())
