@@ -16,7 +16,8 @@ scene=replay
 source "$(dirname "$0")/lib/scene-run.sh"
 for shape in $shapes; do
     run "$shape" draw.txt "$out/data-$shape"
-    grep -qx '@IBlankPageSelection/1/OnPlayReplay: active, interactable' "$out/stdout-$shape.txt" \
+    # Shown after the save, and again once the tile's replay has ended.
+    [ "$(grep -cx '@IBlankPageSelection/1/OnPlayReplay: active, interactable' "$out/stdout-$shape.txt")" = 2 ] \
         || { echo "the saved page's tile has no play button at $shape"; cat "$out/stdout-$shape.txt"; exit 1; }
     [ -s "$out/data-$shape/BlankPages/0/BlankPage1.strokes" ] || { echo "no strokes file at $shape"; exit 1; }
     run "$shape" neon.txt "$out/neon-$shape"
