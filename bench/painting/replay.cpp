@@ -22,6 +22,8 @@
 #include "engine/render/Texture.h"
 #include "engine/storage/FileWriter.h"
 #include "engine/storage/Paths.h"
+#include "drawing/common/ReplayPlayer.h"
+#include "engine/storage/FileOperations.h"
 #include "painting/bloom/BloomEffect.h"
 #include "painting/brush/BrushLibrary.h"
 #include "painting/brush/InputController.h"
@@ -156,6 +158,32 @@ void BM_ReplayFrame(benchmark::State& state) { ReplayFrames(state, false); }
 BENCHMARK(BM_ReplayFrame)->Unit(benchmark::kMillisecond);
 void BM_ReplayFrameGlowing(benchmark::State& state) { ReplayFrames(state, true); }
 BENCHMARK(BM_ReplayFrameGlowing)->Unit(benchmark::kMillisecond);
+
+// The animated picture the parents' gallery saves and shares: 48 frames at
+// half size, plain (range 0) or glowing as a neon page (range 1), made at once
+// on the main thread while the parent waits.
+void BM_ReplayAnimationFiveMinutes(benchmark::State& state) {
+    const Recording& rec = FiveMinutes();
+    char pattern[] = "/tmp/kivvo-bench-animation-XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern);
+    Paths::InitDataFolder(dir.string());
+    WriteFileAtomic(rec.page->UserStrokesPath().FullPath(), rec.file.data(), rec.file.size());
+    size_t bytes = 0;
+    for (auto _ : state) {
+        World::Reset();
+        auto file = ReplayPlayer::RenderAnimation(rec.page, 48, 0.5f, state.range(0) != 0);
+        if (!file) {
+            state.SkipWithError("no animation");
+            break;
+        }
+        bytes = file->size();
+    }
+    state.counters["animation_KB"] = double(bytes) / 1024.0;
+    World::Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_ReplayAnimationFiveMinutes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace kivvo
