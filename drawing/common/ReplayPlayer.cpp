@@ -212,7 +212,8 @@ std::optional<std::vector<uint8_t>> ReplayPlayer::RenderAnimation(std::shared_pt
     out.push_back(capture(2000));
     SceneObject::Destroy(board->object);
     if (replay.Failed()) return std::nullopt;
-    return Apng::Encode(out);
+    // Viewers that do not animate show the finished picture.
+    return Apng::Encode(out, &out.back().picture);
 }
 
 void ReplayPlayer::OnDisable() { Stop(); }

@@ -50,7 +50,7 @@ public:
     // The replay of `page` as an animated PNG: `frames` pictures (the page
     // with its outline, scaled by `scale`) evenly along the timeline, the
     // last the finished picture, held longer; each glowing as the neon board
-    // does when `glow`. None when the page has no replay. Runs the whole
+    // does when `glow`. Viewers that do not animate show the finished picture. None when the page has no replay. Runs the whole
     // replay at once.
     static std::optional<std::vector<uint8_t>> RenderAnimation(std::shared_ptr<IPageConfig> page, int frames = 48,
                                                                float scale = 0.5f, bool glow = false);

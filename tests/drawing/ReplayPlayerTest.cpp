@@ -25,6 +25,14 @@
 namespace kivvo {
 namespace {
 
+// Pixels where two pictures of one size differ.
+int Differing(const Image& a, const Image& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += !(a.At(x, y) == b.At(x, y));
+    return n;
+}
+
 class ReplayPlayerTest : public test::EngineTest {
 protected:
     void TearDown() override {
@@ -114,18 +122,13 @@ TEST_F(ReplayPlayerTest, TheAnimationIsAnApngEndingOnTheFinishedPicture) {
         EXPECT_LE(f.y + f.h, 75u);
     }
     EXPECT_LT(info->frameInfo[1].w * info->frameInfo[1].h, 100u * 75u) << "later frames keep only what changed";
-    // A plain PNG reader sees the first frame: a picture of the animation's size.
-    auto first = Png::Decode(*file);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->width(), 100);
-}
-
-// Pixels where two pictures of one size differ.
-int Differing(const Image& a, const Image& b) {
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) n += !(a.At(x, y) == b.At(x, y));
-    return n;
+    // A plain PNG reader (a photo gallery, a mail program) sees the finished
+    // picture at the animation's size, not its nearly empty first frame.
+    auto still = Png::Decode(*file);
+    ASSERT_TRUE(still);
+    Image half(100, 75);
+    ImageOps::BlitScaled(*saved, half);
+    EXPECT_EQ(Differing(*still, half), 0);
 }
 
 TEST_F(ReplayPlayerTest, ANeonPageReplaysGlowingOverExactlyTheSavedPicture) {
@@ -151,7 +154,7 @@ TEST_F(ReplayPlayerTest, ANeonPageReplaysGlowingOverExactlyTheSavedPicture) {
     EXPECT_EQ(Differing(*player->Shown(), glowing), 0);
     EXPECT_GT(Differing(glowing, *saved), 100) << "the glow lights the dark board around the lines";
 
-    // The animated picture glows too: its first frame is brighter than the plain one's.
+    // The animated picture glows too: its still picture is brighter than the plain one's.
     auto plain = ReplayPlayer::RenderAnimation(page, 4, 1.0f, false);
     auto glow = ReplayPlayer::RenderAnimation(page, 4, 1.0f, true);
     ASSERT_TRUE(plain && glow);

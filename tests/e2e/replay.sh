@@ -152,12 +152,17 @@ for shape in shapes:
     assert f"True {pictures}/ArtGallery/KivvoDrawing drawn.png" in log, f"{shape}: no save line"
     from PIL import Image
     anim = Image.open(f"{pictures}/ArtGallery/KivvoDrawing drawn.png")
-    assert getattr(anim, "is_animated", False) and anim.n_frames == 48, f"{shape}: {anim.n_frames} frames"
+    # 48 frames after a still picture of their own (what viewers that do not
+    # animate show): the finished picture.
+    assert getattr(anim, "is_animated", False) and anim.info.get("default_image") and anim.n_frames == 49, \
+        f"{shape}: {anim.n_frames} frames, {anim.info}"
     assert anim.size == (661, 465), f"{shape}: animation size {anim.size}"
-    anim.seek(0)
+    cover = anim.convert("RGBA")
+    anim.seek(1)
     first = anim.convert("RGBA")
     anim.seek(anim.n_frames - 1)
     last = anim.convert("RGBA")
+    assert cover.tobytes() == last.tobytes(), f"{shape}: the still picture is not the finished one"
     # The last frame is the saved picture at half size (raw ARGB rows bottom-up).
     raw = open(f"{data}/BlankPages/0/BlankPage1.png", "rb").read()
     assert len(raw) == 1322 * 930 * 4
