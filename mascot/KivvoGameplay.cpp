@@ -121,9 +121,9 @@ void KivvoGameplay::OnEvent(ReplayStarted e) {
 
 void KivvoGameplay::OnEvent(ReplayEnded e) {
     m_ReplaysPlaying = e.Playing;
-    if (m_AnimationState == State::Dance || m_AnimationState == State::Sad) return;
-    if (e.Finished) {
-        PlayAnimation(State::Cheer);
+    const bool busy = m_AnimationState == State::Dance || m_AnimationState == State::Sad;
+    if (e.Finished && !busy) {
+        PlayAnimation(State::Cheer);  // its end restarts the timer
         return;
     }
     if (m_ReplaysPlaying > 0) return;

@@ -225,7 +225,7 @@ TEST_F(KivvoWatchingTest, AStoppedReplayEndsTheWatchingWithoutACheerOnceNonePlay
     EXPECT_EQ(At(), rest);
 }
 
-TEST_F(KivvoWatchingTest, ADanceUnderWayEndsBeforeHeWatches) {
+TEST_F(KivvoWatchingTest, ADanceUnderWayEndsBeforeHeWatchesAndAStopDuringOneRestartsTheTimer) {
     kivvo->PlayDanceAnimation();
     ReplayPlayer* player = Player();
     EXPECT_EQ(kivvo->m_AnimationState, State::Dance) << "a save's dance is not cut";
@@ -233,6 +233,13 @@ TEST_F(KivvoWatchingTest, ADanceUnderWayEndsBeforeHeWatches) {
     ASSERT_TRUE(player->IsPlaying());
     EXPECT_EQ(kivvo->m_AnimationState, State::Watching) << "the dance over, he watches";
     EXPECT_TRUE(ButtonOn());
+    // Stopped during another dance: he dances on, and the timer runs again.
+    kivvo->PlayDanceAnimation();
+    player->Stop();
+    EXPECT_EQ(kivvo->m_AnimationState, State::Dance);
+    EXPECT_TRUE(timer->IsTracking());
+    StepSeconds(test::kDance + 0.05f);
+    EXPECT_EQ(kivvo->m_AnimationState, State::Idle);
 }
 
 TEST_F(KivvoGameplayTest, TheBuilderGivesATimerOfItsOwnWhenTheSceneHasNone) {
