@@ -69,7 +69,8 @@ void DrawingSceneManager::Awake() {
     // Scene set-up: only tablets swap the side controls. The board's place
     // on a tablet comes with the stage (DrawingStageLayout), which fits it
     // between the columns.
-    if (!Extension::IsTablet()) return;
+    m_TabletLayout = Extension::IsTablet();
+    if (!m_TabletLayout) return;
     if (!Config.TabletSwapsControls) return;
     if (SceneObject* o = m_TabletSizeGO.Get()) o->SetActive(true);
     if (RectTransform* r = m_TabletColorPalletBG.Get()) r->gameObject()->SetActive(true);
@@ -211,7 +212,7 @@ void DrawingSceneManager::ApplyBrush(BrushType b) {
     }
     // The tablet's sizes stand in their row under the board: without colours
     // its palette panel would stand empty, so it shows only with them.
-    if (Extension::IsTablet() && Config.TabletSwapsControls)
+    if (m_TabletLayout && Config.TabletSwapsControls)
         if (RectTransform* palette = m_TabletColorPalletBG.Get()) palette->gameObject()->SetActive(colours);
 }
 
@@ -224,7 +225,7 @@ void DrawingSceneManager::MoveSizeAtColorPlace(bool setPos) {
         if (CanvasGroup* g = groupHandle.Get()) g->blocksRaycasts = on;
     };
     SceneObject* sizes = SizeListGO.Get();
-    const bool tablet = Extension::IsTablet();
+    const bool tablet = m_TabletLayout;
     RectTransform* palette = tablet ? m_TabletColorPalletBG.Get() : m_ColorPalletBG.Get();
     const float shrinkW = tablet ? COLOR_PALLET_SHRINK_SIZE_TABLET_X : COLOR_PALLET_SHRINK_SIZE_X;
     const float shrinkX = tablet ? COLOR_PALLET_SHRINK_POSITION_TABLET_X : COLOR_PALLET_SHRINK_POSITION_X;

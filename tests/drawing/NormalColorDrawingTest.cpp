@@ -220,6 +220,18 @@ TEST_F(NormalColorDrawingTest, ANewScreenShapeFitsTheBoardAndTheBackgroundAgain)
     Screen::SetSize(1600, 1080);
     World::NotifyScreenShapeChanged();
     EXPECT_LT(front->pixelRect().height, 1000) << "a narrower one insets the board's viewport";
+
+    // Turned into a tablet's shape, the controls keep the phone arrangement
+    // they were built in: brushes move the phone's palette, the tablet's stays away.
+    Screen::SetSize(2048, 1536);
+    World::NotifyScreenShapeChanged();
+    for (BrushType b : {BrushType::Eraser, BrushType::Crayon}) {
+        BrushSelection::Trigger(b);
+        StepSeconds(1.2f);
+        EXPECT_TRUE(manager->m_ColorPalletBG->gameObject()->activeInHierarchy());
+        EXPECT_FALSE(manager->m_TabletColorPalletBG->gameObject()->activeInHierarchy());
+    }
+    EXPECT_NEAR(Width(manager->m_ColorPalletBG.Get()), 367, 0.01f) << "the phone's palette is expanded again";
 }
 
 TEST_F(NormalColorDrawingTest, TheCanvasColourToggleNamesItsState) {

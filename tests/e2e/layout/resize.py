@@ -39,6 +39,12 @@ run.send("tap @NormalDrawingBoard", "wait 1.6")
 every_shape("popup-blank", SHAPES[0])
 run.send("tap @OnNewCanvas", "wait-scene NormalColorDrawing", "wait 1.2")
 every_shape("NormalColorDrawing", SHAPES[0])
+# Its brushes' panels keep the arrangement it was built in on the tablet shape.
+run.send(f"window {SHAPES[2]}", "wait 0.5")
+for brush in ["Eraser", "Standard"]:
+    run.send(f"tap @Brush/{brush}", "wait 1.2")
+    run.check(f"NormalColorDrawing-{brush}-{SHAPES[2]}")
+run.send(f"window {SHAPES[0]}", "wait 0.5")
 run.send("tap @OnBack", "wait-scene MainMenuScene 10", "wait 1")
 # The parents' gallery, built at the phone shape.
 run.send(f"window {SHAPES[1]}", "tap @Door", "wait 6", "tap @OnParentsArtGallery", "wait 0.6")
