@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A running game in a real window (Xvfb) changes shape between 1920 x 1080,
 # 2340 x 1080 and 2048 x 1536 on the home screen, in the kid gallery, in a
-# drawing scene and in the parents' gallery; every scene lays itself out again
-# and passes the layout check after each change. Screenshots are kept with KEEP=1.
+# page popup, in a drawing scene, in the parents' gallery and on the parent
+# screen; every scene lays itself out again and passes the layout check after
+# each change. KIVVO_E2E_QUICK stops after the drawing scene. Screenshots are
+# kept with KEEP=1.
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)

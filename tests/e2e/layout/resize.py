@@ -46,6 +46,9 @@ for brush in ["Eraser", "Standard"]:
     run.check(f"NormalColorDrawing-{brush}-{SHAPES[2]}")
 run.send(f"window {SHAPES[0]}", "wait 0.5")
 run.send("tap @OnBack", "wait-scene MainMenuScene 10", "wait 1")
+if os.environ.get("KIVVO_E2E_QUICK"):
+    # Quick runs (the sanitizer build) stop here.
+    sys.exit(run.finish())
 # The parents' gallery, built at the phone shape.
 run.send(f"window {SHAPES[1]}", "tap @Door", "wait 6", "tap @OnParentsArtGallery", "wait 0.6")
 run.gate()
