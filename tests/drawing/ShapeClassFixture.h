@@ -20,6 +20,7 @@
 #include "engine/ui/Widgets.h"
 #include "painting/brush/LineConfig.h"
 #include "painting/canvas/BackLayerController.h"
+#include "painting/camera/ScreenCameraController.h"
 #include "painting/canvas/CanvasController.h"
 #include "painting/undo/UndoManager.h"
 #include "tests/support/InputEvents.h"
@@ -157,6 +158,19 @@ inline bool TapControl(const std::string& name, const std::function<void()>& ste
     step();
     return true;
 }
+
+// A stroke across the page, `dy` page pixels above its centre.
+inline void StrokeAcross(const DrawingSceneManager& m, float dy, const std::function<void()>& step) {
+    auto* input = World::FindObjectOfType<ScreenCameraController>();
+    const Vec3 k = m.m_CanvasController->gameObject()->position();
+    LineConfig* line = m.LineConfig.Get();
+    input->BeginLine(line, 0, {k.x - 300, k.y + dy}, false);
+    for (int i = 1; i <= 6; ++i) input->ContinueLine(0, {k.x - 300 + 100.0f * i, k.y + dy}, false);
+    input->EndLine(0, {k.x + 400, k.y + dy});
+    step();
+}
+
+inline std::string Name(const Shape& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
 
 // The toggle named `name` is on.
 inline bool IsOn(const std::string& name) {
