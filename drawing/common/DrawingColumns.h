@@ -45,7 +45,7 @@ struct DrawingColumnsPlan {
     bool ColorListAlwaysShown = false;
     // Free and colouring scenes: one size list, made for both devices (the
     // manager shows the one it needs). Neon: each list in a holder of its own
-    // at the device's place, the first one shown.
+    // at the arrangement's place (moved on a new shape class), the first shown.
     std::vector<SizeListPlan> SizeLists;
     bool HeldSizeLists = false;
     bool CanvasColorToggle = false;
