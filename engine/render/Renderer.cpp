@@ -14,6 +14,7 @@
 #include "engine/render/Draw.h"
 #include "engine/render/RenderCalls.h"
 #include "engine/render/RenderCommandList.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/detail/PngIo.h"
 
@@ -244,6 +245,7 @@ bool Renderer::Open(const RendererOptions& o) {
 }
 
 void Renderer::Close() {
+    Texture::DropKeptAssets();  // while their SDL textures can still be destroyed
     auto& s = S();
     if (s.watching) SDL_DelEventWatch(WatchWindowEvents, nullptr);
     s.watching = false;
