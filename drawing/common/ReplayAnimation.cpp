@@ -202,15 +202,17 @@ ReplayAnimation::State ReplayAnimation::Step() {
         m_State = State::Done;
         return m_State;
     }
+    // A frame either captures a picture or compresses some rows, not both.
     Apng::Encoder& e = *m_Encoder;
-    if (capturing && e.RowsLeft() < ROWS_PER_STEP) {
+    if (capturing && e.RowsLeft() == 0) {
         e.Add(Capture());
         if (m_Captured == m_Options.frames) {
             e.Finish(&*m_Cover);
             m_Cover.reset();
         }
+    } else {
+        e.Step(ROWS_PER_STEP);
     }
-    e.Step(ROWS_PER_STEP);
     if (e.Failed()) {
         Fail("its pictures could not be compressed");
     } else if (e.Done()) {
