@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +17,7 @@
 #include "core/GameTypes.h"
 #include "engine/app/App.h"
 #include "engine/app/FrameStats.h"
+#include "engine/app/IdlePace.h"
 #include "engine/app/Random.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/Time.h"
@@ -135,6 +138,7 @@ void RemoveInterruptedSaves() { RemoveStaleTemporaryFiles({Paths::DataFolder()})
 // How often an idle window still runs the game's update: timers, routines and
 // animations keep their pace while nothing is drawn.
 constexpr double IDLE_FRAME_SECONDS = 1.0 / 60.0;
+constexpr float IDLE_POSES_PER_SECOND = 12.0f;
 
 namespace {
 
@@ -174,13 +178,19 @@ int RunGame(int argc, char** argv) {
     // A still screen is not drawn again: the loop then sleeps until the
     // next frame is due or an event comes, so an idle game costs little.
     Renderer::SetSkipUnchangedFrames(!options.drawEveryFrame);
+    // Idle loops left alone are posed only a few times a second: the frames
+    // between are still and cost nothing.
+    if (!options.drawEveryFrame) IdlePace::SetRate(IDLE_POSES_PER_SECOND);
     const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
     for (;;) {
         const Uint64 start = SDL_GetPerformanceCounter();
         if (!GameFrame()) break;
         if (!Renderer::DrewLastFrame()) {
+            // Paced idle loops have nothing to show before their next pose;
+            // input ends the wait at once.
             const double spent = double(SDL_GetPerformanceCounter() - start) / double(ticksPerSecond);
-            const int rest = int((IDLE_FRAME_SECONDS - spent) * 1000.0);
+            const double wait = std::max(IDLE_FRAME_SECONDS - spent, IdlePace::SecondsToNextPose());
+            const int rest = int(std::ceil(wait * 1000.0));
             if (rest > 0) SDL_WaitEventTimeout(nullptr, rest);
         } else if (!Renderer::HasVSync()) {
             // Without vertical sync, leave the processor some rest between frames.

@@ -83,6 +83,17 @@ public:
     // The next frame is drawn whatever its fingerprint says.
     static void RequestDraw();
 
+    // Whether the output still holds the last presented picture when the next
+    // frame is drawn (a back buffer that swaps by copying does). When it does,
+    // a frame that changes a little draws that part straight into it, with no
+    // texture of the screen to copy over it whole on every present. A window
+    // finds out on its first drawn frames (Unknown: a marked pixel is read back
+    // after a present); headless output is taken as Lost unless a test says
+    // otherwise. In the browser the canvas is cleared after each frame: Lost.
+    enum class BackBuffer { Unknown, Kept, Lost };
+    static void SetBackBuffer(BackBuffer b);
+    static BackBuffer backBuffer();
+
     // Overlays draw after all cameras in ascending `order` (the UI canvases use
     // their sorting order). `update`, when given, runs in every render phase,
     // drawn or not, just before `draw` would: work the rest of the frame
