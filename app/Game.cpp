@@ -185,12 +185,15 @@ int RunGame(int argc, char** argv) {
     for (;;) {
         const Uint64 start = SDL_GetPerformanceCounter();
         if (!GameFrame()) break;
-        if (!Renderer::DrewLastFrame()) {
+        const double toPose = IdlePace::SecondsToNextPose();
+        if (toPose > 0) {
             // Paced idle loops have nothing to show before their next pose;
             // input ends the wait at once.
+            const int rest = int(std::ceil(toPose * 1000.0));
+            if (SDL_WaitEventTimeout(nullptr, rest) == 0) IdlePace::WaitedForPose();
+        } else if (!Renderer::DrewLastFrame()) {
             const double spent = double(SDL_GetPerformanceCounter() - start) / double(ticksPerSecond);
-            const double wait = std::max(IDLE_FRAME_SECONDS - spent, IdlePace::SecondsToNextPose());
-            const int rest = int(std::ceil(wait * 1000.0));
+            const int rest = int((IDLE_FRAME_SECONDS - spent) * 1000.0);
             if (rest > 0) SDL_WaitEventTimeout(nullptr, rest);
         } else if (!Renderer::HasVSync()) {
             // Without vertical sync, leave the processor some rest between frames.

@@ -22,6 +22,7 @@ struct PaceState {
     int64_t frame = -1;
     bool due = true;
     int64_t slice = -1;
+    bool waited = false;  // the loop waited for the next pose
     bool held = false;
     bool watching = false;
 };
@@ -105,8 +106,13 @@ bool IdlePace::PoseDue() {
     if (s.frame == frame) return s.due;
     s.frame = frame;
     const int64_t slice = s.rate > 0 ? int64_t(std::floor(Time::realtimeSinceStartup() * s.rate)) : -1;
-    s.due = !IsPaced() || slice != s.slice;
-    s.slice = slice;
+    const bool paced = IsPaced();
+    // After a wait for the pose, this frame is in the slice the clock will
+    // show at its end.
+    const bool waited = s.waited && paced && slice == s.slice;
+    s.waited = false;
+    s.due = !paced || slice != s.slice || waited;
+    s.slice = waited ? slice + 1 : slice;
     return s.due;
 }
 
@@ -117,6 +123,8 @@ double IdlePace::SecondsToNextPose() {
     const double next = (std::floor(now * s.rate) + 1.0) / s.rate;
     return std::max(0.0, next - now);
 }
+
+void IdlePace::WaitedForPose() { S().waited = true; }
 
 void IdlePace::NoteHeld() { S().held = true; }
 
@@ -137,6 +145,7 @@ void IdlePace::Reset() {
     s.frame = -1;
     s.due = true;
     s.slice = -1;
+    s.waited = false;
     s.held = false;
 }
 

@@ -46,6 +46,10 @@ public:
     // Seconds of the clock until the next paced pose (0 when not paced): a
     // loop with nothing else to do may wait that long for input.
     static double SecondsToNextPose();
+    // The loop waited SecondsToNextPose out: the next frame poses. (The frame
+    // clock is read at the end of each frame, so the frame after a wait still
+    // shows the time before it.)
+    static void WaitedForPose();
     // An idle loop kept its pose this frame (PoseDue was false).
     static void NoteHeld();
     // End of a frame: `changed` tells whether its picture differed from the one
