@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/app/Time.h"
@@ -32,6 +33,17 @@ PaceState& S() {
     return s;
 }
 
+// Set by the event watch, which runs in whichever thread queues the event;
+// taken as activity by the main thread.
+std::atomic<bool>& InputSeen() {
+    static std::atomic<bool> seen{false};
+    return seen;
+}
+
+void TakeInput() {
+    if (InputSeen().exchange(false, std::memory_order_relaxed)) IdlePace::NoteActivity();
+}
+
 int WatchInput(void*, SDL_Event* e) {
     switch (e->type) {
         case SDL_KEYDOWN:
@@ -45,7 +57,7 @@ int WatchInput(void*, SDL_Event* e) {
         case SDL_FINGERUP:
         case SDL_FINGERMOTION:
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_JOYBUTTONDOWN: IdlePace::NoteActivity(); break;
+        case SDL_JOYBUTTONDOWN: InputSeen().store(true, std::memory_order_relaxed); break;
         default: break;
     }
     return 0;
@@ -57,6 +69,7 @@ void IdlePace::SetRate(float posesPerSecond) {
     auto& s = S();
     s.rate = std::isfinite(posesPerSecond) && posesPerSecond > 0 ? posesPerSecond : 0.0f;
     s.frame = -1;
+    s.slice = -1;
     s.held = false;
     // Input reaches the pace as SDL queues it, before the frame that reads it.
     if (s.rate > 0 && !s.watching && SDL_WasInit(SDL_INIT_EVENTS)) {
@@ -95,6 +108,7 @@ void IdlePace::NoteMotion(float seconds) {
 bool IdlePace::IsPaced() {
     const auto& s = S();
     if (s.rate <= 0) return false;
+    TakeInput();
     if (s.motionFrame == Time::frameCount() || Time::realtimeSinceStartup() < s.motionUntil) return false;
     const double since = Time::realtimeSinceStartup() - (s.activitySeen ? s.lastActivity : 0.0);
     return since >= s.quiet;
@@ -111,8 +125,8 @@ bool IdlePace::PoseDue() {
     // show at its end.
     const bool waited = s.waited && paced && slice == s.slice;
     s.waited = false;
-    s.due = !paced || slice != s.slice || waited;
-    s.slice = waited ? slice + 1 : slice;
+    s.due = !paced || slice > s.slice || waited;
+    s.slice = std::max(s.slice, waited ? slice + 1 : slice);
     return s.due;
 }
 
@@ -138,6 +152,7 @@ void IdlePace::Reset() {
     SetRate(0);
     auto& s = S();
     s.quiet = DEFAULT_QUIET_SECONDS;
+    InputSeen().store(false);
     s.lastActivity = 0;
     s.activitySeen = false;
     s.motionUntil = -1;

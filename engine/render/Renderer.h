@@ -70,9 +70,11 @@ public:
 
     // When on, a frame that would draw exactly the picture already on screen
     // is neither drawn nor presented, and a frame that changes draws again
-    // only the rectangle that changed, into a texture that keeps the screen
-    // (off by default; the game turns it on for its window, where a still or
-    // nearly still screen should cost little).
+    // only the rectangles that changed: into the output itself when it keeps
+    // its picture between presents (BackBuffer::Kept), else into a texture
+    // that keeps the screen, copied to the output whole (off by default; the
+    // game turns it on for its window, where a still or nearly still screen
+    // should cost little).
     static void SetSkipUnchangedFrames(bool skip);
     // Whether this frame's RenderFrame drew (and Present will present).
     static bool DrewLastFrame();

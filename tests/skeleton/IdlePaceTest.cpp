@@ -121,6 +121,24 @@ TEST_F(IdlePaceTest, AnIdleLoopLeftAloneIsDrawnAtItsOwnRateAndAtFullRateOnInput)
     EXPECT_EQ(DrawnIn(30), 30) << "pacing off";
 }
 
+// A loop that sleeps to the next pose runs the frame after the wait with the
+// clock of the frame before: that frame poses, and the frames that follow in
+// the same slice of time do not.
+TEST_F(IdlePaceTest, TheFrameAfterAWaitForThePosePosesOnce) {
+    IdlePace::SetRate(RATE);
+    StepSeconds(IdlePace::DEFAULT_QUIET_SECONDS + 0.5f);
+    int drawn = 0;
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_GT(IdlePace::SecondsToNextPose(), 0);
+        ASSERT_LE(IdlePace::SecondsToNextPose(), 1 / RATE);
+        IdlePace::WaitedForPose();
+        drawn += DrawnIn(1);
+    }
+    EXPECT_NEAR(drawn, RATE, 1);
+    IdlePace::NoteActivity();
+    EXPECT_EQ(IdlePace::SecondsToNextPose(), 0) << "no wait at full rate";
+}
+
 TEST_F(IdlePaceTest, APacedPictureIsTheFullRatePictureOfTheSameMomentAndEventsKeepTheirFrames) {
     // Paced: run on to a drawn frame well into the quiet time.
     IdlePace::SetRate(RATE);
