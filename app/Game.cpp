@@ -190,6 +190,7 @@ int RunGame(int argc, char** argv) {
             // Paced idle loops have nothing to show before their next pose;
             // input ends the wait at once.
             const int rest = int(std::ceil(toPose * 1000.0));
+            FrameStats::LeaveOutFrame();
             if (SDL_WaitEventTimeout(nullptr, rest) == 0) IdlePace::WaitedForPose();
         } else if (!Renderer::DrewLastFrame()) {
             const double spent = double(SDL_GetPerformanceCounter() - start) / double(ticksPerSecond);
