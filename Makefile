@@ -9,8 +9,9 @@ JOBS ?= $(shell nproc)
 setup:
 	@bash scripts/setup.sh
 
+# DEBUG_INFO=lines: line tables only (CI); the default keeps full debug information.
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(DEBUG_INFO),-DKIVVO_DEBUG_INFO=$(DEBUG_INFO))
 
 build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -39,9 +40,10 @@ test-asan: setup
 # shell scripts and a window: they stay on this machine. qemu runs
 # posix_spawn's vfork as a fork, so a program that cannot be started is
 # reported as an exit status, not an error: that one desktop share-sheet case
-# stays on this machine too.
+# stays on this machine too, and so does the back-key table of the drawing
+# program (thousands of scene frames, no code of its own that differs).
 ARM64_TESTS ?= kivvo-tests-engine kivvo-tests-painting kivvo-tests-drawing kivvo-tests-render
-ARM64_ONLY_ON_X86 = ^e2e\.|^XdgEmailTest\.AMissingProgramIsALoggedFailureAnsweredLater$$
+ARM64_ONLY_ON_X86 = ^e2e\.|^XdgEmailTest\.AMissingProgramIsALoggedFailureAnsweredLater$$|^BackKeyTableTest\.
 ARM64_TARGETS = $(if $(filter all,$(ARM64_TESTS)),unit-tests,$(ARM64_TESTS))
 ARM64_LABELS = $(if $(filter all,$(ARM64_TESTS)),,-L '^($(subst $(space),|,$(strip $(ARM64_TESTS))))$$')
 space := $(subst ,, )

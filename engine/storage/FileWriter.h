@@ -33,6 +33,9 @@ public:
 
     void Write(std::filesystem::path path, Bytes bytes, Done done = nullptr);
     void Write(std::filesystem::path path, Producer producer, Done done = nullptr);
+    // Deletes `path` in its turn, after every write queued before it (a
+    // missing file counts as done). Joins an open chain like a write.
+    void Remove(std::filesystem::path path, Done done = nullptr);
     // Blocks until every queued write is on disk, then runs their callbacks.
     void Drain();
     // Runs the callbacks of finished writes (main thread).
@@ -69,7 +72,11 @@ private:
         Producer producer;
         Done done;
         std::shared_ptr<ChainState> chain;
+        bool remove = false;
     };
+    void Queue(Job job);
+    // On the worker: makes the bytes and writes them; false on any failure.
+    static bool WriteJob(Job& job, IFileOperations& ops);
     void Run();
     // Under m_Mutex: one write of `chain` ended.
     void ChainWriteEnded(ChainState& chain, bool ok);
