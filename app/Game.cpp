@@ -54,8 +54,9 @@ std::string GameUsage() {
            "  --seed N               seed the random source with N (default: 1 on the stepped clock)\n"
            "  --screenshots DIR      folder for the script's screenshots and the S key's captures\n"
            "  --frame-stats          print median and 99th-percentile frame and update times at the end\n"
-           "  --draw-every-frame     draw every frame: in a window even when nothing on screen changed,\n"
-           "                         headless even those whose picture nobody uses; also KIVVO_DRAW_EVERY_FRAME=1\n"
+           "  --draw-every-frame     draw every frame: in a window even when nothing on screen changed (idle\n"
+           "                         animations at full rate too), headless even those whose picture nobody\n"
+           "                         uses; also KIVVO_DRAW_EVERY_FRAME=1\n"
            "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder), KIVVO_CONFIG,\n"
            "KIVVO_DRAW_EVERY_FRAME.\n";
 }
