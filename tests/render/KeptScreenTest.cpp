@@ -241,21 +241,40 @@ TEST_P(KeptScreenTest, APageUploadedInPartsShowsAsOneUploadedWhole) {
     EXPECT_EQ(DifferentPixels(inParts, Screen()), 0);
 }
 
-// Headless output keeps its picture, so the probe a window makes finds it
-// does; the marked pixel it presented is drawn over at the next frame.
-TEST_F(ProbedOutputTest, FindsAnOutputThatKeepsItsPicture) {
-    Sprite("square", {0, 255, 0, 255}, {0, 0, 0}, 20, 20);
-    Renderer::RenderFrame();
-    Renderer::Present();
-    const Image marked = Screen();
-    EXPECT_EQ(Renderer::backBuffer(), Renderer::BackBuffer::Unknown);
-    Renderer::RenderFrame();
-    EXPECT_EQ(Renderer::backBuffer(), Renderer::BackBuffer::Kept);
-    EXPECT_TRUE(Renderer::DrewLastFrame()) << "the marked pixel is drawn over";
-    const Image after = Screen();
-    const Image whole = WholeDraw();
-    EXPECT_EQ(DifferentPixels(marked, whole), 1) << "one pixel was marked";
-    EXPECT_EQ(DifferentPixels(after, whole), 0);
+// A window reads back, at its second drawn frame, the pixel it marked before
+// its first present: found, later frames draw only their changes into the
+// output; gone (as a swapped back buffer is), the output stays drawn through
+// the kept texture. Either way the mark never stays on screen.
+TEST_F(ProbedOutputTest, TellsAnOutputThatKeepsItsPictureFromOneThatLosesIt) {
+    for (const bool loses : {false, true}) {
+        Renderer::SetBackBuffer(Renderer::BackBuffer::Unknown);
+        SpriteRenderer* s = Sprite(loses ? "lost" : "kept", {0, 255, 0, 255}, {0, 0, 0}, 20, 20);
+        Renderer::RenderFrame();
+        Renderer::Present();
+        const Image marked = Screen();
+        EXPECT_EQ(Renderer::backBuffer(), Renderer::BackBuffer::Unknown);
+        if (loses) {
+            // What a swap that hands over another buffer leaves: an old picture.
+            SDL_SetRenderDrawColor(Renderer::sdl(), 10, 20, 30, 255);
+            SDL_RenderClear(Renderer::sdl());
+        }
+        Renderer::RenderFrame();
+        EXPECT_EQ(Renderer::backBuffer(), loses ? Renderer::BackBuffer::Lost : Renderer::BackBuffer::Kept);
+        EXPECT_TRUE(Renderer::DrewLastFrame()) << "the marked pixel is drawn over";
+        const Image after = Screen();
+        EXPECT_EQ(DifferentPixels(marked, WholeDraw()), 1) << "one pixel was marked";
+        EXPECT_EQ(DifferentPixels(after, WholeDraw()), 0) << (loses ? "lost" : "kept");
+
+        // A small change later is drawn in part, and shows as a whole draw,
+        // even where every present hands over an old picture.
+        s->gameObject()->localPosition = {3, 2, 0};
+        if (loses) SDL_RenderClear(Renderer::sdl());
+        Renderer::RenderFrame();
+        ASSERT_TRUE(Renderer::DrewLastFrame());
+        EXPECT_EQ(DifferentPixels(Screen(), WholeDraw()), 0) << (loses ? "lost" : "kept");
+        SceneObject::Destroy(s->gameObject());
+        World::EndFramePhase();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, KeptScreenTest,
