@@ -57,6 +57,11 @@ std::string ParentFrame::ShownFolder(const std::string& savedPath) {
     return holder.empty() ? album.filename().string() : (holder / album.filename()).string();
 }
 
+std::string ParentFrame::SavedText(const std::string& savedPath) {
+    std::string notice = PhotoGallery::Get().SavedNotice(savedPath);
+    return notice.empty() ? SAVED_TO + ShownFolder(savedPath) : notice;
+}
+
 void ParentFrame::SetupIcon(std::shared_ptr<GalleryIcon> record, IconLoader* loader) {
     if (!record) return;
     const BoardImageData& data = record->Data;
@@ -109,7 +114,7 @@ void ParentFrame::OnDownloadImage() {
         PhotoGallery::Get().SaveImageToGallery(*picture, FOLDER_NAME, fileName, [](bool success, const std::string& detail) {
             Log::Info(std::string(success ? "True" : "False") + " " + detail);
             Progress(ProgressionStatus::Start, AnalyticsHelper::PICTURE_DOWNLOADED_BY_PARENT);
-            TellParent(success ? SAVED_TO + ShownFolder(detail) : NOT_SAVED + detail + ".");
+            TellParent(success ? SavedText(detail) : NOT_SAVED + detail + ".");
         });
     }
     if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY, std::move(loading));
@@ -130,8 +135,7 @@ void ParentFrame::OnSaveReplay() {
         PhotoGallery::Get().SaveFileToGallery(std::move(*animation), FOLDER_NAME, fileName,
                                               [](bool success, const std::string& detail) {
                                                   Log::Info(std::string(success ? "True" : "False") + " " + detail);
-                                                  TellParent(success ? SAVED_TO + ShownFolder(detail)
-                                                                     : NOT_SAVED + detail + ".");
+                                                  TellParent(success ? SavedText(detail) : NOT_SAVED + detail + ".");
                                               });
     }
     if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY, std::move(loading));

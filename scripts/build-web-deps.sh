@@ -36,6 +36,7 @@ build() {  # build NAME SOURCE-DIR CMAKE-OPTIONS...
 }
 
 # Header-only libraries from the Debian packages of the desktop build.
+mkdir -p "$prefix/include" "$prefix/lib"
 for h in nlohmann spdlog fmt; do
   [ -d "$prefix/include/$h" ] || cp -r "/usr/include/$h" "$prefix/include/"
 done

@@ -12,7 +12,9 @@ struct FileWriter::ChainState {
     bool closed = false;
 };
 
-FileWriter::FileWriter(IFileOperations& ops) : m_Ops(&ops) { m_Thread = std::thread([this] { Run(); }); }
+FileWriter::FileWriter(IFileOperations& ops, bool worker) : m_Ops(&ops) {
+    if (worker) m_Thread = std::thread([this] { Run(); });
+}
 
 FileWriter::~FileWriter() {
     Drain();
@@ -21,7 +23,7 @@ FileWriter::~FileWriter() {
         m_Stop = true;
     }
     m_Wake.notify_all();
-    m_Thread.join();
+    if (m_Thread.joinable()) m_Thread.join();
 }
 
 void FileWriter::Write(std::filesystem::path path, Bytes bytes, Done done) {
@@ -41,7 +43,17 @@ void FileWriter::Write(std::filesystem::path path, Producer producer, Done done)
         m_Queue.push_back({std::move(path), std::move(producer), std::move(done), std::move(chain)});
         ++m_InFlight;
     }
-    m_Wake.notify_one();
+    if (m_Thread.joinable()) m_Wake.notify_one();
+    else WriteQueuedHere();
+}
+
+void FileWriter::WriteQueuedHere() {
+    std::unique_lock lock(m_Mutex);
+    // A producer that queues another write: the loop below takes it next.
+    if (m_WritingHere) return;
+    m_WritingHere = true;
+    while (!m_Queue.empty()) WriteFirst(lock);
+    m_WritingHere = false;
 }
 
 void FileWriter::ChainWriteEnded(ChainState& chain, bool ok) {
@@ -71,53 +83,46 @@ FileWriter::Chain::~Chain() {
 }
 
 void FileWriter::Run() {
+    std::unique_lock lock(m_Mutex);
     for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(m_Mutex);
-            m_Wake.wait(lock, [this] { return m_Stop || !m_Queue.empty(); });
-            if (m_Queue.empty()) return;
-            job = std::move(m_Queue.front());
-            m_Queue.pop_front();
-            if (job.chain && job.chain->failed) {
-                Log::Errorf("Not saving {}: an earlier file of the same save failed", job.path.string());
-                m_Finished.emplace_back(std::move(job.done), false);
-                ChainWriteEnded(*job.chain, false);
-                --m_InFlight;
-                m_Idle.notify_all();
-                continue;
-            }
-        }
-        bool ok = false;
-        std::optional<Bytes> bytes;
-        try {
-            bytes = job.producer ? job.producer() : std::nullopt;
-        } catch (const std::exception& e) {
-            Log::Errorf("Could not prepare {}: {}", job.path.string(), e.what());
-        } catch (...) {
-            Log::Errorf("Could not prepare {}: unknown error", job.path.string());
-        }
-        // What the producer holds (a copy of a picture) is let go before the
-        // write counts as done, so a caller that drained may reuse it.
-        job.producer = nullptr;
-        if (bytes) {
-            IFileOperations* ops;
-            {
-                std::lock_guard lock(m_Mutex);
-                ops = m_Ops;
-            }
-            ok = WriteFileAtomic(job.path, bytes->data(), bytes->size(), *ops);
-        } else {
-            Log::Errorf("Could not save {}: nothing to write", job.path.string());
-        }
-        {
-            std::lock_guard lock(m_Mutex);
-            m_Finished.emplace_back(std::move(job.done), ok);
-            if (job.chain) ChainWriteEnded(*job.chain, ok);
-            --m_InFlight;
-        }
-        m_Idle.notify_all();
+        m_Wake.wait(lock, [this] { return m_Stop || !m_Queue.empty(); });
+        if (m_Queue.empty()) return;
+        WriteFirst(lock);
     }
+}
+
+void FileWriter::WriteFirst(std::unique_lock<std::mutex>& lock) {
+    Job job = std::move(m_Queue.front());
+    m_Queue.pop_front();
+    if (job.chain && job.chain->failed) {
+        Log::Errorf("Not saving {}: an earlier file of the same save failed", job.path.string());
+        m_Finished.emplace_back(std::move(job.done), false);
+        ChainWriteEnded(*job.chain, false);
+        --m_InFlight;
+        m_Idle.notify_all();
+        return;
+    }
+    IFileOperations* ops = m_Ops;
+    lock.unlock();
+    bool ok = false;
+    std::optional<Bytes> bytes;
+    try {
+        bytes = job.producer ? job.producer() : std::nullopt;
+    } catch (const std::exception& e) {
+        Log::Errorf("Could not prepare {}: {}", job.path.string(), e.what());
+    } catch (...) {
+        Log::Errorf("Could not prepare {}: unknown error", job.path.string());
+    }
+    // What the producer holds (a copy of a picture) is let go before the
+    // write counts as done, so a caller that drained may reuse it.
+    job.producer = nullptr;
+    if (bytes) ok = WriteFileAtomic(job.path, bytes->data(), bytes->size(), *ops);
+    else Log::Errorf("Could not save {}: nothing to write", job.path.string());
+    lock.lock();
+    m_Finished.emplace_back(std::move(job.done), ok);
+    if (job.chain) ChainWriteEnded(*job.chain, ok);
+    --m_InFlight;
+    m_Idle.notify_all();
 }
 
 void FileWriter::Drain() {
