@@ -54,7 +54,14 @@ function(kivvo_web_objects suffix)
   endforeach()
   add_library(kivvo_game${suffix} OBJECT ${GAME_SOURCES} ${APP_SOURCES} ${APP_SCENE_SOURCES})
   target_link_libraries(kivvo_game${suffix} PUBLIC kivvo_engine${suffix})
+  # The heavy headers are parsed once per build (most of its compile time otherwise).
+  target_precompile_headers(kivvo_engine${suffix} PRIVATE ${KIVVO_WEB_PCH_HEADERS})
+  target_precompile_headers(kivvo_game${suffix} REUSE_FROM kivvo_engine${suffix})
 endfunction()
+set(KIVVO_WEB_PCH_HEADERS <algorithm> <cstdint> <filesystem> <functional> <map> <memory> <string> <string_view>
+    <vector> <SDL.h> <nlohmann/json.hpp> <spdlog/fmt/fmt.h>)
+# The SIMD kernels include Highway's target pragmas, which want no header before them.
+set_source_files_properties(engine/simd/PixelKernels.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 kivvo_web_objects("" ${KIVVO_WEB_FLAGS})
 kivvo_web_objects("_single" ${KIVVO_WEB_COMMON_FLAGS})
 # The assets are packaged under /assets; the data folder is /data, kept in IndexedDB.
