@@ -378,10 +378,19 @@ TEST_F(BackKeyTableTest, AnIndicatorHeldByASceneThatDiesGoesWithIt) {
     EXPECT_FALSE(Loading::Instance()->IsShown());
 }
 
-TEST_F(BackKeyTableTest, FreeDrawing) { Table(FREE, {Action::Save, Action::OpenPage, Action::NewPage, Action::Back}); }
-TEST_F(BackKeyTableTest, Neon) { Table(NEON, {Action::Save, Action::OpenPage, Action::NewPage, Action::Back}); }
+// One test per scene and action, so a run on few cores shares them out evenly.
+TEST_F(BackKeyTableTest, FreeDrawingSave) { Table(FREE, {Action::Save}); }
+TEST_F(BackKeyTableTest, FreeDrawingOpenPage) { Table(FREE, {Action::OpenPage}); }
+TEST_F(BackKeyTableTest, FreeDrawingNewPage) { Table(FREE, {Action::NewPage}); }
+TEST_F(BackKeyTableTest, FreeDrawingBack) { Table(FREE, {Action::Back}); }
+TEST_F(BackKeyTableTest, NeonSave) { Table(NEON, {Action::Save}); }
+TEST_F(BackKeyTableTest, NeonOpenPage) { Table(NEON, {Action::OpenPage}); }
+TEST_F(BackKeyTableTest, NeonNewPage) { Table(NEON, {Action::NewPage}); }
+TEST_F(BackKeyTableTest, NeonBack) { Table(NEON, {Action::Back}); }
 // Colouring pages are the shipped pictures: no new page.
-TEST_F(BackKeyTableTest, Colouring) { Table(COLOURING, {Action::Save, Action::OpenPage, Action::Back}); }
+TEST_F(BackKeyTableTest, ColouringSave) { Table(COLOURING, {Action::Save}); }
+TEST_F(BackKeyTableTest, ColouringOpenPage) { Table(COLOURING, {Action::OpenPage}); }
+TEST_F(BackKeyTableTest, ColouringBack) { Table(COLOURING, {Action::Back}); }
 
 }  // namespace
 }  // namespace kivvo
