@@ -77,7 +77,12 @@ fi
 ) &
 fonts=$!
 # SDL without the subsystems the game never opens (joysticks, haptics, sensors, power, locale).
+# Its configure step makes hundreds of test programs; compiled, not linked,
+# they take half the time (Emscripten's link writes JavaScript each time).
+# The one answer a compile alone gets wrong: Emscripten has no
+# pthread_setname_np.
 build sdl2 "$src/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL_PTHREADS=ON \
+  -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY -DHAVE_PTHREAD_SETNAME_NP=0 \
   -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
   -DSDL_LOCALE=OFF
 CFLAGS="$flags -msimd128" CXXFLAGS="$flags -msimd128" \

@@ -220,21 +220,58 @@ test('after a reload the saved page is in the popup and opens with its strokes',
   assert.deepEqual(problems, []);
 });
 
-test("the browser's own mouse draws and its Escape key goes back", async () => {
-  await play(['wait 0.5', 'tap @NormalDrawingBoard', 'wait 0.8', 'tap @OnNewCanvas', 'wait-scene NormalColorDrawing', 'wait 0.8']);
-  // A stroke to the left of the page's centre, where the scripted ones did not go.
+// The browser's own input, as a child's tablet or a parent's laptop sends it:
+// the mouse draws; two fingers (Chromium's touch input, through the DevTools
+// protocol) draw two strokes at once, which are one undo step; a finger taps
+// the undo button; the Escape key goes back.
+test("the browser's mouse and two fingers draw, a finger taps undo, Escape goes back", async () => {
+  await play(['wait 0.5', 'tap @NormalDrawingBoard', 'wait 0.8', 'tap @OnNewCanvas', 'wait-scene NormalColorDrawing',
+              'wait 0.6', 'tap @Brush/Standard', 'wait 0.3']);
   const [x, y] = CENTRE;
-  await page.mouse.move(x - 40, y + 150);
+  const paintAt = (picture, px, py) => Math.min(...meanColour(picture, px, py)) < 230;
+  // The mouse: a stroke low on the page, to the left of its centre.
+  await page.mouse.move(x - 40, y + 260);
   await page.mouse.down();
-  for (let i = 1; i <= 20; ++i) await page.mouse.move(x - 40 - i * 15, y + 150);
+  for (let i = 1; i <= 20; ++i) await page.mouse.move(x - 40 - i * 15, y + 260);
   await page.mouse.up();
-  await page.waitForTimeout(300);
-  const painted = readPng(fs.readFileSync(await shot('mouse-stroke')));
-  assert.ok(Math.min(...meanColour(painted, x - 190, y + 150)) < 230, 'no paint under the mouse stroke');
+  await play(['wait 0.3']);
+
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  const fingers = (i) => [{ x: x - 60 - i * 12, y: y - 140, id: 1 }, { x: x - 60 - i * 12, y: y + 120, id: 2 }];
+  await touch('touchStart', fingers(0));
+  for (let i = 1; i <= 20; ++i) {
+    await touch('touchMove', fingers(i));
+    await page.waitForTimeout(16);
+  }
+  // The fingers rest before they lift, so the browser starts no fling that
+  // would still be running at the next touch.
+  await page.waitForTimeout(150);
+  await touch('touchMove', fingers(20));
+  await touch('touchEnd', []);
+  await play(['wait 0.3']);
+  const painted = readPng(fs.readFileSync(await shot('mouse-and-touch-strokes')));
+  const FINGERS = [[x - 180, y - 140], [x - 240, y - 140], [x - 180, y + 120], [x - 240, y + 120]];
+  assert.ok(paintAt(painted, x - 190, y + 260), 'no paint under the mouse stroke');
+  for (const [fx, fy] of FINGERS) assert.ok(paintAt(painted, fx, fy), `no paint under a finger at (${fx}, ${fy})`);
+  assert.ok(!paintAt(painted, x - 210, y - 10), 'paint between the two fingers');
+
+  // A finger's tap on undo takes back both fingers' strokes, not the mouse's.
+  const undo = await page.evaluate(() => window.kivvo.tapPoint('Undo'));
+  assert.ok(undo, 'the undo button cannot be tapped');
+  await touch('touchStart', [{ x: undo.x, y: undo.y, id: 3 }]);
+  await touch('touchEnd', []);
+  await play(['wait 0.3']);
+  await cdp.detach();
+  const undone = readPng(fs.readFileSync(await shot('touch-undone')));
+  for (const [fx, fy] of FINGERS) assert.ok(!paintAt(undone, fx, fy), `the finger stroke at (${fx}, ${fy}) stayed`);
+  assert.ok(paintAt(undone, x - 190, y + 260), 'the mouse stroke went too');
+
   const from = consoleLines.length;
   await page.keyboard.press('Escape');
   await waitForLine('Scene MainMenuScene loaded', from, 15);
   await closeInterstitial();
+  await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
   assert.deepEqual(problems, []);
 });
 
@@ -257,40 +294,6 @@ test('the canvas follows the window at the three screen shapes', async () => {
   }
   await page.setViewportSize({ width: SHAPES[0][0], height: SHAPES[0][1] });
   await play(['wait 0.5']);
-  assert.deepEqual(problems, []);
-});
-
-// Touch as a tablet sends it (Chromium's own touch input, through the
-// DevTools protocol): two fingers draw two strokes at once, a finger taps
-// the back button.
-test('two fingers draw at once and a finger taps a button', async () => {
-  await play(['wait 0.5', 'tap @NormalDrawingBoard', 'wait 0.8', 'tap @OnNewCanvas', 'wait-scene NormalColorDrawing',
-              'wait 0.6', 'tap @Brush/Standard', 'wait 0.3']);
-  const cdp = await context.newCDPSession(page);
-  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
-  const [x, y] = CENTRE;
-  const fingers = (i) => [{ x: x - 60 - i * 12, y: y - 140, id: 1 }, { x: x - 60 - i * 12, y: y + 160, id: 2 }];
-  await touch('touchStart', fingers(0));
-  for (let i = 1; i <= 20; ++i) {
-    await touch('touchMove', fingers(i));
-    await page.waitForTimeout(16);
-  }
-  await touch('touchEnd', []);
-  await play(['wait 0.3']);
-  const painted = readPng(fs.readFileSync(await shot('touch-strokes')));
-  for (const [fx, fy] of [[x - 180, y - 140], [x - 240, y - 140], [x - 180, y + 160], [x - 240, y + 160]])
-    assert.ok(Math.min(...meanColour(painted, fx, fy)) < 230, `no paint under a finger at (${fx}, ${fy})`);
-  assert.ok(Math.min(...meanColour(painted, x - 210, y + 10)) > 235, 'paint between the two fingers');
-
-  const back = await page.evaluate(() => window.kivvo.tapPoint('OnBack'));
-  assert.ok(back, 'the back button cannot be tapped');
-  const from = consoleLines.length;
-  await touch('touchStart', [{ x: back.x, y: back.y, id: 3 }]);
-  await touch('touchEnd', []);
-  await waitForLine('Scene MainMenuScene loaded', from, 15);
-  await cdp.detach();
-  await closeInterstitial();
-  await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
   assert.deepEqual(problems, []);
 });
 
@@ -415,7 +418,7 @@ test('served without cross-origin isolation, the build without threads plays, sa
   assert.match(consoleLines[await waitForLine("Threads: ", from)], /Threads: none/);
   const picture = await drawAndSave('single-');
   const reloaded = await reloadAndReopen('single-', picture);
-  for (const [width, height] of SHAPES) {
+  for (const [width, height] of QUICK ? [] : SHAPES) {
     await page.setViewportSize({ width, height });
     await page.waitForFunction(([w, h]) => {
       const c = document.getElementById('canvas');
