@@ -9,8 +9,9 @@ JOBS ?= $(shell nproc)
 setup:
 	@bash scripts/setup.sh
 
+# DEBUG_INFO=lines: line tables only (CI); the default keeps full debug information.
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(DEBUG_INFO),-DKIVVO_DEBUG_INFO=$(DEBUG_INFO))
 
 build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)

@@ -1,5 +1,6 @@
 // One headless frame of a scene (software renderer, 1920 × 1080): the
-// playground, the home room and the free drawing scene, split into update
+// playground, the home room and the free drawing scene (and a neon page
+// replaying on its popup tile), split into update
 // (everything but drawing and presenting) and render, in milliseconds per
 // frame: median and maximum over the run.
 #include <benchmark/benchmark.h>
@@ -18,7 +19,10 @@
 #include "app/Services.h"
 #include "app/scenes/Playground.h"
 #include "app/scenes/ShellScenes.h"
+#include "core/GameDataContainer.h"
 #include "core/LiveElements.h"
+#include "drawing/common/DrawingSceneManager.h"
+#include "drawing/free/NormalDrawingSelection.h"
 #include "drawing/free/NormalColorDrawingScene.h"
 #include "engine/app/App.h"
 #include "engine/app/Random.h"
@@ -166,6 +170,48 @@ void BM_NeonColorDrawingFrameWhileDrawing(benchmark::State& state) { DrawingScen
 BENCHMARK(BM_NeonColorDrawingFrameWhileDrawing)->Iterations(600)->Unit(benchmark::kMillisecond);
 void BM_ColoringImageFrameWhileDrawing(benchmark::State& state) { DrawingSceneWhileDrawing(state, "ColoringImage"); }
 BENCHMARK(BM_ColoringImageFrameWhileDrawing)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The neon board's page popup after a save, its tile replaying the ten
+// seconds just drawn with the glow, Kivvo watching beside the board; the
+// replay starts again whenever it ends (outside the timing).
+void BM_NeonTileReplayFrame(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / "kivvo-bench-frame";
+    std::error_code ec;
+    std::filesystem::remove_all(dir / "NeonPages", ec);
+    std::filesystem::remove(dir / "JSON" / "NeonPageDatas.json", ec);
+    GameDataContainer::ResetForTests();
+    Playground p("NeonColorDrawing");
+    for (int frame = 0; frame < 600; ++frame) {
+        int phase = frame % 120;
+        float x = 480 + phase * 7.5f, y = 400 + (frame / 120) * 60 + 150 * std::sin(phase * 0.1f);
+        PushFinger(phase == 0 ? SDL_FINGERDOWN : phase == 119 ? SDL_FINGERUP : SDL_FINGERMOTION, x, y);
+        p.Frame();
+    }
+    if (auto* manager = World::FindObjectOfType<DrawingSceneManager>()) manager->OnSave();
+    App::RunFrames(300);  // the save, the dance, the popup
+    IBlankPageSelection* tile = nullptr;
+    const auto& saved = GameDataContainer::CurrentNeonPage;
+    for (IBlankPageSelection* t : World::FindObjectsOfType<IBlankPageSelection>())
+        if (t->BlankPage && saved && t->BlankPage->ID == saved->ID) tile = t;
+    ReplayPlayer* player = tile ? tile->m_Player.Get() : nullptr;
+    if (!player) {
+        state.SkipWithError("no tile of the saved neon page");
+        return;
+    }
+    std::vector<double> update, render;
+    for (auto _ : state) {
+        if (!player->IsPlaying()) {
+            state.PauseTiming();
+            tile->OnPlayReplay();
+            state.ResumeTiming();
+        }
+        auto [u, r] = p.Frame();
+        update.push_back(u);
+        render.push_back(r);
+    }
+    Report(state, update, render);
+}
+BENCHMARK(BM_NeonTileReplayFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 // The same scene with nobody touching it.
 void BM_PlaygroundFrameIdle(benchmark::State& state) {

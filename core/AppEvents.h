@@ -57,6 +57,23 @@ struct FadeOutCompleted {
     static void Trigger();
 };
 
+// A page's drawing began to replay on a board (a play button); `Playing`
+// counts the replays playing now, this one included.
+struct ReplayStarted {
+    static ReplayStarted m_ReplayStarted;
+    int Playing = 0;
+    static void Trigger(int playing);
+};
+
+// A replay ended: ran to its finished picture, or was stopped (a tap, the
+// board going away). `Playing` counts those still playing.
+struct ReplayEnded {
+    static ReplayEnded m_ReplayEnded;
+    bool Finished = false;
+    int Playing = 0;
+    static void Trigger(bool finished, int playing);
+};
+
 // The static instances, written by Trigger.
 inline StartDrawingLine StartDrawingLine::m_StartDrawingLine;
 inline ContinueDrawingLine ContinueDrawingLine::m_ContinueDrawingLine;
@@ -66,6 +83,8 @@ inline ColorSelection ColorSelection::m_ColorSelection;
 inline OpenArtGallery OpenArtGallery::m_OpenArtGallery;
 inline FadeInCompleted FadeInCompleted::m_FadeIn;
 inline FadeOutCompleted FadeOutCompleted::m_FadeOut;
+inline ReplayStarted ReplayStarted::m_ReplayStarted;
+inline ReplayEnded ReplayEnded::m_ReplayEnded;
 
 inline void StartDrawingLine::Trigger() { EventManager::TriggerEvent(m_StartDrawingLine); }
 inline void ContinueDrawingLine::Trigger() { EventManager::TriggerEvent(m_ContinueDrawingLine); }
@@ -81,5 +100,14 @@ inline void FadeInCompleted::Trigger(::kivvo::SceneName nextScene) {
     EventManager::TriggerEvent(m_FadeIn);
 }
 inline void FadeOutCompleted::Trigger() { EventManager::TriggerEvent(m_FadeOut); }
+inline void ReplayStarted::Trigger(int playing) {
+    m_ReplayStarted.Playing = playing;
+    EventManager::TriggerEvent(m_ReplayStarted);
+}
+inline void ReplayEnded::Trigger(bool finished, int playing) {
+    m_ReplayEnded.Finished = finished;
+    m_ReplayEnded.Playing = playing;
+    EventManager::TriggerEvent(m_ReplayEnded);
+}
 
 }  // namespace kivvo

@@ -1,6 +1,7 @@
 // Building the galleries' canvases, rows, frames, buttons and viewer.
 #include "gallery/GalleryLayout.h"
 
+#include "core/MultiResolution.h"
 #include "engine/app/Screen.h"
 #include "engine/image/Png.h"
 #include "engine/log/Log.h"
@@ -54,14 +55,20 @@ Canvas* CreatePixelCanvas(const std::string& name, int sortingOrder) {
     return canvas;
 }
 
+namespace {
+void SizePanel(RectTransform* rt, float minWidth) {
+    // Filled out to the screen's shape; the screen factor scales it back.
+    const float factor = ScreenFactor();
+    rt->sizeDelta = {std::max(minWidth, float(std::max(1, Screen::width())) / factor),
+                     float(std::max(1, Screen::height())) / factor};
+}
+}  // namespace
+
 SceneObject* CreatePanel(const std::string& name, SceneObject* canvas, float minWidth) {
     SceneObject* panel = ui::CreateUIObject(name, canvas);
     auto* rt = panel->GetComponent<RectTransform>();
     rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
-    // Filled out to the screen's shape; the screen factor scales it back.
-    const float factor = ScreenFactor();
-    rt->sizeDelta = {std::max(minWidth, float(std::max(1, Screen::width())) / factor),
-                   float(std::max(1, Screen::height())) / factor};
+    SizePanel(rt, minWidth);
     rt->SetAnchoredPosition({0, 0});
     return panel;
 }
@@ -250,3 +257,31 @@ DrawingImageFullScreen* BuildViewer(int sortingOrder) {
 }
 
 }  // namespace kivvo::GalleryLayout
+
+namespace kivvo {
+
+void GalleryScreenFit::Fit() {
+    const float w = float(std::max(1, Screen::width())), h = float(std::max(1, Screen::height()));
+    Log::Infof("Gallery laid out again for {} x {}", Screen::width(), Screen::height());
+    if (MultiResolution* m = m_MultiResolution.Get()) {
+        m->m_Match = w / h > m->m_RefrenceResolution.x / m->m_RefrenceResolution.y ? MultiResolution::Match::HeightFit
+                                                                                  : MultiResolution::Match::WidthFit;
+        m->OnScreenShapeChanged();
+    }
+    for (auto& c : m_Canvases)
+        if (Canvas* canvas = c.Get()) canvas->referenceResolution = {w, h};
+    for (Panel& p : m_Panels) {
+        SceneObject* o = p.object.Get();
+        auto* rt = o ? o->GetComponent<RectTransform>() : nullptr;
+        if (!rt) continue;
+        GalleryLayout::SizePanel(rt, p.minWidth);
+        const float scale =
+            p.scale == Scale::ScreenFactor ? GalleryLayout::ScreenFactor() : MultiResolution::ScaleFactor;
+        o->localScale = Vec3::One() * scale;
+    }
+    if (m_Extra) m_Extra();
+    Canvas::UpdateAllLayouts();
+    if (GalleryWall* wall = m_Wall.Get()) wall->RelayoutRows();
+}
+
+}  // namespace kivvo

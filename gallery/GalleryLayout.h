@@ -3,11 +3,15 @@
 // view, content, scrollbar, belt), the frames, buttons and the viewer.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/app/Screen.h"
 #include "engine/math/Vec.h"
+#include "engine/object/Component.h"
+#include "engine/object/Handle.h"
 #include "engine/render/Sprite.h"
 
 namespace kivvo {
@@ -73,6 +77,53 @@ std::vector<FrameImageData> FrameLooks(bool flipped);
 
 // The full-screen viewer on its own canvas above the gallery.
 DrawingImageFullScreen* BuildViewer(int sortingOrder);
+
+}  // namespace GalleryLayout
+
+class GalleryWall;
+class MultiResolution;
+
+// Lays a gallery out again when the screen changes shape: its pixel canvases
+// take the new size, its panels the screen's size in reference units and
+// their scale, the parents' rows their new centres, and the wall's rows are
+// laid out again keeping the picture at each view's centre. Runs in frame
+// phase 6 of the frame that sees the new shape, after the scale factors of
+// MultiResolution (phase 1) are known.
+class GalleryScreenFit : public Component, public IScreenShapeListener {
+public:
+    enum class Scale { ScreenFactor, MultiResolution };
+    struct Panel {
+        Handle<SceneObject> object;
+        float minWidth = 0;
+        Scale scale = Scale::ScreenFactor;
+    };
+    // --- scene set-up ---
+    std::vector<Handle<Canvas>> m_Canvases;
+    std::vector<Panel> m_Panels;
+    Handle<GalleryWall> m_Wall;
+    // The scene's screen adapter when it is the gallery's own (the parents'
+    // gallery): fitted again first, matching the height on screens wider
+    // than its reference and the width on others.
+    Handle<MultiResolution> m_MultiResolution;
+    // Whatever else follows the shape (the wall picture's cover, the rows' centres).
+    std::function<void()> m_Extra;
+
+    void OnScreenShapeChanged() override { m_Pending = true; }
+    // Lays everything out for the screen now.
+    void Fit();
+
+protected:
+    void LateUpdate() override {
+        if (!m_Pending) return;
+        m_Pending = false;
+        Fit();
+    }
+
+private:
+    bool m_Pending = false;
+};
+
+namespace GalleryLayout {
 
 }  // namespace GalleryLayout
 }  // namespace kivvo

@@ -10,6 +10,7 @@
 #include "engine/app/Time.h"
 #include "engine/object/SceneObject.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
 
 namespace kivvo {
 
@@ -87,8 +88,41 @@ void GalleryWall::OnDestroy() {
     m_Loader.reset();
 }
 
-void GalleryWall::LayoutRow(RectTransform* row, int count) const {
-    if (row) row->SetWidth(2 * ROW_PADDING + m_FramePitch * float(std::max(0, count - 1)));
+bool GalleryWall::LayoutRow(Row& row) {
+    RectTransform* content = row.content.Get();
+    if (!content) return false;
+    const float natural = 2 * ROW_PADDING + m_FramePitch * float(std::max(0, int(row.pictures.size()) - 1));
+    float viewWidth = 0;
+    if (ui::ScrollRect* view = row.view.Get())
+        if (auto* rt = view->gameObject()->GetComponent<RectTransform>()) viewWidth = rt->size().x;
+    const float width = std::max(natural, viewWidth);
+    const float lead = ROW_PADDING + (width - natural) * 0.5f;
+    content->SetWidth(width);
+    const bool moved = std::fabs(lead - row.lead) > 0.01f;
+    row.lead = lead;
+    return moved;
+}
+
+void GalleryWall::RelayoutRows() {
+    for (Row& row : m_Rows) {
+        ui::VirtualList* list = row.list.Get();
+        RectTransform* content = row.content.Get();
+        ui::ScrollRect* view = row.view.Get();
+        if (!list || !content || !view) continue;
+        auto* viewRect = view->gameObject()->GetComponent<RectTransform>();
+        // Which frame stands at the view's centre now (fractional), in content units.
+        const float oldLeft = -content->anchoredPosition().x;
+        const float centreK = (oldLeft + (viewRect ? viewRect->size().x * 0.5f : 0) - row.lead) / m_FramePitch;
+        Canvas::UpdateAllLayouts();
+        LayoutRow(row);
+        const float viewWidth = viewRect ? viewRect->size().x : 0;
+        const float maxLeft = std::max(0.0f, content->size().x - viewWidth);
+        const float left = std::clamp(row.lead + centreK * m_FramePitch - viewWidth * 0.5f, 0.0f, maxLeft);
+        view->StopMovement();
+        content->SetAnchoredPosition({-left, content->anchoredPosition().y});
+        list->SetCount(int(row.pictures.size()));
+        if (list->gameObject()->activeInHierarchy()) list->Refresh();
+    }
 }
 
 GalleryFrame* GalleryWall::FrameOf(int index) const {
@@ -118,8 +152,8 @@ void GalleryWall::SetUpRow(Row& row, ui::ScrollRect* view, RectTransform* conten
         l.m_Content = content;
         // A frame is as wide as the pitch; rows scroll sideways only.
         const float pitch = m_FramePitch;
-        l.m_ItemRect = [pitch](int k) { return Rect{ROW_PADDING + pitch * (float(k) - 0.5f), -1e6f, pitch, 2e6f}; };
-        l.m_Place = [pitch](SceneObject* frame, int k) { frame->localPosition.x = ROW_PADDING + pitch * float(k); };
+        l.m_ItemRect = [pitch, self](int k) { return Rect{self->lead + pitch * (float(k) - 0.5f), -1e6f, pitch, 2e6f}; };
+        l.m_Place = [pitch, self](SceneObject* frame, int k) { frame->localPosition.x = self->lead + pitch * float(k); };
         l.m_Margin = 1.0f;
         l.m_Template = [make](SceneObject* parent) -> SceneObject* {
             GalleryFrame* f = make ? make(parent) : nullptr;
@@ -141,8 +175,10 @@ void GalleryWall::SetUpRow(Row& row, ui::ScrollRect* view, RectTransform* conten
         };
     });
     row.list = list;
+    row.view = view;
+    row.content = content;
+    LayoutRow(row);
     list->SetCount(int(row.pictures.size()));
-    LayoutRow(content, int(row.pictures.size()));
 }
 
 void GalleryWall::HangPictures(std::vector<std::shared_ptr<GalleryIcon>> pictures, MakeFrame rowOne,
@@ -171,7 +207,8 @@ void GalleryWall::RemovePicture(int index) {
     ui::VirtualList* list = row.list.Get();
     if (list) list->RemoveAt(k);
     row.pictures.erase(at);
-    LayoutRow(odd ? m_RowOneScrollview.Get() : m_RowTwoScrollview.Get(), int(row.pictures.size()));
+    // A row that grows shorter than its view is centred again: its frames move.
+    if (LayoutRow(row) && list) list->SetCount(int(row.pictures.size()));
 }
 
 void GalleryWall::SetupScrollBar() {

@@ -88,8 +88,9 @@ public:
     bool IsSweeping() const { return m_Sweep.IsRunning(); }
 
     IconLoader* Loader() const { return m_Loader.get(); }
-    // Sizes a row to hold `count` frames side by side from its left end.
-    void LayoutRow(RectTransform* row, int count) const;
+    // Lays both rows out again for their views' sizes now (a new screen
+    // shape): each keeps the picture at its view's centre there.
+    void RelayoutRows();
 
     // Every picture of the wall, in creation order (shuffled); a deleted one
     // keeps its place here (and the others their names) but hangs no more.
@@ -130,8 +131,17 @@ private:
     struct Row {
         std::vector<int> pictures;  // picture indices, left to right
         Handle<ui::VirtualList> list;
+        Handle<ui::ScrollRect> view;
+        Handle<RectTransform> content;
+        // Content units before the first frame's centre: ROW_PADDING, or more
+        // to centre a row shorter than its view.
+        float lead = ROW_PADDING;
     };
     void SetUpRow(Row& row, ui::ScrollRect* view, RectTransform* content, MakeFrame make);
+    // Sizes the row's content for its frames, at least as wide as its view,
+    // the frames centred in it when they are fewer than the view holds. True
+    // when the frames' places changed.
+    bool LayoutRow(Row& row);
     void OnScroll(ui::Scrollbar* bar, float& last, float value);
     std::vector<std::shared_ptr<GalleryIcon>> m_Pictures;
     // Pictures deleted in place keep their index (the names stay).

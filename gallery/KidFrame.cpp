@@ -87,6 +87,7 @@ void DrawingImageFullScreen::ShowPicture(const BoardImageData& data, const Sprit
     if (std::optional<Image> full = IconLoader::LoadFull(data)) SetImage(Sprite::Whole(Texture::FromImage(*full)));
     else SetImage(fallback);
     m_Page = data.Page ? data.Page : data.BlankPage;
+    m_Glow = data.DrawingType == DrawingType::NeonColor;
     m_CanReplay = m_Page && HasReplay(m_Page.get());
     ShowReplayButtons();
 }
@@ -105,7 +106,7 @@ void DrawingImageFullScreen::ShowReplayButtons() {
 void DrawingImageFullScreen::OnPlayReplay() {
     ReplayPlayer* player = m_Player.Get();
     if (!player || !m_CanReplay) return;
-    if (!player->Play(m_Page, m_DisplayImage.Get(), m_ReplayOutline.Get())) {
+    if (!player->Play(m_Page, m_DisplayImage.Get(), m_ReplayOutline.Get(), m_Glow)) {
         m_CanReplay = false;
     } else {
         player->OnFinished = [h = Handle<DrawingImageFullScreen>(this)] {

@@ -65,6 +65,7 @@ private:
 
     std::shared_ptr<IPageConfig> m_Page;
     bool m_CanReplay = false;
+    bool m_Glow = false;  // a neon drawing: its replay glows
     static inline Handle<DrawingImageFullScreen> s_Instance;
 };
 

@@ -3,6 +3,7 @@
 
 #include "drawing/common/ReplayPlayer.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "core/Extension.h"
@@ -120,14 +121,30 @@ void ParentFrame::OnDownloadImage() {
     if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY, std::move(loading));
 }
 
+std::shared_ptr<IPageConfig> ParentFrame::Page() const {
+    if (!m_Icon) return nullptr;
+    if (m_Icon->Data.Page) return m_Icon->Data.Page;
+    return m_Icon->Data.BlankPage;
+}
+
+std::string ParentFrame::SharedAnimationPath(IPageConfig* page) {
+    PersistentPath strokes;
+    if (!page || !Extensions::HasUserStrokesPath(page, strokes) || !strokes.IsSafe()) return {};
+    std::string name = fs::path(strokes.LocalPath()).replace_extension(".png").generic_string();
+    std::replace(name.begin(), name.end(), '/', '-');
+    return std::string(SHARE_FOLDER) + "/" + name;
+}
+
 void ParentFrame::OnSaveReplay() {
     PlayEffect("AnyButton");
     LoadingHandle loading;
     if (Loading* l = Loading::Instance()) loading = l->Show();
     const ui::Image* icon = m_IconImage.Get();
     const std::string fileName = (icon ? icon->gameObject()->name() : std::string("KivvoDrawing")) + " drawn.png";
-    std::shared_ptr<IPageConfig> page = m_Icon ? (m_Icon->Data.Page ? m_Icon->Data.Page : m_Icon->Data.BlankPage) : nullptr;
-    std::optional<std::vector<uint8_t>> animation = page ? ReplayPlayer::RenderAnimation(page) : std::nullopt;
+    std::shared_ptr<IPageConfig> page = Page();
+    const bool glow = m_DrawingType == DrawingType::NeonColor;
+    std::optional<std::vector<uint8_t>> animation =
+        page ? ReplayPlayer::RenderAnimation(page, 48, 0.5f, glow) : std::nullopt;
     if (!animation) {
         Log::Error("Parents' gallery: the replay to save cannot be made");
         TellParent(std::string(NOT_SAVED) + "how it was drawn cannot be read.");
@@ -143,7 +160,38 @@ void ParentFrame::OnSaveReplay() {
 
 void ParentFrame::OnShareImage() {
     PlayEffect("AnyButton");
-    Log::Info("image path " + m_ImagePath);
+    if (!AppShareManager::Instance()) {
+        Log::Warning("Parents' gallery: no share service in this run");
+        TellParent(NOT_SHARED);
+        return;
+    }
+    std::shared_ptr<IPageConfig> page = Page();
+    const PersistentPath target(SharedAnimationPath(page.get()));
+    if (!page || !target.IsSafe() || !HasReplay(page.get())) {
+        ShareFile(m_ImagePath, m_ShareMsg);
+        return;
+    }
+    LoadingHandle loading;
+    if (Loading* l = Loading::Instance()) loading = l->Show();
+    std::optional<std::vector<uint8_t>> animation =
+        ReplayPlayer::RenderAnimation(page, 48, 0.5f, m_DrawingType == DrawingType::NeonColor);
+    if (!animation) {
+        Log::Error("Parents' gallery: the replay to share cannot be made; the picture is shared");
+        ShareFile(m_ImagePath, m_ShareMsg);
+    } else {
+        // Shared once it is whole on disk (the writer answers on the main thread).
+        const std::string path = target.FullPath().string();
+        FileWriter::Shared().Write(target.FullPath(), std::move(*animation), [path, message = m_ShareMsg](bool ok) {
+            if (ok) return ShareFile(path, message);
+            Log::Errorf("Parents' gallery: the animated picture {} could not be written", path);
+            TellParent(NOT_SHARED_ANIMATION);
+        });
+    }
+    if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY, std::move(loading));
+}
+
+void ParentFrame::ShareFile(const std::string& path, const std::string& message) {
+    Log::Info("image path " + path);
     AppShareManager* share = AppShareManager::Instance();
     if (!share) {
         Log::Warning("Parents' gallery: no share service in this run");
@@ -152,12 +200,12 @@ void ParentFrame::OnShareImage() {
     }
     // Counted only once the share sheet has opened; a sheet that could not
     // start (no mail program) is told to the parent instead.
-    share->ShareImage(m_ImagePath, GameDataContainer::PreviousShareImagepath, SHARE_DRAWING_SUBJECT, m_ShareMsg,
+    share->ShareImage(path, GameDataContainer::PreviousShareImagepath, SHARE_DRAWING_SUBJECT, message,
                       [](ShareResultKind result, const std::string&) {
                           if (result == ShareResultKind::Failed) TellParent(NOT_SHARED);
                           else Progress(ProgressionStatus::Complete, AnalyticsHelper::PICTURE_SHARED_BY_PARENT);
                       });
-    GameDataContainer::PreviousShareImagepath = m_ImagePath;
+    GameDataContainer::PreviousShareImagepath = path;
 }
 
 void ParentFrame::OnDelete() {
@@ -201,6 +249,10 @@ void ParentFrame::DeletePage(bool neon) {
         fs::remove(p.FullPath(), ec);
         if (ec) Log::Warningf("Parents' gallery: cannot delete {}: {}", p.FullPath().string(), ec.message());
     }
+    // Then how it was drawn, and its animation if it was shared, in the writer's order.
+    for (const PersistentPath& p :
+         {m_BlankPage->UserStrokesPath(), PersistentPath(SharedAnimationPath(m_BlankPage.get()))})
+        if (p.IsSafe()) FileWriter::Shared().Remove(p.FullPath());
     if (!index.Save(*root)) Log::Errorf("Parents' gallery: cannot write {}", index.Path().string());
     // The frame goes back to its row's pool; the row closes up.
     if (ParentArtGalleryManager* m = m_Manager.Get()) m->OnPictureDeleted(PictureIndex());

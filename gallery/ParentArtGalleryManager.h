@@ -29,6 +29,13 @@ public:
     static constexpr const char* SAVED_TO = "Saved to ";
     static constexpr const char* NOT_SAVED = "The picture was not saved:\n";
     static constexpr const char* NOT_SHARED = "The picture was not shared:\nno program to share it with was found.";
+    static constexpr const char* NOT_SHARED_ANIMATION = "The picture was not shared:\nits animation could not be written.";
+    // Where the animated picture of a shared replay is written, under the
+    // data folder (one file per page, replaced at each share).
+    static constexpr const char* SHARE_FOLDER = "Shared";
+    // "Shared/BlankPages-0-BlankPage7.png" for the page whose drawing is
+    // kept in "BlankPages/0/BlankPage7.strokes"; empty for a page that keeps none.
+    static std::string SharedAnimationPath(IPageConfig* page);
     // "Pictures/ArtGallery" for ".../Pictures/ArtGallery/NormalPage1.png": the
     // album folder and the folder holding it, as the parent finds them.
     static std::string ShownFolder(const std::string& savedPath);
@@ -58,6 +65,9 @@ public:
     void OnDownloadImage();
     // The replay as an animated PNG into the photo gallery's album.
     void OnSaveReplay();
+    // Shares the picture; one whose drawing can be replayed is shared as its
+    // animated picture (written first, then shared), the picture's icon
+    // when the animation cannot be made.
     void OnShareImage();
     // Asks first ("Delete this drawing?", OK/Cancel); OK deletes (DeleteConfirmed).
     void OnDelete();
@@ -71,6 +81,9 @@ protected:
 
 private:
     void DeletePage(bool neon);
+    // The page the picture was drawn on (a colouring page or a drawing's record).
+    std::shared_ptr<IPageConfig> Page() const;
+    static void ShareFile(const std::string& path, const std::string& message);
     float m_ButtonsBaseX = 0;
     bool m_HasButtonsBase = false;
 };

@@ -17,14 +17,18 @@ namespace kivvo {
 
 namespace {
 constexpr Color WALL_COLOUR{0.93f, 0.90f, 1.0f, 1};
-constexpr float PARENT_FRAME_SCALE = 0.72f;
+// A frame and its row of buttons stand one above the other within the row's
+// 420 units, clear of the scrollbar at its bottom (the row's mask clips
+// whatever reaches past its top or bottom).
+constexpr float PARENT_FRAME_SCALE = 0.6f;
 // The save, share and delete buttons under each frame, in the frame's units
 // (scaled by PARENT_FRAME_SCALE): about 133 pixels across on a 1080-high screen.
-constexpr float FRAME_BUTTON = 185;
+constexpr float FRAME_BUTTON = 222;
 constexpr float FRAME_BUTTON_STEP = FRAME_BUTTON + 12;
-// In the row's units: the frame's centre above the row's, the buttons' below.
-constexpr float FRAME_RISE = 88;
-constexpr float BUTTONS_Y = -112;
+// In the row's units, from the frame's place in it (30 above the row's
+// centre): the frame's rise, and its buttons' centre (row units -117).
+constexpr float FRAME_RISE = 52;
+constexpr float BUTTONS_Y = -147;
 constexpr float HEADER = 160;
 
 ParentFrame* MakeParentFrame(SceneObject* row, bool flipped) {
@@ -82,7 +86,7 @@ void BuildParentsArtGallery(Scene&) {
     camera->backgroundColor = WALL_COLOUR;
     SceneObject* world = SceneObject::Create("World");
     SceneObject* safeArea = SceneObject::Create("SafeAreaWorld");
-    SceneObject::Create("MultiResolution")->AddConfigured<MultiResolution>([&](MultiResolution& m) {
+    auto* multiResolution = SceneObject::Create("MultiResolution")->AddConfigured<MultiResolution>([&](MultiResolution& m) {
         const float aspect = float(Screen::width()) / float(std::max(1, Screen::height()));
         m.m_Match = aspect > m.m_RefrenceResolution.x / m.m_RefrenceResolution.y ? MultiResolution::Match::HeightFit
                                                                                   : MultiResolution::Match::WidthFit;
@@ -94,27 +98,40 @@ void BuildParentsArtGallery(Scene&) {
     Canvas* canvas = GalleryLayout::CreatePixelCanvas("ParentsArtGallery", 5);
     SceneObject* panel = GalleryLayout::CreatePanel("ArtGalleryCanvas", canvas->gameObject());
     SceneObject* wall = ui::CreateUIObject("GalleryWall", panel);
-    {
-        // Covers the panel on any screen shape (the panel is the screen in reference units).
-        auto* rt = wall->GetComponent<RectTransform>();
-        const Vec2 panelSize = panel->GetComponent<RectTransform>()->sizeDelta;
-        const float cover = std::max({1.0f, panelSize.x / 2048.0f, panelSize.y / 1152.0f});
-        // A little over, so rounding leaves no row of the clear colour at an edge.
-        rt->sizeDelta = Vec2{2048, 1152} * cover + Vec2{4, 4};
-        auto* image = GalleryLayout::AddImage(wall, Sprite::Whole(Texture::LoadAsset("home/gallery_wall.png")));
-        image->raycastTarget = false;
-    }
-    const auto [oneY, twoY] = GalleryLayout::RowCentres(panel->GetComponent<RectTransform>()->sizeDelta.y, HEADER);
+    auto* image = GalleryLayout::AddImage(wall, Sprite::Whole(Texture::LoadAsset("home/gallery_wall.png")));
+    image->raycastTarget = false;
     const GalleryLayout::Row one =
-        GalleryLayout::BuildRow(panel, "ScrollViewOne", "RowOneScrollview", "ScrollbarOne", oneY, false, 1);
+        GalleryLayout::BuildRow(panel, "ScrollViewOne", "RowOneScrollview", "ScrollbarOne", 0, false, 1);
     const GalleryLayout::Row two =
-        GalleryLayout::BuildRow(panel, "ScrollViewTwo", "RowTwoScrollview", "ScrollbarTwo", twoY, false, 1);
+        GalleryLayout::BuildRow(panel, "ScrollViewTwo", "RowTwoScrollview", "ScrollbarTwo", 0, false, 1);
+    // The wall covers the panel on any screen shape (the panel is the screen in
+    // reference units); the rows spread over its height below the header.
+    Handle<SceneObject> panelHandle(panel), wallHandle(wall);
+    Handle<RectTransform> oneHandle(one.view->gameObject()->GetComponent<RectTransform>());
+    Handle<RectTransform> twoHandle(two.view->gameObject()->GetComponent<RectTransform>());
+    auto fitWall = [panelHandle, wallHandle, oneHandle, twoHandle] {
+        SceneObject* p = panelHandle.Get();
+        SceneObject* w = wallHandle.Get();
+        if (!p || !w) return;
+        const Vec2 panelSize = p->GetComponent<RectTransform>()->sizeDelta;
+        const float cover = std::max({1.0f, panelSize.x / 2048.0f, panelSize.y / 1152.0f});
+        // A little over, so rounding leaves no row of the clear colour at an
+        // edge; hung from the top, so a wide screen crops the floor, not the sign.
+        auto* rt = w->GetComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 1};
+        rt->sizeDelta = Vec2{2048, 1152} * cover + Vec2{4, 4};
+        rt->SetAnchoredPosition({0, 2});
+        const auto [oneY, twoY] = GalleryLayout::RowCentres(panelSize.y, HEADER);
+        if (RectTransform* r = oneHandle.Get()) r->SetAnchoredPosition({0, oneY});
+        if (RectTransform* r = twoHandle.Get()) r->SetAnchoredPosition({0, twoY});
+    };
+    fitWall();
 
     Canvas* buttonsCanvas = GalleryLayout::CreatePixelCanvas("ParentsArtGalleryButtons", 6);
     SceneObject* buttons = GalleryLayout::CreatePanel("ButtonsPanel", buttonsCanvas->gameObject());
     buttons->localScale = Vec3::One() * GalleryLayout::ScreenFactor();
     ui::Button* back = GalleryLayout::AddButton(buttons, "OnBack", "ui/buttons/back.png", {0, 1}, {110, -110});
-    GalleryLayout::BuildViewer(20);
+    DrawingImageFullScreen* viewer = GalleryLayout::BuildViewer(20);
 
     auto* manager = SceneObject::Create("ParentArtGalleryManager")->AddConfigured<ParentArtGalleryManager>(
         [&](ParentArtGalleryManager& m) {
@@ -128,6 +145,15 @@ void BuildParentsArtGallery(Scene&) {
             m.m_ParentFrame = [](SceneObject* row) { return MakeParentFrame(row, false); };
             m.m_FlipParentFrame = [](SceneObject* row) { return MakeParentFrame(row, true); };
         });
+    manager->gameObject()->AddConfigured<GalleryScreenFit>([&](GalleryScreenFit& fit) {
+        fit.m_Canvases = {canvas, buttonsCanvas, viewer->gameObject()->parent()->GetComponent<Canvas>()};
+        fit.m_Panels.push_back({panel, 0, GalleryScreenFit::Scale::MultiResolution});
+        fit.m_Panels.push_back({buttons, 0, GalleryScreenFit::Scale::ScreenFactor});
+        fit.m_Panels.push_back({viewer->gameObject(), 0, GalleryScreenFit::Scale::ScreenFactor});
+        fit.m_Wall = manager;
+        fit.m_Extra = fitWall;
+        fit.m_MultiResolution = multiResolution;
+    });
     Handle<ParentArtGalleryManager> h(manager);
     back->onClick.AddListener([h] {
         if (ParentArtGalleryManager* m = h.Get()) m->OnBack();

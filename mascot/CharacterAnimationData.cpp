@@ -22,7 +22,7 @@ constexpr std::array kHomeClips{"None",       "Idle",
                                 "Lets_Color_Pictures", "Lets_Draw_Something",
                                 "Lets_Play_With_Colors", "Look_At_Our_Art",
                                 "Hmm",        "Cmon_Lets_Make_Something"};
-constexpr std::array kGameplayStates{"None", "Idle", "InActive", "Tap", "Painting", "Dance", "Sad"};
+constexpr std::array kGameplayStates{"None", "Idle", "InActive", "Tap", "Painting", "Dance", "Sad", "Watching", "Cheer"};
 constexpr std::array kGameplayClips{"None",
                                     "Idle",
                                     "Idle_Blink",

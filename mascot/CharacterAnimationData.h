@@ -41,7 +41,9 @@ enum class GameplayCharacterAnimationState : int32_t {
     Tap = 3,
     Painting = 4,
     Dance = 5,
-    Sad = 6,  // a save that could not be written
+    Sad = 6,       // a save that could not be written
+    Watching = 7,  // a picture's drawing replays on a board
+    Cheer = 8,     // a replay ran to its end
 };
 
 // Played as "Gameplay/" + the value's text.

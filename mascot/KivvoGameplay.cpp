@@ -40,6 +40,8 @@ void KivvoGameplay::Start() {
 }
 
 void KivvoGameplay::OnEnable() {
+    EventRegister::EventStartListening<ReplayStarted>(this);
+    EventRegister::EventStartListening<ReplayEnded>(this);
     if (!m_InactiveDetection) return;
     Handle<KivvoGameplay> self = this;
     m_TimerListener = m_InactiveDetection->OnTimeComplete.AddListener([self] {
@@ -48,6 +50,8 @@ void KivvoGameplay::OnEnable() {
 }
 
 void KivvoGameplay::OnDisable() {
+    EventRegister::EventStopListening<ReplayStarted>(this);
+    EventRegister::EventStopListening<ReplayEnded>(this);
     if (m_InactiveDetection && m_TimerListener) m_InactiveDetection->OnTimeComplete.RemoveListener(m_TimerListener);
     m_TimerListener = 0;
     m_Move.Stop();
@@ -103,12 +107,37 @@ void KivvoGameplay::OnAnimationTriggered(TrackEntry&, const Event& e) {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayVoiceOver(e.name(), nullptr, 1);
 }
 
+State KivvoGameplay::RestState() const { return m_ReplaysPlaying > 0 ? State::Watching : State::Idle; }
+
+void KivvoGameplay::OnEvent(ReplayStarted e) {
+    m_ReplaysPlaying = e.Playing;
+    StopInactiveDetection();
+    // These programmes turn the button back on when they end: they run out, then he watches.
+    if (m_AnimationState == State::Tap || m_AnimationState == State::Dance || m_AnimationState == State::Sad ||
+        m_AnimationState == State::Watching)
+        return;
+    PlayAnimation(State::Watching);
+}
+
+void KivvoGameplay::OnEvent(ReplayEnded e) {
+    m_ReplaysPlaying = e.Playing;
+    const bool busy = m_AnimationState == State::Dance || m_AnimationState == State::Sad;
+    if (e.Finished && !busy) {
+        PlayAnimation(State::Cheer);  // its end restarts the timer
+        return;
+    }
+    if (m_ReplaysPlaying > 0) return;
+    if (m_InactiveDetection) m_InactiveDetection->StartTracking();
+    if (m_AnimationState == State::Watching) PlayAnimation(State::Idle);
+}
+
 void KivvoGameplay::PlayAnimation(GameplayCharacterAnimationState animationState,
                                   const std::string& animationClipName) {
     m_AnimationState = animationState;
     bool reaction = animationState == State::InActive || animationState == State::Tap ||
                     animationState == State::Painting || animationState == State::Dance ||
-                    animationState == State::Sad;
+                    animationState == State::Sad || animationState == State::Watching ||
+                    animationState == State::Cheer;
     Vec3 spot = reaction && m_AnimationPos ? m_AnimationPos->gameObject()->localPosition : m_IdlePosition;
     m_Move.Stop();
     if (isActiveAndEnabled()) m_Move = Tween::Move(gameObject(), spot, MOVE_TIME);
@@ -157,17 +186,19 @@ Routine KivvoGameplay::PlaySequentialAnimation(std::vector<std::string> names) {
     if (m_AnimationState == State::InActive && m_InactiveDetection) m_InactiveDetection->StartTracking();
     if (m_AnimationState == State::Dance || m_AnimationState == State::Sad) SetButtonInteractable(true);
     m_PlaySequentialAnimationCoroutine = {};
-    PlayAnimation(State::Idle);
+    PlayAnimation(RestState());
 }
 
 Routine KivvoGameplay::PlayRandomAnimation(std::vector<std::string> names) {
     if (names.empty()) co_return;
     const std::string name = names[size_t(Random::Range(0, int(names.size())))];
     co_await WaitSeconds(Play(name));
-    if (m_AnimationState == State::Tap) SetButtonInteractable(true);
-    if ((m_AnimationState == State::Painting || m_AnimationState == State::InActive) && m_InactiveDetection)
-        m_InactiveDetection->StartTracking();
-    PlayAnimation(State::Idle);
+    // A cheer may have cut a tap programme: the button comes back with it.
+    if (m_AnimationState == State::Tap || m_AnimationState == State::Cheer) SetButtonInteractable(true);
+    const bool restart = m_AnimationState == State::Painting || m_AnimationState == State::InActive ||
+                         m_AnimationState == State::Cheer;
+    if (restart && m_InactiveDetection && m_ReplaysPlaying == 0) m_InactiveDetection->StartTracking();
+    PlayAnimation(RestState());
 }
 
 Routine KivvoGameplay::PlayAnimationByName(std::string name) {

@@ -3,13 +3,16 @@
 // on him (through his button), the child's painting (asked by the scene
 // manager after every third stroke) and a saved picture (a dance). He steps to
 // the reaction spot (m_AnimationPos) for every reaction and back to where he
-// started when idle, 0.2 s each way.
+// started when idle, 0.2 s each way. While a picture's drawing replays on a
+// board (a popup's tile) he watches it beside the board, and cheers when it
+// ends; a replay stopped by a tap sends him back to idle.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/AppEvents.h"
 #include "engine/object/Scene.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Widgets.h"
@@ -18,7 +21,7 @@
 
 namespace kivvo::KivvoDrawingGame::Character {
 
-class KivvoGameplay : public Component {
+class KivvoGameplay : public Component, public EventListener<ReplayStarted>, public EventListener<ReplayEnded> {
 public:
     static constexpr const char* CUSTOM_SKIN = "new-skin";
     static constexpr const char* ANIMATION_FOLDER_NAME = "Gameplay/";
@@ -43,6 +46,7 @@ public:
     RoutineHandle m_PlaySingleAnimationCoroutine;
     RoutineHandle m_PlaySequentialAnimationCoroutine;
     GameplayCharacterAnimationState m_AnimationState = GameplayCharacterAnimationState::None;
+    int m_ReplaysPlaying = 0;  // as the last replay event counted them
 
     // --- called by the drawing scene managers ---
     void PlayPaintAnimation();
@@ -63,6 +67,12 @@ public:
     void SetUpSkins();
     void OnInactiveDetection();
     void OnAnimationTriggered(TrackEntry& trackEntry, const Event& e);
+    // A replay began: he stops the timer and watches (a tap, dance or sad
+    // programme under way ends first, then he watches).
+    void OnEvent(ReplayStarted e) override;
+    // A replay ran to its end: he cheers (not over a dance or a sad face);
+    // stopped early, he idles again once none plays.
+    void OnEvent(ReplayEnded e) override;
 
 protected:
     void Start() override;
@@ -73,6 +83,8 @@ protected:
 private:
     float Play(const std::string& name);
     void SetButtonInteractable(bool on);
+    // Where a finished programme goes: watching while a replay plays, else idle.
+    GameplayCharacterAnimationState RestState() const;
     Routine PlayRepeativeAnimation(std::vector<std::string> names);
     Routine PlaySequentialAnimation(std::vector<std::string> names);
     Routine PlayRandomAnimation(std::vector<std::string> names);

@@ -2,7 +2,8 @@
 // (one input position a frame at 60 frames a second, a new line every two
 // seconds, the brushes in turn) is recorded once; the rows replay it whole,
 // and frame by frame at the pace the players use (the whole in 20 s: 15 times
-// its own speed), with the display texture's upload of what changed.
+// its own speed), with the display texture's upload of what changed, plain
+// and with the neon board's glow.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,6 +22,9 @@
 #include "engine/render/Texture.h"
 #include "engine/storage/FileWriter.h"
 #include "engine/storage/Paths.h"
+#include "drawing/common/ReplayPlayer.h"
+#include "engine/storage/FileOperations.h"
+#include "painting/bloom/BloomEffect.h"
 #include "painting/brush/BrushLibrary.h"
 #include "painting/brush/InputController.h"
 #include "painting/brush/LineConfig.h"
@@ -109,14 +113,21 @@ void BM_ReplayFiveMinutesWhole(benchmark::State& state) {
 BENCHMARK(BM_ReplayFiveMinutesWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One frame of a replay at 15 × (a five-minute drawing in 20 s): the events of
-// 250 ms of the drawing and the upload of what they changed.
-void BM_ReplayFrame(benchmark::State& state) {
+// 250 ms of the drawing and the upload of what they changed; with `glow`, as a
+// neon page replays, the neon board's bloom of the changed part first.
+void ReplayFrames(benchmark::State& state, bool glow) {
     const Recording& rec = FiveMinutes();
     World::Reset();
     std::optional<ReplayBoard> board = MakeReplayBoard(rec.page, rec.log);
     auto replay = std::make_unique<StrokeReplay>(rec.log, board->canvas, board->input, board->line);
-    Image& picture = board->canvas->BackLayerController()->RenderTexture().image;
     auto texture = Texture::CreateStreaming(W, H);
+    BloomEffect* bloom = nullptr;
+    auto start = [&] {
+        if (!glow) return;
+        bloom = board->object->AddComponent<BloomEffect>();
+        NeonGlow::ApplyTo(*bloom);
+    };
+    start();
     const double step = 1000.0 / 60.0 * double(rec.log.Sessions.front().DurationMs()) / 20000.0;
     double t = 0;
     for (auto _ : state) {
@@ -125,17 +136,54 @@ void BM_ReplayFrame(benchmark::State& state) {
             World::Reset();
             board = MakeReplayBoard(rec.page, rec.log);
             replay = std::make_unique<StrokeReplay>(rec.log, board->canvas, board->input, board->line);
+            start();
             t = 0;
             state.ResumeTiming();
         }
         t += step;
         replay->PlayUntil(int64_t(t));
-        texture->Update(board->canvas->BackLayerController()->RenderTexture().image);
+        Image& picture = board->canvas->BackLayerController()->RenderTexture().image;
+        if (bloom) {
+            const PixelRect changed = picture.TakeDirty();
+            if (!changed.IsEmpty()) bloom->OnRenderImage(picture, bloom->Destination(), changed);
+            texture->Update(bloom->Destination());
+        } else {
+            texture->Update(picture);
+        }
+        benchmark::DoNotOptimize(picture.At(0, 0));
     }
-    benchmark::DoNotOptimize(picture.At(0, 0));
     state.counters["timeline_ms_per_frame"] = step;
 }
+void BM_ReplayFrame(benchmark::State& state) { ReplayFrames(state, false); }
 BENCHMARK(BM_ReplayFrame)->Unit(benchmark::kMillisecond);
+void BM_ReplayFrameGlowing(benchmark::State& state) { ReplayFrames(state, true); }
+BENCHMARK(BM_ReplayFrameGlowing)->Unit(benchmark::kMillisecond);
+
+// The animated picture the parents' gallery saves and shares: 48 frames at
+// half size, plain (range 0) or glowing as a neon page (range 1), made at once
+// on the main thread while the parent waits.
+void BM_ReplayAnimationFiveMinutes(benchmark::State& state) {
+    const Recording& rec = FiveMinutes();
+    char pattern[] = "/tmp/kivvo-bench-animation-XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern);
+    Paths::InitDataFolder(dir.string());
+    WriteFileAtomic(rec.page->UserStrokesPath().FullPath(), rec.file.data(), rec.file.size());
+    size_t bytes = 0;
+    for (auto _ : state) {
+        World::Reset();
+        auto file = ReplayPlayer::RenderAnimation(rec.page, 48, 0.5f, state.range(0) != 0);
+        if (!file) {
+            state.SkipWithError("no animation");
+            break;
+        }
+        bytes = file->size();
+    }
+    state.counters["animation_KB"] = double(bytes) / 1024.0;
+    World::Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_ReplayAnimationFiveMinutes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace kivvo

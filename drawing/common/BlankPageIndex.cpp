@@ -87,11 +87,14 @@ void DeleteBlankPage(const BlankPageIndexConfig& config) {
     const std::filesystem::path picture = page->UserSavePath().FullPath();
     const std::filesystem::path icon = page->UserIconPath().FullPath();
     std::error_code ec;
-    if (!std::filesystem::exists(icon, ec) || !std::filesystem::exists(picture, ec)) return;
+    const bool saved = std::filesystem::exists(icon, ec) && std::filesystem::exists(picture, ec);
     const std::filesystem::path& first = config.DeleteIconFirst ? icon : picture;
     const std::filesystem::path& second = config.DeleteIconFirst ? picture : icon;
-    if (!std::filesystem::remove(first, ec) || !std::filesystem::remove(second, ec))
+    if (saved && (!std::filesystem::remove(first, ec) || !std::filesystem::remove(second, ec)))
         Log::Errorf("Could not delete the page files of {}: {}", page->userSavePersistentPath, ec.message());
+    // How it was drawn goes after the pictures, in the writer's order.
+    FileWriter::Shared().Remove(page->UserStrokesPath().FullPath());
+    if (!saved) return;
     BlankPageRootData empty;
     if (!file.Save(*config.RootData ? **config.RootData : empty))
         Log::Errorf("Could not write the page index {}", file.Path().string());

@@ -66,13 +66,11 @@ std::string DrawingSceneManager::SceneText() const { return std::string(ToString
 // ---------------------------------------------------------------- lifecycle
 
 void DrawingSceneManager::Awake() {
-    // Scene set-up: only tablets move the board and swap the side controls.
-    if (!Extension::IsTablet()) return;
-    if (CanvasController* canvas = m_CanvasController.Get())
-        canvas->gameObject()->SetPosition(Constants::TABLET_BOARD_POSITION);
-    if (SceneObject* frame = m_BoardFrame.Get()) frame->SetPosition(Constants::TABLET_BOARD_FRAME_POSITION);
-    if (SceneObject* mask = m_Mask.Get()) mask->SetPosition(Constants::TABLET_NEON_BOARD_MASK_POSITION);
-    if (SceneObject* dummy = m_DummyBoard.Get()) dummy->SetPosition(Constants::TABLET_NEON_BOARD_MASK_POSITION);
+    // Scene set-up: only tablets swap the side controls. The board's place
+    // on a tablet comes with the stage (DrawingStageLayout), which fits it
+    // between the columns.
+    m_TabletLayout = Extension::IsTablet();
+    if (!m_TabletLayout) return;
     if (!Config.TabletSwapsControls) return;
     if (SceneObject* o = m_TabletSizeGO.Get()) o->SetActive(true);
     if (RectTransform* r = m_TabletColorPalletBG.Get()) r->gameObject()->SetActive(true);
@@ -203,11 +201,19 @@ void DrawingSceneManager::ApplyBrush(BrushType b) {
     }
     if (b == BrushType::Glitter || b == BrushType::Rainbow || b == BrushType::Stamp)
         if (kivvo::LineConfig* line = LineConfig.Get()) line->Color.SetColor({1, 1, 1, 1});
+    bool colours = false;
     for (BrushColorMappingData& entry : m_BrushColorMappingDatas) {
         if (entry.BrushType != b) continue;
-        if (SceneObject* list = entry.ColorList.Get()) list->SetActive(true);
+        if (SceneObject* list = entry.ColorList.Get()) {
+            list->SetActive(true);
+            colours = true;
+        }
         break;
     }
+    // The tablet's sizes stand in their row under the board: without colours
+    // its palette panel would stand empty, so it shows only with them.
+    if (m_TabletLayout && Config.TabletSwapsControls)
+        if (RectTransform* palette = m_TabletColorPalletBG.Get()) palette->gameObject()->SetActive(colours);
 }
 
 void DrawingSceneManager::OnEvent(ColorSelection) { ApplyColor(); }
@@ -219,7 +225,7 @@ void DrawingSceneManager::MoveSizeAtColorPlace(bool setPos) {
         if (CanvasGroup* g = groupHandle.Get()) g->blocksRaycasts = on;
     };
     SceneObject* sizes = SizeListGO.Get();
-    const bool tablet = Extension::IsTablet();
+    const bool tablet = m_TabletLayout;
     RectTransform* palette = tablet ? m_TabletColorPalletBG.Get() : m_ColorPalletBG.Get();
     const float shrinkW = tablet ? COLOR_PALLET_SHRINK_SIZE_TABLET_X : COLOR_PALLET_SHRINK_SIZE_X;
     const float shrinkX = tablet ? COLOR_PALLET_SHRINK_POSITION_TABLET_X : COLOR_PALLET_SHRINK_POSITION_X;
@@ -241,13 +247,14 @@ void DrawingSceneManager::MoveSizeAtColorPlace(bool setPos) {
     TweenOptions unblock;
     unblock.onComplete = [blockTouches] { blockTouches(true); };
     if (tablet) {
+        // A brush that shrinks the palette has no colours: the panel is
+        // hidden (ApplyBrush) and takes its shrunk size at once.
         if (palette) {
-            SceneObject* o = palette->gameObject();
-            Tween::Resize(palette, {shrinkW, palette->size().y}, MOVING_DURATION, std::move(unblock));
-            Tween::Move(o, {shrinkX, o->localPosition.y, o->localPosition.z}, MOVING_DURATION);
-        } else {
-            blockTouches(true);
+            Tween::Cancel(palette->gameObject());
+            palette->SetWidth(shrinkW);
+            SetLocalX(palette->gameObject(), shrinkX);
         }
+        blockTouches(true);
         return;
     }
     bool waiting = false;

@@ -203,6 +203,9 @@ protected:
     std::string SceneText() const;
 
 private:
+    // The arrangement the scene was built in (tablet or phone controls): it
+    // stays when the window later changes shape class.
+    bool m_TabletLayout = false;
     void Listen(DrawingEvent e, bool on);
     void RegisterInterstitialCallback(bool on);
     // Saves the page (its record follows the files) or deletes it when it is clear.

@@ -155,7 +155,17 @@ Vec3 DrawingStageLayout::BoardPoint(Vec3 p, float z) {
 
 DrawingStageLayout DrawingStageLayout::Compute(int w, int h) {
     const bool tablet = Extension::IsTablet(w, h);
-    return Compute(w, h, tablet, tablet ? Constants::TABLET_BOARD_POSITION : PHONE_BOARD_POSITION);
+    if (!tablet || w <= 0 || h <= 0) return Compute(w, h, tablet, PHONE_BOARD_POSITION);
+    // Tablets: the page stands midway between the side columns (at the
+    // tablet's height), so the room on both sides bounds its size alike and
+    // the board is as big as the columns let it be.
+    const float halfUi = UI_HEIGHT * float(w) / float(h) * 0.5f;
+    const float centreUi = (LEFT_RESERVE - RIGHT_RESERVE_TABLET) * 0.5f;
+    const float y = Constants::TABLET_BOARD_POSITION.y;
+    float f = std::max(DRAWING_HALF_HEIGHT * 2 / UI_HEIGHT,
+                       FRAME_HALF_WIDTH / std::max(1.0f, halfUi - (LEFT_RESERVE + RIGHT_RESERVE_TABLET) * 0.5f));
+    f = std::max(f, (FRAME_HALF_HEIGHT - y) / (UI_HEIGHT * 0.5f - BOTTOM_RESERVE_TABLET));
+    return Compute(w, h, true, {centreUi * f, y, Constants::TABLET_BOARD_POSITION.z});
 }
 
 DrawingStageLayout DrawingStageLayout::Compute(int w, int h, bool tablet, Vec3 canvasPosition) {

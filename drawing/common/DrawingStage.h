@@ -48,7 +48,8 @@ struct DrawingStageArt {
 struct DrawingStageLayout {
     // Canvas units per board unit with both cameras on one viewport.
     static constexpr float CANVAS_UNITS_PER_BOARD_UNIT = 113.4f;
-    // The page's place on phones (tablets use TABLET_BOARD_POSITION).
+    // The page's place on phones (tablets: midway between the side columns,
+    // at the height of TABLET_BOARD_POSITION).
     static constexpr Vec3 PHONE_BOARD_POSITION = {-70, -29, 0};
     // Interface units (screen height 1080) the side columns keep free of the board.
     static constexpr float LEFT_RESERVE = 310;

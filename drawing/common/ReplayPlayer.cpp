@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/AppEvents.h"
 #include "core/AudioClipName.h"
+#include "core/MultiResolution.h"
 #include "core/SoundManager.h"
 #include "engine/app/Time.h"
 #include "engine/image/Apng.h"
@@ -12,6 +14,7 @@
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
 #include "engine/render/Texture.h"
+#include "painting/bloom/BloomEffect.h"
 #include "painting/brush/BrushLibrary.h"
 #include "painting/brush/LineConfig.h"
 #include "painting/canvas/CanvasController.h"
@@ -24,7 +27,23 @@ std::string_view ReplayPlayer::ClipFor(std::string_view brush) {
     return AudioClipName::PaintingSFX;
 }
 
-bool ReplayPlayer::Play(std::shared_ptr<IPageConfig> page, ui::Image* display, ui::Image* outline) {
+namespace {
+
+// A bloom with the neon board's look on the board's object. Its own frame
+// step has no source: the player feeds it, so nothing else takes the board's
+// dirty marks.
+BloomEffect* AddGlow(SceneObject* board, bool onScreen) {
+    if (!board) return nullptr;
+    BloomEffect* bloom = board->AddComponent<BloomEffect>();
+    NeonGlow::ApplyTo(*bloom);
+    // On screen the knee is the board's; an animated picture keeps the page's own.
+    if (onScreen && MultiResolution::ScaleFactor > 0) bloom->softThreshold /= MultiResolution::ScaleFactor;
+    return bloom;
+}
+
+}  // namespace
+
+bool ReplayPlayer::Play(std::shared_ptr<IPageConfig> page, ui::Image* display, ui::Image* outline, bool glow) {
     if (!display) return false;
     std::optional<StrokeLog> log = LoadStrokes(page.get());
     if (!log) return false;
@@ -32,6 +51,7 @@ bool ReplayPlayer::Play(std::shared_ptr<IPageConfig> page, ui::Image* display, u
     if (!board) return false;
     Stop();
     m_Board = board;
+    m_Glow = glow ? AddGlow(board->object, true) : nullptr;
     m_Replay = std::make_unique<StrokeReplay>(std::move(*log), board->canvas, board->input, board->line);
     m_Speed = std::max(1000.0f, float(m_Replay->DurationMs()) / MAX_SECONDS);
     m_TimelineMs = 0;
@@ -74,6 +94,7 @@ bool ReplayPlayer::Play(std::shared_ptr<IPageConfig> page, ui::Image* display, u
         }
     };
     Show();
+    ReplayStarted::Trigger(++s_Playing);
     return true;
 }
 
@@ -83,11 +104,29 @@ const Image* ReplayPlayer::Picture() const {
                : nullptr;
 }
 
+const Image* ReplayPlayer::Shown() const {
+    if (BloomEffect* glow = m_Glow.Get()) return &glow->Destination();
+    return Picture();
+}
+
 void ReplayPlayer::Show() {
     ui::Image* display = m_Display.Get();
     if (!display || !m_Board || !m_Texture) return;
-    m_Texture->Update(m_Board->canvas->BackLayerController()->RenderTexture().image);
+    Image& picture = m_Board->canvas->BackLayerController()->RenderTexture().image;
+    if (BloomEffect* glow = m_Glow.Get()) {
+        // Only what the frame's strokes can reach is glowed again and sent.
+        const PixelRect changed = picture.TakeDirty();
+        if (!changed.IsEmpty()) glow->OnRenderImage(picture, glow->Destination(), changed);
+        m_Texture->Update(glow->Destination());
+    } else {
+        m_Texture->Update(picture);
+    }
     if (display->sprite.texture != m_Texture) display->sprite = Sprite::Whole(m_Texture);
+}
+
+void ReplayPlayer::Ended(bool finished) {
+    s_Playing = std::max(0, s_Playing - 1);
+    ReplayEnded::Trigger(finished, s_Playing);
 }
 
 void ReplayPlayer::EndSounds() {
@@ -104,6 +143,7 @@ void ReplayPlayer::Update() {
         if (m_Replay->Failed()) Log::Warning("The replay stopped early; the picture shown is not the saved one");
         EndSounds();
         m_Replay.reset();
+        Ended(true);
         if (OnFinished) OnFinished();
     }
 }
@@ -111,10 +151,13 @@ void ReplayPlayer::Update() {
 void ReplayPlayer::Stop() {
     EndSounds();
     const bool had = m_Board.has_value();
+    const bool playing = m_Replay != nullptr;
     m_Replay.reset();
+    m_Glow = nullptr;
     if (m_Board && m_Board->object) SceneObject::Destroy(m_Board->object);
     m_Board.reset();
     m_Texture.reset();
+    if (playing) Ended(false);
     if (!had) return;
     if (ui::Image* d = m_Display.Get()) d->sprite = m_DisplaySprite;
     if (ui::Image* o = m_Outline.Get()) {
@@ -127,7 +170,7 @@ void ReplayPlayer::Stop() {
 }
 
 std::optional<std::vector<uint8_t>> ReplayPlayer::RenderAnimation(std::shared_ptr<IPageConfig> page, int frames,
-                                                                  float scale) {
+                                                                  float scale, bool glow) {
     std::optional<StrokeLog> log = LoadStrokes(page.get());
     if (!log) return std::nullopt;
     std::optional<ReplayBoard> board = MakeReplayBoard(page, *log);
@@ -135,7 +178,8 @@ std::optional<std::vector<uint8_t>> ReplayPlayer::RenderAnimation(std::shared_pt
     frames = std::clamp(frames, 2, 600);
     scale = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.05f, 1.0f);
     StrokeReplay replay(std::move(*log), board->canvas, board->input, board->line);
-    const Image& picture = board->canvas->BackLayerController()->RenderTexture().image;
+    Image& picture = board->canvas->BackLayerController()->RenderTexture().image;
+    BloomEffect* bloom = glow ? AddGlow(board->object, false) : nullptr;
     const int w = std::max(1, int(std::lround(picture.width() * scale)));
     const int h = std::max(1, int(std::lround(picture.height() * scale)));
     std::optional<Image> outline;
@@ -145,7 +189,14 @@ std::optional<std::vector<uint8_t>> ReplayPlayer::RenderAnimation(std::shared_pt
     }
     auto capture = [&](uint16_t delayMs) {
         Apng::Frame f{Image(w, h), delayMs};
-        ImageOps::BlitScaled(picture, f.picture);
+        if (bloom) {
+            PixelRect changed = picture.TakeDirty();
+            if (bloom->Destination().IsEmpty()) changed = {0, 0, picture.width(), picture.height()};
+            if (!changed.IsEmpty()) bloom->OnRenderImage(picture, bloom->Destination(), changed);
+            ImageOps::BlitScaled(bloom->Destination(), f.picture);
+        } else {
+            ImageOps::BlitScaled(picture, f.picture);
+        }
         if (outline) ImageOps::DrawOver(*outline, f.picture);
         return f;
     };
@@ -161,7 +212,8 @@ std::optional<std::vector<uint8_t>> ReplayPlayer::RenderAnimation(std::shared_pt
     out.push_back(capture(2000));
     SceneObject::Destroy(board->object);
     if (replay.Failed()) return std::nullopt;
-    return Apng::Encode(out);
+    // Viewers that do not animate show the finished picture.
+    return Apng::Encode(out, &out.back().picture);
 }
 
 void ReplayPlayer::OnDisable() { Stop(); }

@@ -121,7 +121,9 @@ void IBlankPageSelection::StopReplay() {
 
 void IBlankPageSelection::OnPlayReplay() {
     ReplayPlayer* player = m_Player.Get();
-    if (!player || !BlankPage || !player->Play(BlankPage, m_PageImage.Get())) return;
+    const BlankPageSelectionPopup* popup = m_Popup.Get();
+    const bool glow = popup && popup->Config.GlowingReplays;
+    if (!player || !BlankPage || !player->Play(BlankPage, m_PageImage.Get(), nullptr, glow)) return;
     if (ui::Image* image = m_PageImage.Get()) image->color = Color::White();
     if (ui::Button* b = m_PlayButton.Get()) b->gameObject()->SetActive(false);
     player->OnFinished = [h = Handle<IBlankPageSelection>(this)] {

@@ -86,6 +86,8 @@ struct BlankPageSelectionConfig {
     std::string TileName = "IBlankPageSelection";
     // The popup's heading.
     std::string Title = "My Drawings";
+    // Replays glow as the neon board does.
+    bool GlowingReplays = false;
 };
 
 class BlankPageSelectionPopup : public Component {

@@ -32,12 +32,6 @@ const std::vector<float> NEON_SIZE_SCALES{0.05f, 0.07f, 0.09f, NeonColorDrawingM
 const std::vector<float> ERASER_SIZE_SCALES{0.12f, 0.18f, 0.24f, NeonColorDrawingManager::ERASER_SCALE};
 constexpr int INITIAL_SIZE = 3;
 
-// The glow: lines from a quarter of full brightness light up; the knee is
-// divided by the screen scale at each start.
-constexpr float BLOOM_THRESHOLD = 0.25f;
-constexpr float BLOOM_SOFT_KNEE = 0.5f;
-constexpr float BLOOM_INTENSITY = 1.3f;
-
 // The dark board's own colour: the cleared page blends into it.
 constexpr Color NEON_PAPER{14 / 255.0f, 10 / 255.0f, 38 / 255.0f, 1};
 
@@ -61,11 +55,7 @@ void BuildNeonColorDrawing(Scene&) {
     LineConfig* line = stage.Line;
 
     BloomEffect* bloom = stage.Display ? BloomEffect::AddTo(*stage.Display) : nullptr;
-    if (bloom) {
-        bloom->threshold = BLOOM_THRESHOLD;
-        bloom->softThreshold = BLOOM_SOFT_KNEE;
-        bloom->intensity = BLOOM_INTENSITY;
-    }
+    if (bloom) NeonGlow::ApplyTo(*bloom);
 
     std::vector<PaletteColor> colors = LoadPalette("m_NeonColors");
     // Toggles are named "Color/<name>"; scripts name them without spaces (Color/NeonPink).

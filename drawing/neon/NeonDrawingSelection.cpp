@@ -17,6 +17,7 @@ NeonDrawingSelection::NeonDrawingSelection() {
     Config.RootData = &GameDataContainer::NeonPageRootData;
     Config.TileName = "INeonPageSelection";
     Config.Title = "My Neon Drawings";
+    Config.GlowingReplays = true;
 }
 
 void NeonDrawingSelection::Awake() {

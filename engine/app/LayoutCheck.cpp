@@ -178,8 +178,19 @@ void Collect(SceneObject* o, std::vector<SceneObject*>& controls) {
     for (auto& c : o->children()) Collect(c.get(), controls);
 }
 
+// A control the check looked at, with its rectangle on the screen (clipped by its masks).
+struct Checked {
+    SceneObject* object;
+    Rect visible;
+};
+
+bool Overlaps(Rect a, Rect b) {
+    const Rect i = Intersect(a, b);
+    return i.width > SLACK && i.height > SLACK;
+}
+
 void CheckControl(SceneObject* o, bool world, float minSize, const std::vector<std::string>& exempt,
-                  std::vector<std::string>& faults) {
+                  std::vector<std::string>& faults, std::vector<Checked>& checked) {
     Rect rect;
     if (!LayoutCheck::ScreenRect(o, rect)) return;
     const Vec2 centre = rect.center();
@@ -196,6 +207,7 @@ void CheckControl(SceneObject* o, bool world, float minSize, const std::vector<s
     const std::string name = Label(o);
     const size_t before = faults.size();
     const Rect visible = Intersect(rect, masked);
+    checked.push_back({o, world ? Intersect(rect, ScreenArea()) : visible});
     if (!Covers(ScreenArea(), world ? rect : visible) || visible.width <= 0)
         faults.push_back(name + ": at " + Where(rect) + ", not wholly on the " + std::to_string(Screen::width()) + " x " +
                          std::to_string(Screen::height()) + " screen");
@@ -209,6 +221,7 @@ void CheckControl(SceneObject* o, bool world, float minSize, const std::vector<s
         // Under a modal layer of the input router (a message box, a gate) it is not there for the finger.
         if (why.find(" layer '") != std::string::npos && why.find("takes every tap") != std::string::npos) {
             faults.resize(before);
+            checked.pop_back();
             return;
         }
         faults.push_back(name + ": a tap at its centre misses it: " + why);
@@ -246,20 +259,65 @@ bool LayoutCheck::ScreenRect(const SceneObject* o, Rect& out) {
 }
 
 std::vector<std::string> LayoutCheck::Run(float minSize, const std::vector<std::string>& backgrounds,
-                                          const std::vector<std::string>& exempt) {
+                                          const std::vector<std::string>& exempt,
+                                          const std::vector<std::string>& decorations,
+                                          const std::vector<std::string>& panels,
+                                          const std::vector<std::string>& whole) {
     std::vector<std::string> faults;
+    std::vector<Checked> checked;
     Canvas::UpdateAllLayouts();
     std::vector<SceneObject*> controls;
     for (Scene* s : {&World::ActiveScene(), &World::PersistentScene()})
         for (auto& r : s->roots()) Collect(r.get(), controls);
-    for (SceneObject* o : controls) CheckControl(o, false, minSize, exempt, faults);
+    for (SceneObject* o : controls) CheckControl(o, false, minSize, exempt, faults, checked);
     // World objects a finger taps: those with colliders (one check per object).
     std::vector<SceneObject*> tapped;
     for (Collider2D* c : Collider2D::Enabled()) {
         SceneObject* o = c->gameObject();
         if (o->activeInHierarchy() && std::find(tapped.begin(), tapped.end(), o) == tapped.end()) tapped.push_back(o);
     }
-    for (SceneObject* o : tapped) CheckControl(o, true, minSize, exempt, faults);
+    for (SceneObject* o : tapped) CheckControl(o, true, minSize, exempt, faults, checked);
+
+    // Decorations no control may touch, and panels that must hold one.
+    auto shown = [](const std::string& name) {
+        std::vector<std::pair<SceneObject*, Rect>> out;
+        for (SceneObject* d : ObjectLookup::FindAll(name)) {
+            Rect r;
+            if (!d->activeInHierarchy() || !LayoutCheck::ScreenRect(d, r) || !Overlaps(r, ScreenArea())) continue;
+            r = Intersect(r, ScreenArea());
+            // Under a popup that covers the screen (a gate) it is not what the finger sees.
+            if (SceneObject* top = TopHit(r.center()); top && !IsInside(top, d)) {
+                const SceneObject* layer = RootCanvasObject(top);
+                if (layer && layer != RootCanvasObject(d) && CoversTheScreen(layer)) continue;
+            }
+            out.emplace_back(d, r);
+        }
+        return out;
+    };
+    for (const std::string& name : decorations)
+        for (auto& [d, r] : shown(name))
+            for (const Checked& c : checked)
+                if (!IsInside(c.object, d) && !IsInside(d, c.object) && Overlaps(c.visible, r))
+                    faults.push_back(Label(c.object) + ": at " + Where(c.visible) + ", over the decoration " + Label(d) +
+                                     " at " + Where(r));
+    for (const std::string& name : whole)
+        for (SceneObject* o : ObjectLookup::FindAll(name)) {
+            Rect r;
+            if (!o->activeInHierarchy() || !ScreenRect(o, r)) continue;
+            const Rect mask = MaskedArea(o);
+            // Scrolled out of view, or off the screen: not to be seen.
+            if (!mask.Contains(r.center()) || !ScreenArea().Contains(r.center())) continue;
+            if (r.yMax() > mask.yMax() + SLACK || r.yMin() < mask.yMin() - SLACK)
+                faults.push_back(Label(o) + ": at " + Where(r) + ", cut at its " +
+                                 (r.yMax() > mask.yMax() + SLACK ? "top" : "bottom") + " by its view at " + Where(mask));
+        }
+    for (const std::string& name : panels)
+        for (auto& [p, r] : shown(name)) {
+            const bool holds = std::any_of(checked.begin(), checked.end(), [&, r = r](const Checked& c) {
+                return r.Contains(c.visible.center());
+            });
+            if (!holds) faults.push_back(Label(p) + ": an empty panel at " + Where(r) + ", no control stands on it");
+        }
 
     for (const std::string& name : backgrounds) {
         std::vector<SceneObject*> found = ObjectLookup::FindAll(name);

@@ -13,7 +13,11 @@ struct ScreenState {
     ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
     bool orientationSet = false;
     SleepTimeout sleep = SleepTimeout::SystemSetting;
-    uint64_t version = 0;
+    // The shape at start-up counts as the first: the main loop takes the
+    // first version it reads for the shape the scenes were built for, and a
+    // later change (even the first resize of a window opened at the default
+    // size) as a change.
+    uint64_t version = 1;
 };
 ScreenState& S() {
     static ScreenState s;

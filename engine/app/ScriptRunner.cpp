@@ -156,6 +156,16 @@ ScriptRunner::LineResult ScriptRunner::ParseLine(const std::string& line, Comman
         c.kind = Kind::ExpectScene;
         c.name = t[1].text;
         c.frames = 0;
+    } else if (cmd == "window") {
+        int w = 0, h = 0;
+        char end = 0;
+        if (t.size() != 2 || std::sscanf(t[1].text.c_str(), "%dx%d%c", &w, &h, &end) != 2 || w < 320 || h < 240 ||
+            w > 8192 || h > 8192)
+            return bad("window needs WxH (320x240..8192x8192)");
+        c.kind = Kind::Window;
+        c.v[0] = w;
+        c.v[1] = h;
+        c.frames = Frames(DEFAULT_SCENE_WAIT);
     } else if (cmd == "print-rect") {
         if (!IsName(t)) return bad("print-rect needs @NAME");
         c.kind = Kind::PrintRect;
@@ -166,9 +176,16 @@ ScriptRunner::LineResult ScriptRunner::ParseLine(const std::string& line, Comman
         if (t.size() < 2 || !Number(t[1].text, c.v[0]) || c.v[0] < 0 || c.v[0] > 10000)
             return bad("check-layout needs MIN (pixels, 0..10000) [@NAME ...]");
         for (size_t i = 2; i < t.size(); ++i) {
-            if (t[i].text.size() < 2 || (t[i].text[0] != '@' && t[i].text[0] != '!'))
-                return bad("check-layout names backgrounds as @NAME, objects exempt from MIN as !NAME");
-            (t[i].text[0] == '@' ? c.names : c.exempt).push_back(t[i].text.substr(1));
+            const char kind = t[i].text[0];
+            if (t[i].text.size() < 2 || std::string_view("@!~%^").find(kind) == std::string_view::npos)
+                return bad("check-layout names backgrounds as @NAME, objects exempt from MIN as !NAME, "
+                           "decorations as ~NAME, panels as %NAME, pictures kept whole as ^NAME");
+            (kind == '@'   ? c.names
+             : kind == '!' ? c.exempt
+             : kind == '~' ? c.decorations
+             : kind == '%' ? c.panels
+                           : c.whole)
+                .push_back(t[i].text.substr(1));
         }
         c.kind = Kind::CheckLayout;
         c.frames = 0;
@@ -206,6 +223,8 @@ bool ScriptRunner::Add(const std::string& raw, std::string& error) {
                     " s of game time in all, the limit of one run");
     c.line = m_LineNumber;
     c.text = line;
+    // The lines after a resize are checked against the new window.
+    if (c.kind == Kind::Window) m_Width = int(c.v[0]), m_Height = int(c.v[1]);
     if (c.kind == Kind::Shot) ++m_Shots;
     m_Commands.push_back(std::move(c));
     return true;
@@ -355,7 +374,8 @@ void ScriptRunner::RunFrame() {
             m_HasCurrent = false;  // done without using a frame: the next line runs in this one
             continue;
         }
-        if (++m_Step >= m_Current.frames && m_Current.kind != Kind::WaitScene) m_HasCurrent = false;
+        if (++m_Step >= m_Current.frames && m_Current.kind != Kind::WaitScene && m_Current.kind != Kind::Window)
+            m_HasCurrent = false;
         return;
     }
 }
@@ -426,6 +446,27 @@ bool ScriptRunner::Run(Command& c) {
                 return false;
             }
             return true;
+        case Kind::Window: {
+            const int w = int(c.v[0]), h = int(c.v[1]);
+            if (k == 0) {
+                SDL_Window* window = Renderer::window();
+                if (!window) {
+                    Fail(c, "a headless run has no window to resize");
+                    return false;
+                }
+                if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))
+                    Renderer::SetFullscreen(false);
+                SDL_SetWindowSize(window, w, h);
+            }
+            // The new size reaches the screen with the platform's resize event, a frame or more later.
+            if (Screen::width() == w && Screen::height() == h && k > 0) return false;
+            if (k >= c.frames) {
+                Fail(c, fmt::format("the window did not take the size {} x {}; the screen is {} x {}", w, h,
+                                    Screen::width(), Screen::height()));
+                return false;
+            }
+            return true;
+        }
         case Kind::ExpectScene:
             if (World::ActiveScene().name() != c.name)
                 Fail(c, "the loaded scene is " + World::ActiveScene().name() + ", not " + c.name);
@@ -444,7 +485,7 @@ bool ScriptRunner::Run(Command& c) {
             return false;
         }
         case Kind::CheckLayout: {
-            const std::vector<std::string> faults = LayoutCheck::Run(float(c.v[0]), c.names, c.exempt);
+            const std::vector<std::string> faults = LayoutCheck::Run(float(c.v[0]), c.names, c.exempt, c.decorations, c.panels, c.whole);
             for (const std::string& f : faults) std::fprintf(stdout, "layout: %s\n", f.c_str());
             std::fprintf(stdout, "layout: %zu faults in %s at %d x %d\n", faults.size(),
                          World::ActiveScene().name().c_str(), Screen::width(), Screen::height());

@@ -19,13 +19,20 @@
 //                              frame (its objects have started); default 10 s;
 //                              no frame when that is so already
 //   expect-scene NAME          no frame; the run fails unless NAME is loaded
+//   window WxH                 a windowed run's window is resized; lasts until
+//                              the screen has that size (at most 10 s), so the
+//                              next line meets the new shape; later lines'
+//                              coordinates are checked against it
 //   print @NAME                no frame; one line "@NAME: TEXT" on stdout
 //   print-rect @NAME           no frame; "@NAME: X Y W H", its rectangle in
 //                              window pixels (LayoutCheck::ScreenRect)
-//   check-layout MIN [@NAME..] [!NAME..]
+//   check-layout MIN [@NAME..] [!NAME..] [~NAME..] [%NAME..] [^NAME..]
 //                              no frame; what LayoutCheck finds wrong (controls
 //                              under MIN pixels but those named !NAME, @NAMEd
-//                              backgrounds short of the screen), one line
+//                              backgrounds short of the screen, controls over a
+//                              ~NAMEd decoration, %NAMEd panels with no control
+//                              on them, ^NAMEd pictures cut at the top or
+//                              bottom by their masks), one line
 //                              "layout: FAULT" each on stdout, then
 //                              "layout: N faults in SCENE at W x H"
 //
@@ -81,7 +88,7 @@ public:
     size_t ShotCount() const { return m_Shots; }
 
 private:
-    enum class Kind { Wait, Tap, Down, Move, Up, Drag, Key, Shot, TapName, DragName, WaitScene, ExpectScene, Print, PrintRect, CheckLayout };
+    enum class Kind { Wait, Tap, Down, Move, Up, Drag, Key, Shot, TapName, DragName, WaitScene, ExpectScene, Print, PrintRect, CheckLayout, Window };
     struct Command {
         Kind kind = Kind::Wait;
         int line = 0;
@@ -93,6 +100,8 @@ private:
         std::string name;   // object, scene or shot name
         std::vector<std::string> names;   // check-layout: the backgrounds
         std::vector<std::string> exempt;  // check-layout: objects exempt from the minimum size
+        // check-layout: art no control may touch, panels that hold one, pictures no mask may cut
+        std::vector<std::string> decorations, panels, whole;
     };
     enum class LineResult { Skip, Command, Bad };
     LineResult ParseLine(const std::string& line, Command& out, std::string& why) const;

@@ -81,7 +81,7 @@ PixelRect Changed(const Image& a, const Image& b) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> Encode(const std::vector<Frame>& frames) {
+std::optional<std::vector<uint8_t>> Encode(const std::vector<Frame>& frames, const Image* cover) {
     if (frames.empty() || frames.front().picture.IsEmpty()) {
         Log::Error("Cannot write an animation without frames");
         return std::nullopt;
@@ -92,6 +92,10 @@ std::optional<std::vector<uint8_t>> Encode(const std::vector<Frame>& frames) {
             Log::Error("Cannot write an animation whose frames differ in size");
             return std::nullopt;
         }
+    if (cover && (cover->width() != W || cover->height() != H)) {
+        Log::Error("Cannot write an animation whose cover is not of its frames' size");
+        return std::nullopt;
+    }
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::vector<uint8_t> d;
     Put32(d, uint32_t(W));
@@ -102,6 +106,15 @@ std::optional<std::vector<uint8_t>> Encode(const std::vector<Frame>& frames) {
     Put32(d, static_cast<uint32_t>(frames.size()));
     Put32(d, 1);  // plays once, ending on the finished picture
     Chunk(out, "acTL", d);
+    if (cover) {
+        // The default image before any frame control: no part of the animation.
+        std::optional<std::vector<uint8_t>> z = Compress(*cover, {0, 0, W, H});
+        if (!z) {
+            Log::Error("Cannot write an animation: compression failed");
+            return std::nullopt;
+        }
+        Chunk(out, "IDAT", *z);
+    }
     uint32_t sequence = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
         const PixelRect r = i == 0 ? PixelRect{0, 0, W, H} : Changed(frames[i].picture, frames[i - 1].picture);
@@ -121,7 +134,7 @@ std::optional<std::vector<uint8_t>> Encode(const std::vector<Frame>& frames) {
             Log::Error("Cannot write an animation: compression failed");
             return std::nullopt;
         }
-        if (i == 0) {
+        if (i == 0 && !cover) {
             Chunk(out, "IDAT", *z);
         } else {
             d.clear();

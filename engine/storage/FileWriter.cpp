@@ -12,6 +12,36 @@ struct FileWriter::ChainState {
     bool closed = false;
 };
 
+namespace {
+
+bool RemoveFile(const std::filesystem::path& path, IFileOperations& ops) {
+    std::error_code ec;
+    if (ops.Remove(path) || !std::filesystem::exists(path, ec)) return true;
+    Log::Errorf("Could not delete {}", path.string());
+    return false;
+}
+
+}  // namespace
+
+bool FileWriter::WriteJob(Job& job, IFileOperations& ops) {
+    std::optional<Bytes> bytes;
+    try {
+        bytes = job.producer ? job.producer() : std::nullopt;
+    } catch (const std::exception& e) {
+        Log::Errorf("Could not prepare {}: {}", job.path.string(), e.what());
+    } catch (...) {
+        Log::Errorf("Could not prepare {}: unknown error", job.path.string());
+    }
+    // What the producer holds (a copy of a picture) is let go before the
+    // write counts as done, so a caller that drained may reuse it.
+    job.producer = nullptr;
+    if (!bytes) {
+        Log::Errorf("Could not save {}: nothing to write", job.path.string());
+        return false;
+    }
+    return WriteFileAtomic(job.path, bytes->data(), bytes->size(), ops);
+}
+
 FileWriter::FileWriter(IFileOperations& ops, bool worker) : m_Ops(&ops) {
     if (worker) m_Thread = std::thread([this] { Run(); });
 }
@@ -33,14 +63,21 @@ void FileWriter::Write(std::filesystem::path path, Bytes bytes, Done done) {
 }
 
 void FileWriter::Write(std::filesystem::path path, Producer producer, Done done) {
+    Queue({std::move(path), std::move(producer), std::move(done), nullptr});
+}
+
+void FileWriter::Remove(std::filesystem::path path, Done done) {
+    Queue({std::move(path), nullptr, std::move(done), nullptr, true});
+}
+
+void FileWriter::Queue(Job job) {
     {
         std::lock_guard lock(m_Mutex);
-        std::shared_ptr<ChainState> chain;
         if (m_OpenChain && m_OpenChainThread == std::this_thread::get_id()) {
-            chain = m_OpenChain;
-            ++chain->pending;
+            job.chain = m_OpenChain;
+            ++job.chain->pending;
         }
-        m_Queue.push_back({std::move(path), std::move(producer), std::move(done), std::move(chain)});
+        m_Queue.push_back(std::move(job));
         ++m_InFlight;
     }
     if (m_Thread.joinable()) m_Wake.notify_one();
@@ -104,20 +141,7 @@ void FileWriter::WriteFirst(std::unique_lock<std::mutex>& lock) {
     }
     IFileOperations* ops = m_Ops;
     lock.unlock();
-    bool ok = false;
-    std::optional<Bytes> bytes;
-    try {
-        bytes = job.producer ? job.producer() : std::nullopt;
-    } catch (const std::exception& e) {
-        Log::Errorf("Could not prepare {}: {}", job.path.string(), e.what());
-    } catch (...) {
-        Log::Errorf("Could not prepare {}: unknown error", job.path.string());
-    }
-    // What the producer holds (a copy of a picture) is let go before the
-    // write counts as done, so a caller that drained may reuse it.
-    job.producer = nullptr;
-    if (bytes) ok = WriteFileAtomic(job.path, bytes->data(), bytes->size(), *ops);
-    else Log::Errorf("Could not save {}: nothing to write", job.path.string());
+    const bool ok = job.remove ? RemoveFile(job.path, *ops) : WriteJob(job, *ops);
     lock.lock();
     m_Finished.emplace_back(std::move(job.done), ok);
     if (job.chain) ChainWriteEnded(*job.chain, ok);

@@ -37,6 +37,9 @@ public:
 
     void Write(std::filesystem::path path, Bytes bytes, Done done = nullptr);
     void Write(std::filesystem::path path, Producer producer, Done done = nullptr);
+    // Deletes `path` in its turn, after every write queued before it (a
+    // missing file counts as done). Joins an open chain like a write.
+    void Remove(std::filesystem::path path, Done done = nullptr);
     // Blocks until every queued write is on disk, then runs their callbacks.
     void Drain();
     // Runs the callbacks of finished writes (main thread).
@@ -73,7 +76,11 @@ private:
         Producer producer;
         Done done;
         std::shared_ptr<ChainState> chain;
+        bool remove = false;
     };
+    void Queue(Job job);
+    // On the worker: makes the bytes and writes them; false on any failure.
+    static bool WriteJob(Job& job, IFileOperations& ops);
     void Run();
     // Under `lock` with a job queued: takes the first and writes it (unlocking meanwhile).
     void WriteFirst(std::unique_lock<std::mutex>& lock);

@@ -126,4 +126,17 @@ private:
     const Image* m_MadeFrom = nullptr;
 };
 
+// The neon board's glow. Its replays and their animated pictures glow the
+// same; the board divides the knee by the screen's scale factor at start.
+namespace NeonGlow {
+constexpr float THRESHOLD = 0.25f;
+constexpr float SOFT_KNEE = 0.5f;
+constexpr float INTENSITY = 1.3f;
+inline void ApplyTo(BloomEffect& bloom) {
+    bloom.threshold = THRESHOLD;
+    bloom.softThreshold = SOFT_KNEE;
+    bloom.intensity = INTENSITY;
+}
+}  // namespace NeonGlow
+
 }  // namespace kivvo

@@ -72,6 +72,7 @@ TEST_F(FreeDrawingPagesTest, ReopenedPagesAreRewrittenOnBackAndRemovedWhenCleare
     Stroke();
     Back();
     ASSERT_EQ(IndexText(), FIRST_INDEX);
+    ASSERT_TRUE(fs::exists(PageFile(1, ".strokes"))) << "how it was drawn is kept beside it";
     std::shared_ptr<BlankPageData> page = GameDataContainer::BlankPageRootData->BlankPageDatas.at(0);
 
     // Reopened and left without drawing: not clear, so its files are written again; no record added.
@@ -82,12 +83,14 @@ TEST_F(FreeDrawingPagesTest, ReopenedPagesAreRewrittenOnBackAndRemovedWhenCleare
     EXPECT_TRUE(fs::exists(PageFile(1, ".icon.png"))) << "the files were written again";
     EXPECT_EQ(IndexText(), FIRST_INDEX);
 
-    // Reopened, cleared, left: record and both files go, the index is rewritten.
+    // Reopened, cleared, left: record and its files go, the index is rewritten.
     Reopen(page);
     manager->m_CanvasController->ClearCanvas();
     Back();
+    FileWriter::Shared().Drain();
     EXPECT_FALSE(fs::exists(PageFile(1, ".png")));
     EXPECT_FALSE(fs::exists(PageFile(1, ".icon.png")));
+    EXPECT_FALSE(fs::exists(PageFile(1, ".strokes")));
     EXPECT_EQ(IndexText(), R"({"BlankPageDatas":[]})");
     EXPECT_TRUE(GameDataContainer::BlankPageRootData->BlankPageDatas.empty());
 }
@@ -107,8 +110,10 @@ TEST_F(FreeDrawingPagesTest, APageSavedAndClearedAtOnceDoesNotComeBack) {
     StepSeconds(1.2f);
     manager->OnBack();
     Settle();
+    FileWriter::Shared().Drain();
     EXPECT_FALSE(fs::exists(PageFile(1, ".png"))) << "deleted after the queued write, not before it";
     EXPECT_FALSE(fs::exists(PageFile(1, ".icon.png")));
+    EXPECT_FALSE(fs::exists(PageFile(1, ".strokes")));
     EXPECT_EQ(IndexText(), R"({"BlankPageDatas":[]})");
 }
 

@@ -55,10 +55,16 @@ TEST_F(NormalColorDrawingTest, EraserShrinksThePaletteAndOtherBrushesExpandItAtO
         const float colorsX = manager->m_ColorsPos->gameObject()->localPosition.x;
 
         BrushSelection::Trigger(BrushType::Eraser);
-        EXPECT_FALSE(manager->m_CanvasGroup->blocksRaycasts) << "controls ignore touches while the palette moves";
-        StepSeconds(0.5f);
-        EXPECT_GT(Width(palette), c.shrinkW + 1);
-        EXPECT_LT(Width(palette), c.expandW - 1);
+        if (tablet) {
+            // Its sizes stand in the row under the board: the shrunk panel would be empty.
+            EXPECT_FALSE(palette->gameObject()->activeInHierarchy()) << "an empty panel stays on the tablet";
+            EXPECT_TRUE(manager->m_CanvasGroup->blocksRaycasts);
+        } else {
+            EXPECT_FALSE(manager->m_CanvasGroup->blocksRaycasts) << "controls ignore touches while the palette moves";
+            StepSeconds(0.5f);
+            EXPECT_GT(Width(palette), c.shrinkW + 1);
+            EXPECT_LT(Width(palette), c.expandW - 1);
+        }
         StepSeconds(0.6f);
         EXPECT_NEAR(Width(palette), c.shrinkW, 0.01f);
         EXPECT_NEAR(X(palette), c.shrinkX, 0.01f);
@@ -67,6 +73,7 @@ TEST_F(NormalColorDrawingTest, EraserShrinksThePaletteAndOtherBrushesExpandItAtO
             << "on phones the size list takes the colours' place";
 
         BrushSelection::Trigger(BrushType::Crayon);
+        EXPECT_TRUE(palette->gameObject()->activeInHierarchy());
         EXPECT_NEAR(Width(palette), c.expandW, 0.01f) << "expanding is immediate";
         EXPECT_NEAR(X(palette), c.expandX, 0.01f);
         EXPECT_NEAR(sizes->localPosition.x, sizesHome, 0.01f);
@@ -213,6 +220,18 @@ TEST_F(NormalColorDrawingTest, ANewScreenShapeFitsTheBoardAndTheBackgroundAgain)
     Screen::SetSize(1600, 1080);
     World::NotifyScreenShapeChanged();
     EXPECT_LT(front->pixelRect().height, 1000) << "a narrower one insets the board's viewport";
+
+    // Turned into a tablet's shape, the controls keep the phone arrangement
+    // they were built in: brushes move the phone's palette, the tablet's stays away.
+    Screen::SetSize(2048, 1536);
+    World::NotifyScreenShapeChanged();
+    for (BrushType b : {BrushType::Eraser, BrushType::Crayon}) {
+        BrushSelection::Trigger(b);
+        StepSeconds(1.2f);
+        EXPECT_TRUE(manager->m_ColorPalletBG->gameObject()->activeInHierarchy());
+        EXPECT_FALSE(manager->m_TabletColorPalletBG->gameObject()->activeInHierarchy());
+    }
+    EXPECT_NEAR(Width(manager->m_ColorPalletBG.Get()), 367, 0.01f) << "the phone's palette is expanded again";
 }
 
 TEST_F(NormalColorDrawingTest, TheCanvasColourToggleNamesItsState) {

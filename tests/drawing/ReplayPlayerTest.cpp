@@ -1,6 +1,7 @@
 // The replay player: a saved page's drawing played into an interface picture
 // within the time limit, ending on the saved picture; a tap's Stop gives the
-// picture back; the animated PNG of a replay; no replay without a file.
+// picture back; the animated PNG of a replay; no replay without a file; a
+// neon page's replay and animation glow as the neon board does.
 #include <gtest/gtest.h>
 
 #include "drawing/common/ReplayPlayer.h"
@@ -17,10 +18,20 @@
 #include "painting/canvas/CanvasController.h"
 #include "painting/filters/MaterialCache.h"
 #include "painting/page/PageConfig.h"
+#include "painting/bloom/BloomEffect.h"
+#include "tests/support/DrawnPage.h"
 #include "tests/support/EngineTest.h"
 
 namespace kivvo {
 namespace {
+
+// Pixels where two pictures of one size differ.
+int Differing(const Image& a, const Image& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += !(a.At(x, y) == b.At(x, y));
+    return n;
+}
 
 class ReplayPlayerTest : public test::EngineTest {
 protected:
@@ -30,29 +41,12 @@ protected:
         BrushLibrary::Clear();
     }
 
-    // Draws `lines` glitter lines, each `frames` frames long, on a 200 × 150 page and saves it.
-    void DrawAndSave(int lines, int frames) {
+    // Draws `lines` lines of `brush`, each `frames` frames long, on a 200 × 150 page and saves it.
+    void DrawAndSave(int lines, int frames, const std::string& brush = "Glitter", Color colour = {1, 0.3f, 0.8f, 1}) {
         page = std::make_shared<BlankPageConfig>(PagePath("BlankPages/player", 0), 200, 150);
-        SceneObject* o = SceneObject::Create("Canvas");
-        auto* canvas = o->AddConfigured<CanvasController>([&](CanvasController& c) { c._startPageConfig = page; });
-        auto* line = o->AddComponent<LineConfig>();
-        line->Brush = BrushLibrary::Get("Glitter");
-        auto* input = o->AddComponent<InputController>();
-        input->Canvas = canvas;
-        for (int l = 0; l < lines; ++l) {
-            input->BeginLine(line, 0, {-90.0f, -60.0f + l * 8}, false);
-            for (int f = 1; f <= frames; ++f) {
-                Step();
-                input->ContinueLine(0, {-90.0f + f * 180.0f / frames, -60.0f + l * 8 + (f % 5)}, false);
-            }
-            input->EndLine(0, {90, -60.0f + l * 8});
-            StepSeconds(1.5f);  // a pause between lines (shortened on the timeline)
-        }
-        canvas->SaveChangesToDisk();
-        FileWriter::Shared().Drain();
-        ASSERT_TRUE(Extensions::HasSavedUserChanges(page.get(), saved));
-        SceneObject::Destroy(o);
-        Step();
+        saved = test::DrawAndSave(page, lines, frames, [this] { Step(); }, [this](float s) { StepSeconds(s); }, brush,
+                                  colour);
+        ASSERT_TRUE(saved);
     }
 
     ui::Image* Display() {
@@ -128,10 +122,55 @@ TEST_F(ReplayPlayerTest, TheAnimationIsAnApngEndingOnTheFinishedPicture) {
         EXPECT_LE(f.y + f.h, 75u);
     }
     EXPECT_LT(info->frameInfo[1].w * info->frameInfo[1].h, 100u * 75u) << "later frames keep only what changed";
-    // A plain PNG reader sees the first frame: a picture of the animation's size.
-    auto first = Png::Decode(*file);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->width(), 100);
+    // A plain PNG reader (a photo gallery, a mail program) sees the finished
+    // picture at the animation's size, not its nearly empty first frame.
+    auto still = Png::Decode(*file);
+    ASSERT_TRUE(still);
+    Image half(100, 75);
+    ImageOps::BlitScaled(*saved, half);
+    EXPECT_EQ(Differing(*still, half), 0);
+}
+
+TEST_F(ReplayPlayerTest, ANeonPageReplaysGlowingOverExactlyTheSavedPicture) {
+    DrawAndSave(3, 40, "Neon", {0.2f, 1, 1, 1});
+    ui::Image* display = Display();
+    auto* player = SceneObject::Create("Player")->AddComponent<ReplayPlayer>();
+    ASSERT_TRUE(player->Play(page, display, nullptr, true));
+    StepSeconds(1.0f);
+    ASSERT_TRUE(player->IsPlaying());
+    ASSERT_NE(player->Shown(), player->Picture()) << "a glowing copy is shown";
+    EXPECT_GT(Differing(*player->Shown(), *player->Picture()), 0) << "the lines drawn so far glow";
+    StepSeconds(ReplayPlayer::MAX_SECONDS);
+    ASSERT_FALSE(player->IsPlaying());
+    // The board under the glow is the saved picture, bit for bit.
+    EXPECT_EQ(Differing(*player->Picture(), *saved), 0);
+    // What is shown is the neon board's glow of it, as if made whole at once
+    // (the replay glowed only what each frame changed).
+    SceneObject* o = SceneObject::Create("Reference");
+    BloomEffect* reference = o->AddComponent<BloomEffect>();
+    NeonGlow::ApplyTo(*reference);
+    Image glowing;
+    reference->OnRenderImage(*saved, glowing);
+    EXPECT_EQ(Differing(*player->Shown(), glowing), 0);
+    EXPECT_GT(Differing(glowing, *saved), 100) << "the glow lights the dark board around the lines";
+
+    // The animated picture glows too: its still picture is brighter than the plain one's.
+    auto plain = ReplayPlayer::RenderAnimation(page, 4, 1.0f, false);
+    auto glow = ReplayPlayer::RenderAnimation(page, 4, 1.0f, true);
+    ASSERT_TRUE(plain && glow);
+    auto a = Png::Decode(*plain), b = Png::Decode(*glow);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->width(), b->width());
+    long brighter = 0, darker = 0;
+    for (int y = 0; y < a->height(); ++y)
+        for (int x = 0; x < a->width(); ++x) {
+            const Rgba8 p = a->At(x, y), q = b->At(x, y);
+            const int d = int(q.r) + q.g + q.b - (int(p.r) + p.g + p.b);
+            brighter += d > 0;
+            darker += d < 0;
+        }
+    EXPECT_GT(brighter, 100);
+    EXPECT_EQ(darker, 0) << "glow only adds light";
 }
 
 }  // namespace

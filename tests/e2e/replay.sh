@@ -4,19 +4,33 @@
 # gallery its picture, full screen, shows the play button; the replay is shot
 # half way and at its end (the end must match the saved picture); in the
 # parents' gallery, behind the gate, it is saved as an animated PNG into a
-# temporary Pictures folder, whose frames are checked. The gallery shuffles
-# its pictures with the run's seed: seeds are tried until the drawing hangs
-# in view in both galleries.
+# temporary Pictures folder, whose frames are checked, then shared: the mail
+# program (a stand-in on the PATH that keeps its arguments) gets the same
+# animation as its attachment. The gallery shuffles its pictures with the
+# run's seed: seeds are tried until the drawing hangs in view in both
+# galleries. A neon page, on a data folder of its own, replays on its tile
+# with the neon board's glow.
 set -euo pipefail
 build=$1
 scene=replay
 source "$(dirname "$0")/lib/scene-run.sh"
 for shape in $shapes; do
     run "$shape" draw.txt "$out/data-$shape"
-    grep -qx '@IBlankPageSelection/1/OnPlayReplay: active, interactable' "$out/stdout-$shape.txt" \
+    # Shown after the save, and again once the tile's replay has ended.
+    [ "$(grep -cx '@IBlankPageSelection/1/OnPlayReplay: active, interactable' "$out/stdout-$shape.txt")" = 2 ] \
         || { echo "the saved page's tile has no play button at $shape"; cat "$out/stdout-$shape.txt"; exit 1; }
     [ -s "$out/data-$shape/BlankPages/0/BlankPage1.strokes" ] || { echo "no strokes file at $shape"; exit 1; }
+    run "$shape" neon.txt "$out/neon-$shape"
+    grep -qx '@INeonPageSelection/1/OnPlayReplay: active, interactable' "$out/stdout-$shape.txt" \
+        || { echo "the neon page's tile has no play button at $shape"; cat "$out/stdout-$shape.txt"; exit 1; }
 done
+# The mail program the share sheet starts: it keeps its arguments, one a line.
+mkdir -p "$out/mail"
+cat >"$out/mail/xdg-email" <<'SH'
+#!/bin/sh
+printf '%s\n' "$@" >"$(dirname "$0")/args.txt"
+SH
+chmod +x "$out/mail/xdg-email"
 
 /usr/bin/python3 - "$build/kivvo" "$out" "$here/playground" "$shapes" <<'PY'
 import os, shutil, subprocess, sys
@@ -34,7 +48,8 @@ def attempt(shape, seed):
     shutil.copytree(f"{out}/data-{shape}", data)
     pictures = f"{out}/pictures-{shape}-{seed}"
     shots = f"{out}/{shape}"
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_PICTURES_DIR=pictures)
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_PICTURES_DIR=pictures,
+               PATH=f"{out}/mail:" + os.environ.get("PATH", ""))
     env.pop("DISPLAY", None)
     err = open(f"{out}/stderr-{shape}-{seed}.txt", "w")
     p = subprocess.Popen([kivvo, "--headless", "--window", shape, "--seed", str(seed), "--script", "-",
@@ -90,8 +105,21 @@ def attempt(shape, seed):
     send("shot parents", f"tap @ParentFrame/{chosen}/Buttons/OnSaveReplay", "wait 2")
     told = ask("MessageBox/OK/MessageText")
     assert "Saved to" in told and "ArtGallery" in told, f"{shape}: the parent was told {told!r}"
+    # Shared: the animation is written, then handed to the mail program.
+    args_file = f"{out}/mail/args.txt"
+    if os.path.exists(args_file):
+        os.remove(args_file)
+    send("tap @MessageBox/OK/OK", "wait 0.5", f"tap @ParentFrame/{chosen}/Buttons/OnShareImage")
+    for _ in range(60):
+        send("wait 0.2")
+        ask("MessageBox/OK")  # the game has run those frames
+        if os.path.exists(args_file):
+            break
+    assert os.path.exists(args_file), f"{shape}: the mail program was never started"
+    args = open(args_file).read().split("\n")
+    attached = args[args.index("--attach") + 1]
     finish()
-    return data, pictures
+    return data, pictures, attached
 
 
 for shape in shapes:
@@ -101,7 +129,7 @@ for shape in shapes:
         if result:
             break
     assert result, f"{shape}: the drawing never hung in view"
-    data, pictures = result
+    data, pictures, attached = result
     w, h = map(int, shape.split("x"))
     mid, end, drawn = (read_png(f"{out}/{shape}/{s}.png") for s in ("replay-mid", "replay-end", "drawn"))
     # The viewer dims the room: its bottom edge is dark purple in every shot.
@@ -124,12 +152,17 @@ for shape in shapes:
     assert f"True {pictures}/ArtGallery/KivvoDrawing drawn.png" in log, f"{shape}: no save line"
     from PIL import Image
     anim = Image.open(f"{pictures}/ArtGallery/KivvoDrawing drawn.png")
-    assert getattr(anim, "is_animated", False) and anim.n_frames == 48, f"{shape}: {anim.n_frames} frames"
+    # 48 frames after a still picture of their own (what viewers that do not
+    # animate show): the finished picture.
+    assert getattr(anim, "is_animated", False) and anim.info.get("default_image") and anim.n_frames == 49, \
+        f"{shape}: {anim.n_frames} frames, {anim.info}"
     assert anim.size == (661, 465), f"{shape}: animation size {anim.size}"
-    anim.seek(0)
+    cover = anim.convert("RGBA")
+    anim.seek(1)
     first = anim.convert("RGBA")
     anim.seek(anim.n_frames - 1)
     last = anim.convert("RGBA")
+    assert cover.tobytes() == last.tobytes(), f"{shape}: the still picture is not the finished one"
     # The last frame is the saved picture at half size (raw ARGB rows bottom-up).
     raw = open(f"{data}/BlankPages/0/BlankPage1.png", "rb").read()
     assert len(raw) == 1322 * 930 * 4
@@ -146,6 +179,21 @@ for shape in shapes:
         f"{shape}: last frame differs from the saved picture (mean {mean_diff:.2f})"
     assert blank > 0.9 * len(diffs), f"{shape}: the first frame is not the page as it began"
     diff = mean_diff
+    # What was shared is that animation itself, kept in the data folder.
+    assert attached == f"{data}/Shared/BlankPages-0-BlankPage1.png", f"{shape}: shared {attached}"
+    assert open(attached, "rb").read() == open(f"{pictures}/ArtGallery/KivvoDrawing drawn.png", "rb").read(), \
+        f"{shape}: the shared file is not the saved animation"
+    # The neon tile glows at the end of its replay: over the popup's middle,
+    # pixels around the lines are lighter than on the plain icon before it,
+    # and none is darker (the same picture, light added).
+    before, neon_end = (read_png(f"{out}/{shape}/{s}.png") for s in ("neon-tile-before", "neon-tile-end"))
+    lighter = darker = 0
+    for y in range(h // 5, 3 * h // 5, 2):
+        for x in range(w // 4, 3 * w // 4, 2):
+            d = sum(mean(neon_end, x, y, r=1)) - sum(mean(before, x, y, r=1))
+            lighter += d > 8
+            darker += d < -8
+    assert lighter > 200 and darker * 20 < lighter, f"{shape}: the neon replay does not glow ({lighter} lighter, {darker} darker)"
     print(f"{shape}: ok, last frame within {diff:.2f} on average")
 print("replay: ok")
 PY

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 
 #include "engine/log/Log.h"
@@ -93,7 +94,7 @@ TEST_F(StorageTest, PreferencesOfTheWrongTypeAreLoggedKeptAsideAndDefaultedAlone
 // Fails one chosen step; everything else goes to the real file system.
 class FailingOps : public IFileOperations {
 public:
-    enum Step { None, FailOpen, FailWrite, FailSync, FailClose, FailRename, FailSyncDir };
+    enum Step { None, FailOpen, FailWrite, FailSync, FailClose, FailRename, FailSyncDir, FailRemove };
     explicit FailingOps(Step s) : fail(s) {}
     Step fail;
     int OpenForWrite(const fs::path& p) override { return fail == FailOpen ? -1 : real.OpenForWrite(p); }
@@ -111,7 +112,7 @@ public:
     }
     bool Rename(const fs::path& a, const fs::path& b) override { return fail != FailRename && real.Rename(a, b); }
     bool SyncDirectory(const fs::path& d) override { return fail != FailSyncDir && real.SyncDirectory(d); }
-    bool Remove(const fs::path& p) override { return real.Remove(p); }
+    bool Remove(const fs::path& p) override { return fail != FailRemove && real.Remove(p); }
     PosixFileOperations real;
 };
 
@@ -147,6 +148,37 @@ TEST_F(StorageTest, WriterKeepsOrderReportsOnTheMainThreadAndDrains) {
     ASSERT_EQ(done.size(), 50u);
     for (int i = 0; i < 50; ++i) EXPECT_EQ(done[i], i);
     EXPECT_EQ(writer.Pending(), 0u);
+}
+
+TEST_F(StorageTest, WriterRemovesAFileInItsTurnAndAMissingOneIsNoFailure) {
+    FileWriter writer;
+    const fs::path target = DataDir() / "gone.bin";
+    std::vector<std::string> steps;
+    // The write is still being made when the removal is asked: it lands first, then goes.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    writer.Write(target, FileWriter::Producer([released] {
+                     released.wait();
+                     return std::optional<FileWriter::Bytes>(FileWriter::Bytes{1, 2, 3});
+                 }),
+                 [&](bool ok) { steps.push_back(ok ? "written" : "write failed"); });
+    writer.Remove(target, [&](bool ok) { steps.push_back(ok ? "removed" : "remove failed"); });
+    writer.Remove(DataDir() / "never-was.bin", [&](bool ok) { steps.push_back(ok ? "nothing to remove" : "failed"); });
+    release.set_value();
+    writer.Drain();
+    EXPECT_EQ(steps, (std::vector<std::string>{"written", "removed", "nothing to remove"}));
+    EXPECT_FALSE(fs::exists(target));
+    // A removal that the file system refuses is a failure, logged.
+    FailingOps ops(FailingOps::FailRemove);
+    FileWriter failing(ops);
+    WriteFileAtomic(target, std::string("kept"));
+    LogCapture log;
+    bool result = true;
+    failing.Remove(target, [&](bool ok) { result = ok; });
+    failing.Drain();
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_EQ(log.Count(LogLevel::Error, "Could not delete"), 1u);
 }
 
 TEST_F(StorageTest, WriterReportsAFailedProducerAndWrite) {

@@ -9,11 +9,15 @@
 #include "core/Loading.h"
 #include "core/SoundManager.h"
 #include "core/AudioClipBinder.h"
+#include "core/MultiResolution.h"
+#include "engine/app/LayoutCheck.h"
+#include "engine/app/Screen.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
 #include "gallery/ArtGalleryManager.h"
 #include "gallery/KidArtGallery.h"
 #include "input/InputManager.h"
@@ -271,6 +275,101 @@ TEST_F(KidArtGalleryTest, FramesFarFromViewLetTheirPictureGoAndTakeItBackNearIt)
     EXPECT_EQ(gallery->FrameOf(0)->gameObject()->name(), "KidFrame/0");
     EXPECT_FALSE(gallery->FrameOf(59)) << "its frame went back to the pool, to show a picture near the view";
     EXPECT_LT(gallery->MadeFrames(), 40u) << "scrolling reuses the frames";
+}
+
+// Screen rectangles (pixels) of a row's view and of the frames shown on it.
+struct RowRects {
+    Rect view;
+    std::vector<Rect> boards;
+};
+RowRects RowOnScreen(ui::ScrollRect* view, RectTransform* content) {
+    Canvas::UpdateAllLayouts();
+    RowRects out;
+    LayoutCheck::ScreenRect(view->gameObject(), out.view);
+    for (const auto& c : content->gameObject()->children()) {
+        if (!c->activeInHierarchy() || !c->GetComponent<KidFrame>()) continue;
+        Rect r;
+        if (SceneObject* board = c->Find("Board"); board && LayoutCheck::ScreenRect(board, r)) out.boards.push_back(r);
+    }
+    return out;
+}
+
+TEST_F(KidArtGalleryTest, ShortRowsHangCentredOnTheWallWithEveryFrameWhole) {
+    struct Case {
+        int pictures;
+        Int2 screen;
+    };
+    for (const Case& c : {Case{1, {1920, 1080}}, Case{5, {1920, 1080}}, Case{5, {2048, 1536}}, Case{5, {2340, 1080}}}) {
+        SCOPED_TRACE(::testing::Message() << c.pictures << " pictures at " << c.screen.x << " x " << c.screen.y);
+        if (gallery) {
+            TearDown();
+            SetUp();
+        }
+        Screen::SetSize(c.screen.x, c.screen.y);
+        const auto& free = PageIndexFile::BlankPages();
+        std::vector<std::shared_ptr<BlankPageData>> pages;
+        for (int i = 1; i <= c.pictures; ++i) pages.push_back(test::SavePage(free, i, {uint8_t(40 * i), 90, 160, 255}));
+        test::WriteIndex(free, pages);
+        Build({});
+        Open();
+        StepSeconds(1.0f);
+        int hung = 0;
+        for (auto [view, content] : {std::pair{gallery->m_ScrollViewOne.Get(), gallery->m_RowOneScrollview.Get()},
+                                     std::pair{gallery->m_ScrollViewTwo.Get(), gallery->m_RowTwoScrollview.Get()}}) {
+            const RowRects row = RowOnScreen(view, content);
+            hung += int(row.boards.size());
+            if (row.boards.empty()) continue;
+            float left = 1e9f, right = -1e9f;
+            for (const Rect& b : row.boards) {
+                left = std::min(left, b.xMin());
+                right = std::max(right, b.xMax());
+            }
+            EXPECT_GE(left, std::max(0.0f, row.view.xMin())) << "a frame is cut at the left";
+            EXPECT_LE(right, std::min(float(c.screen.x), row.view.xMax())) << "a frame is cut at the right";
+            EXPECT_NEAR((left + right) * 0.5f, c.screen.x * 0.5f, 2.0f) << "the frames stand centred on the screen";
+        }
+        EXPECT_EQ(hung, c.pictures);
+    }
+}
+
+TEST_F(KidArtGalleryTest, ANewScreenShapeLaysTheRowsOutAgainOnTheSamePictures) {
+    const auto& free = PageIndexFile::BlankPages();
+    std::vector<std::shared_ptr<BlankPageData>> pages;
+    for (int i = 1; i <= 40; ++i) pages.push_back(test::SavePage(free, i, {uint8_t(i * 6), 100, 50, 255}));
+    test::WriteIndex(free, pages);
+    Build({});
+    Open();
+    StepSeconds(1.0f);
+    gallery->m_ScrollbarOne->SetValue(0.4f);
+    Step();
+    // The picture of row one at the middle of the screen.
+    auto middle = [&]() -> std::string {
+        Canvas::UpdateAllLayouts();
+        const float x = Screen::width() * 0.5f;
+        std::string best;
+        float nearest = 1e9f;
+        for (const auto& c : gallery->m_RowOneScrollview->gameObject()->children()) {
+            Rect r;
+            if (!c->activeInHierarchy() || !c->GetComponent<KidFrame>() || !LayoutCheck::ScreenRect(c.get(), r)) continue;
+            if (std::fabs(r.center().x - x) < nearest) nearest = std::fabs(r.center().x - x), best = c->name();
+        }
+        return best;
+    };
+    const std::string before = middle();
+    ASSERT_FALSE(before.empty());
+    for (Int2 shape : {Int2{2340, 1080}, Int2{2048, 1536}, Int2{1920, 1080}}) {
+        SCOPED_TRACE(::testing::Message() << shape.x << " x " << shape.y);
+        Screen::SetSize(shape.x, shape.y);
+        Step(2);
+        EXPECT_EQ(middle(), before) << "the row keeps its place on the pictures";
+        Rect panel;
+        ASSERT_TRUE(LayoutCheck::ScreenRect(gallery->m_ArtGalleryCanvas.Get(), panel));
+        EXPECT_LE(panel.xMin(), 0.5f) << "the rows' panel spans the new screen";
+        EXPECT_GE(panel.xMax(), shape.x - 0.5f);
+        EXPECT_NEAR(camera->gameObject()->position().x, ArtGalleryManager::ART_GALLERY_CAMERA_X * MultiResolution::ScaleFactor,
+                    1e-3f)
+            << "the open gallery stays in view";
+    }
 }
 
 }  // namespace

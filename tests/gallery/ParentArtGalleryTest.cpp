@@ -1,4 +1,5 @@
-// The parents' gallery scene: delete buttons, deleting, sharing and saving.
+// The parents' gallery scene: delete buttons, deleting, sharing and saving;
+// a drawing that can be replayed is shared as its animation.
 #include <cstdlib>
 #include <fstream>
 
@@ -19,7 +20,11 @@
 #include "gallery/ParentArtGalleryManager.h"
 #include "parent/CommonMessageBoxManager.h"
 #include "services/AnalyticsManager.h"
+#include "engine/image/Apng.h"
+#include "engine/storage/FileWriter.h"
+#include "painting/filters/MaterialCache.h"
 #include "tests/gallery/GalleryTestSupport.h"
+#include "tests/support/DrawnPage.h"
 #include "tests/support/EngineTest.h"
 
 namespace kivvo {
@@ -347,6 +352,82 @@ TEST_F(ParentGalleryReportTest, AGalleryWithItsOwnNoticeIsBelievedOverTheFolderN
     FrameOf(DrawingType::NormalColor, 1)->OnDownloadImage();
     Step();
     EXPECT_EQ(OkBox(), "Saved to ArtGallery");
+}
+
+// Free drawing 3 drawn on a canvas and saved: its strokes file replays.
+class ParentGalleryReplayTest : public ParentArtGalleryTest {
+protected:
+    void SetUp() override {
+        ParentArtGalleryTest::SetUp();
+        const PageIndexFile index(PageIndexFile::BlankPages());
+        drawn = index.MakeRecord(3);
+        ASSERT_TRUE(test::DrawAndSave(drawn, 2, 20, [this] { Step(); }, [this](float s) { StepSeconds(s); }));
+        auto root = index.Load().root;
+        root->BlankPageDatas.push_back(drawn);
+        index.Save(*root);
+        GameDataContainer::BlankPageRootData = index.Load().root;
+        sheet = std::make_shared<RecordingShareSheet>();
+        ShareSheet::Set(sheet);
+        ASSERT_TRUE(AppShareManager::CreateDefault());
+    }
+    void TearDown() override {
+        ShareSheet::Set(nullptr);
+        ParentArtGalleryTest::TearDown();
+        MaterialCache::PurgeCache();
+        BrushLibrary::Clear();
+    }
+    std::shared_ptr<BlankPageData> drawn;
+    std::shared_ptr<RecordingShareSheet> sheet;
+};
+
+TEST_F(ParentGalleryReplayTest, AReplayablePictureIsSharedAsItsAnimationAnotherAsItsIcon) {
+    Open();
+    ParentFrame* f = FrameOf(DrawingType::NormalColor, 3);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->m_ShareButton->interactable());
+    f->OnShareImage();
+    EXPECT_TRUE(sheet->opened.empty()) << "the animation is shared once it is whole on disk";
+    FileWriter::Shared().Drain();
+    ASSERT_EQ(sheet->opened.size(), 1u);
+    const ShareContent& shared = sheet->opened[0];
+    const fs::path file = DataDir() / "Shared" / "BlankPages-0-BlankPage3.png";
+    EXPECT_EQ(shared.files, std::vector<std::string>{file.string()}) << "the animated picture, not the icon";
+    EXPECT_EQ(shared.subject, ParentFrame::SHARE_DRAWING_SUBJECT);
+    EXPECT_EQ(shared.text, f->m_ShareMsg);
+    EXPECT_EQ(GameDataContainer::PreviousShareImagepath, file.string());
+    std::string bytes;
+    ASSERT_TRUE(ReadFile(file, bytes));
+    auto info = Apng::ReadInfo(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->frames, 48u);
+    EXPECT_EQ(info->width, drawn->Size().x / 2);
+
+    // A picture that cannot be replayed is shared as before: its icon.
+    ParentFrame* plain = FrameOf(DrawingType::NormalColor, 1);
+    ASSERT_TRUE(plain);
+    plain->OnShareImage();
+    ASSERT_EQ(sheet->opened.size(), 2u) << "at once";
+    EXPECT_EQ(sheet->opened[1].files, std::vector<std::string>{plain->ImagePath()});
+    EXPECT_EQ(GameDataContainer::PreviousShareImagepath, plain->ImagePath());
+}
+
+TEST_F(ParentGalleryReplayTest, DeletingADrawingRemovesHowItWasDrawnAfterItsPictures) {
+    Open();
+    ParentFrame* f = FrameOf(DrawingType::NormalColor, 3);
+    ASSERT_TRUE(f);
+    f->OnShareImage();
+    FileWriter::Shared().Drain();
+    const fs::path strokes = drawn->UserStrokesPath().FullPath();
+    const fs::path animation = DataDir() / "Shared" / "BlankPages-0-BlankPage3.png";
+    ASSERT_TRUE(fs::exists(strokes) && fs::exists(animation));
+    Delete(FrameOf(DrawingType::NormalColor, 3));
+    FileWriter::Shared().Drain();
+    EXPECT_FALSE(fs::exists(drawn->UserSavePath().FullPath()));
+    EXPECT_FALSE(fs::exists(drawn->UserIconPath().FullPath()));
+    EXPECT_FALSE(fs::exists(strokes));
+    EXPECT_FALSE(fs::exists(animation)) << "the shared copy goes with it";
+    EXPECT_TRUE(fs::exists(PageIndexFile(PageIndexFile::BlankPages()).MakeRecord(1)->UserSavePath().FullPath()))
+        << "the other drawings keep their files";
 }
 
 TEST(ParentFrameTest, TheShownFolderIsTheAlbumAndTheFolderHoldingIt) {

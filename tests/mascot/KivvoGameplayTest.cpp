@@ -1,14 +1,19 @@
 // The drawing-scene mascot on a unit-test canvas: reactions at the reaction
 // spot, the button's on/off rule, taps during painting, saves during any
-// programme, the paused timer.
+// programme, the paused timer; watching a replay and cheering at its end.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/SoundManager.h"
+#include "drawing/common/ReplayPlayer.h"
+#include "engine/render/Texture.h"
+#include "painting/filters/MaterialCache.h"
+#include "painting/page/PageConfig.h"
 #include "engine/log/Log.h"
 #include "mascot/KivvoGameplay.h"
 #include "tests/mascot/MascotFixture.h"
+#include "tests/support/DrawnPage.h"
 #include "tests/support/EngineTest.h"
 
 namespace kivvo {
@@ -137,6 +142,103 @@ TEST_F(KivvoGameplayTest, InactivityKeepsTheTimerPausedUntilItsProgrammeEnds) {
     EXPECT_FALSE(timer->IsTracking());
     StepSeconds(0.15f);
     EXPECT_TRUE(timer->IsTracking());
+    EXPECT_EQ(kivvo->m_AnimationState, State::Idle);
+}
+
+// A saved page with a short drawing (about three seconds on the timeline) and
+// pictures for players to show it in.
+class KivvoWatchingTest : public KivvoGameplayTest {
+protected:
+    void SetUp() override {
+        KivvoGameplayTest::SetUp();
+        page = std::make_shared<BlankPageConfig>(PagePath("BlankPages/watched", 0), 160, 120);
+        ASSERT_TRUE(test::DrawAndSave(page, 2, 90, [this] { Step(); }, [this](float s) { StepSeconds(s); }, "Glitter",
+                                      {1, 0.3f, 0.8f, 1}, 0.1f));
+        kivvo->PlayAnimation(State::Idle);
+        Step();
+    }
+    void TearDown() override {
+        KivvoGameplayTest::TearDown();
+        MaterialCache::PurgeCache();
+        BrushLibrary::Clear();
+    }
+    ReplayPlayer* Player() {
+        SceneObject* o = ui::CreateUIObject("Tile", ui::CreateCanvas("Tiles")->gameObject());
+        auto* image = o->AddComponent<ui::Image>();
+        image->sprite = Sprite::Whole(Texture::FromImage(Image(4, 4, Rgba8{9, 9, 9, 255})));
+        auto* player = o->AddComponent<ReplayPlayer>();
+        EXPECT_TRUE(player->Play(page, image));
+        return player;
+    }
+    std::shared_ptr<BlankPageConfig> page;
+};
+
+TEST_F(KivvoWatchingTest, WatchesAReplayBesideTheBoardAndCheersWhenItEnds) {
+    ReplayPlayer* player = Player();
+    EXPECT_EQ(kivvo->m_AnimationState, State::Watching);
+    EXPECT_EQ(Playing(), "Gameplay/Wow");
+    EXPECT_FALSE(timer->IsTracking()) << "no call for attention while he watches";
+    StepSeconds(0.25f);
+    EXPECT_EQ(At(), reaction) << "he steps up to the board";
+    // He watches for as long as it plays, through the programme's repeats.
+    int frames = 0;
+    while (player->IsPlaying() && frames < 60 * 30) {
+        ASSERT_EQ(kivvo->m_AnimationState, State::Watching) << "at frame " << frames;
+        Step();
+        ++frames;
+    }
+    ASSERT_FALSE(player->IsPlaying());
+    EXPECT_GT(frames, 120) << "the drawing takes a while to replay";
+    EXPECT_EQ(kivvo->m_AnimationState, State::Cheer);
+    EXPECT_EQ(Playing(), "Gameplay/Well_Done");
+    EXPECT_EQ(At(), reaction);
+    EXPECT_FALSE(timer->IsTracking());
+    StepSeconds(test::kCheer + 0.05f);
+    EXPECT_EQ(kivvo->m_AnimationState, State::Idle);
+    EXPECT_TRUE(timer->IsTracking()) << "the cheer's end restarts the timer";
+    EXPECT_TRUE(ButtonOn());
+    StepSeconds(0.25f);
+    EXPECT_EQ(At(), rest);
+}
+
+TEST_F(KivvoWatchingTest, AStoppedReplayEndsTheWatchingWithoutACheerOnceNonePlays) {
+    ReplayPlayer* first = Player();
+    ReplayPlayer* second = Player();
+    EXPECT_EQ(ReplayPlayer::PlayingCount(), 2);
+    StepSeconds(0.3f);
+    first->Stop();  // a tap on its tile
+    Step();
+    EXPECT_EQ(kivvo->m_AnimationState, State::Watching) << "the other tile still plays";
+    // A tap on him during the replay: his tap programme, then he watches again.
+    kivvo->OnTap();
+    EXPECT_EQ(kivvo->m_AnimationState, State::Tap);
+    EXPECT_FALSE(ButtonOn());
+    StepSeconds(test::kTap + 0.05f);
+    EXPECT_EQ(kivvo->m_AnimationState, State::Watching);
+    EXPECT_TRUE(ButtonOn());
+    EXPECT_FALSE(timer->IsTracking());
+    second->Stop();
+    EXPECT_EQ(ReplayPlayer::PlayingCount(), 0);
+    EXPECT_EQ(kivvo->m_AnimationState, State::Idle) << "no cheer for a replay that was stopped";
+    EXPECT_TRUE(timer->IsTracking());
+    StepSeconds(0.25f);
+    EXPECT_EQ(At(), rest);
+}
+
+TEST_F(KivvoWatchingTest, ADanceUnderWayEndsBeforeHeWatchesAndAStopDuringOneRestartsTheTimer) {
+    kivvo->PlayDanceAnimation();
+    ReplayPlayer* player = Player();
+    EXPECT_EQ(kivvo->m_AnimationState, State::Dance) << "a save's dance is not cut";
+    StepSeconds(test::kDance + 0.05f);
+    ASSERT_TRUE(player->IsPlaying());
+    EXPECT_EQ(kivvo->m_AnimationState, State::Watching) << "the dance over, he watches";
+    EXPECT_TRUE(ButtonOn());
+    // Stopped during another dance: he dances on, and the timer runs again.
+    kivvo->PlayDanceAnimation();
+    player->Stop();
+    EXPECT_EQ(kivvo->m_AnimationState, State::Dance);
+    EXPECT_TRUE(timer->IsTracking());
+    StepSeconds(test::kDance + 0.05f);
     EXPECT_EQ(kivvo->m_AnimationState, State::Idle);
 }
 

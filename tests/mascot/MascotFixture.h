@@ -14,7 +14,7 @@ namespace kivvo::test {
 
 // Lengths in seconds.
 inline constexpr float kIdle = 1.0f, kBlink = 0.5f, kHi = 1.0f, kTap = 0.8f, kIntro = 1.2f, kPaint = 1.0f,
-                       kDance = 2.0f;
+                       kDance = 2.0f, kWow = 0.6f, kCheer = 0.9f;
 
 inline std::shared_ptr<const SkeletonData> MascotSkeleton() {
     static const char* json = R"({
@@ -33,7 +33,9 @@ inline std::shared_ptr<const SkeletonData> MascotSkeleton() {
         "Gameplay/Hi": {"events": [{"time": 0.1, "name": "Hi"}], "duration": 1.0},
         "Gameplay/Tap": {"events": [{"time": 0.1, "name": "Giggling"}], "duration": 0.8},
         "Gameplay/I_Like_The_Color": {"events": [{"time": 0.1, "name": "I_Like_The_Color"}], "duration": 1.0},
-        "Gameplay/Dance": {"events": [{"time": 0.1, "name": "Dance"}], "duration": 2.0}
+        "Gameplay/Dance": {"events": [{"time": 0.1, "name": "Dance"}], "duration": 2.0},
+        "Gameplay/Wow": {"events": [{"time": 0.1, "name": "Wow"}], "duration": 0.6},
+        "Gameplay/Well_Done": {"duration": 0.9}
       }
     })";
     static auto data = SkeletonData::FromJson(json, "test mascot");
@@ -52,7 +54,9 @@ inline std::shared_ptr<const CharacterAnimationData> MascotAnimationData() {
         {"AnimationState": "InActive", "AnimationType": "PlayRandomly", "AnimationNames": ["Hi"]},
         {"AnimationState": "Tap", "AnimationType": "PlayRandomly", "AnimationNames": ["Tap"]},
         {"AnimationState": "Painting", "AnimationType": "PlayRandomly", "AnimationNames": ["I_Like_The_Color"]},
-        {"AnimationState": "Dance", "AnimationType": "PlaySequentially", "AnimationNames": ["Dance"]}
+        {"AnimationState": "Dance", "AnimationType": "PlaySequentially", "AnimationNames": ["Dance"]},
+        {"AnimationState": "Watching", "AnimationType": "PlayRepeatively", "AnimationNames": ["Wow", "Idle"]},
+        {"AnimationState": "Cheer", "AnimationType": "PlayRandomly", "AnimationNames": ["Well_Done"]}
       ]})", "test animation data"));
     return data;
 }

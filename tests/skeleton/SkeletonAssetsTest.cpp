@@ -92,6 +92,9 @@ TEST_F(SkeletonAssetsTest, AnimationDataPlaysTheWayTheMascotsExpect) {
           {"Painting", {"PlayRandomly"}},
           {"Dance", {"PlaySequentially"}},
           {"Sad", {"PlaySequentially"}},
+          // Watching lasts as long as a replay; only the random programme ends a cheer as he expects.
+          {"Watching", {"PlayRepeatively"}},
+          {"Cheer", {"PlayRandomly"}},
           {"InActive", {"PlayRandomly", "PlaySequentially"}}}},
     };
     for (const List& list : lists) {

@@ -469,12 +469,21 @@ def room_surround():
     out("home/room_surround.png", W, H, parts)
 
 
+# The wall's top corners stay clear of lamps and bunting at every screen
+# shape: the gallery's buttons stand there.
+GALLERY_LAMPS = (620, 1024, 1428)
+# One string of the gallery's bunting; the game hangs it between the corner
+# buttons and the sign (the right one mirrored), as its own picture so that
+# the layout can keep it off the buttons.
+BUNTING_W, BUNTING_H = 280, 100
+
+
 def gallery_wall():
     W, H = 2048, 1152
     parts = [sh("rect", "#EFE6FF", 0, x=0, y=0, width=W, height=H)]
     for y in range(0, 860, 96):
         parts.append(line("M0,%d L%d,%d" % (y, W, y), 3, WHITE))
-    for x in range(160, W, 420):
+    for x in GALLERY_LAMPS:
         parts += ['<path d="M%d,120 L%d,560 L%d,560 Z" fill="#FFF7C9" fill-opacity="0.55" filter="url(#soft)"/>' %
                   (x, x - 180, x + 180),
                   poly([(x - 40, 100), (x + 40, 100), (x + 26, 140), (x - 26, 140)], darker(LILAC), 6, 6)]
@@ -482,10 +491,11 @@ def gallery_wall():
     parts += [shadow("rect", 10, x=724, y=10, width=600, height=120, rx=40),
               sh("rect", YELLOW, 8, x=724, y=10, width=600, height=120, rx=40),
               text(1024, 94, "Our Art Gallery", 72, WHITE, 10)]
-    parts += bunting(20, 680, 30, 30, [PINK, SKY, YELLOW, GRASS]) + bunting(1368, 2028, 30, 30, [PINK, SKY, YELLOW, GRASS])
     parts += [sh("rect", WHITE, 0, x=0, y=1010, width=W, height=142), line("M-10,1010 L2060,1010", 8),
               sh("rect", "#C9B6F2", 0, x=0, y=1040, width=W, height=112), line("M-10,1040 L2060,1040", 8)]
     out("home/gallery_wall.png", W, H, parts)
+    out("home/gallery_bunting.png", BUNTING_W, BUNTING_H,
+        bunting(10, BUNTING_W - 10, 14, 22, [PINK, SKY, YELLOW, GRASS], 40))
 
 
 FRAME_W, FRAME_H = 480, 420
@@ -648,8 +658,12 @@ def drawing_backgrounds():
         d = "M-20,%d C200,%d 300,%d 520,%d" % (y, y - 80, y + 80, y)
         d2 = "M1880,%d C2100,%d 2200,%d 2420,%d" % (y + 140, y + 60, y + 220, y + 140)
         for dd in (d, d2):
-            neon += [line(dd, 26, c, stroke_opacity=0.5, filter="url(#glow)"), line(dd, 8, c), line(dd, 3, WHITE)]
-    out("drawing/bg_neon.png", W, H, neon)
+            neon += [line(dd, 26, c, stroke_opacity=0.5, filter="url(#glowWide)"), line(dd, 8, c), line(dd, 3, WHITE)]
+    # The lines' glow is filtered over the whole picture: a region the size of
+    # a flat line's box would cut the glow off in a visible band.
+    wide = ('<filter id="glowWide" filterUnits="userSpaceOnUse" x="-200" y="-200" width="%d" height="%d">'
+            '<feGaussianBlur stdDeviation="14"/></filter>' % (W + 400, H + 400))
+    out("drawing/bg_neon.png", W, H, neon, defs=wide)
 
     col = [sh("rect", lighter(GRASS, 0.75), 0, x=0, y=0, width=W, height=H)]
     for x in range(0, W, 80):

@@ -2,54 +2,17 @@
 standard input, and asks the layout check at each stop; takes a screenshot
 of each. Prints the faults found and exits 1 when there are any.
 Usage: walk.py KIVVO OUT WxH DATA"""
-import os, re, subprocess, sys
+import os, sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from driver import Run  # noqa: E402
 
 kivvo, out, shape, data = sys.argv[1:5]
-MIN = 130  # pixels: about 9 mm on a 6.5-inch 2340 x 1080 phone
-# Adverts come in the ad network's standard sizes (a 728 x 90 banner).
-EXEMPT = ["OnBannerClicked"]
-WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
 env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_PICTURES_DIR=f"{out}/pictures-{shape}")
 env.pop("DISPLAY", None)
-err = open(f"{out}/stderr-{shape}.txt", "w")
-p = subprocess.Popen([kivvo, "--headless", "--window", shape, "--seed", "7", "--script", "-", "--data-dir", data,
-                      "--screenshots", f"{out}/{shape}"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                     stderr=err, text=True)
-faults = []
-
-
-def send(*lines):
-    p.stdin.write("".join(line + "\n" for line in lines))
-    p.stdin.flush()
-
-
-def read_line():
-    line = p.stdout.readline()
-    if not line:
-        err.flush()
-        sys.exit(f"{shape}: the run ended early:\n" + open(f"{out}/stderr-{shape}.txt").read()[-2000:])
-    return line.rstrip("\n")
-
-
-def ask(name):
-    send(f"print @{name}")
-    line = read_line()
-    assert line.startswith(f"@{name}: "), f"{shape}: print @{name} wrote {line!r}"
-    return line[len(name) + 3:]
-
-
-def check(stop, *backgrounds):
-    """The layout check where the run stands, and a screenshot named after the stop."""
-    send(f"shot {stop}", " ".join(["check-layout", str(MIN)] + [f"@{b}" for b in backgrounds] + [f"!{n}" for n in EXEMPT]))
-    while True:
-        line = read_line()
-        if not line.startswith("layout: "):
-            continue
-        text = line[len("layout: "):]
-        if re.match(r"\d+ faults in ", text):
-            return
-        faults.append(f"{shape} {stop}: {text}")
-        print(faults[-1], flush=True)
+run = Run([kivvo, "--headless", "--window", shape, "--seed", "7", "--script", "-", "--data-dir", data,
+           "--screenshots", f"{out}/{shape}"], env, shape, f"{out}/stderr-{shape}.txt")
+send, ask, check, gate = run.send, run.ask, run.check, run.gate
 
 
 def home(advert=False):
@@ -60,12 +23,6 @@ def home(advert=False):
         assert ask("OnInterstitialClosed") == "active, interactable", f"{shape}: no interstitial after three drawings"
         check("interstitial")
         send("tap @OnInterstitialClosed", "wait 0.8")
-
-
-def gate():
-    text = re.sub(r"</?color[^>]*>", "", ask("m_RandomNumberText"))
-    digits = [WORDS.index(w.strip().lower()) for w in text.replace(",", " ").split() if w.strip().lower() in WORDS]
-    send(*[f"tap @OnNumberButtonClicked/{d}" for d in digits])
 
 
 send("wait-scene MainMenuScene 20", "wait 1")
@@ -110,8 +67,4 @@ check("rate-us")
 send("tap @MessageBox/RateUs/Cancel", "wait 1", "tap @OnMoreGamesClicked", "wait 1")
 check("parent-more-games")
 send("key Escape", "wait 0.8")
-p.stdin.close()
-code = p.wait(timeout=600)
-if code != 0:
-    print(f"{shape}: the run ended with {code}:\n" + open(f"{out}/stderr-{shape}.txt").read()[-2000:])
-sys.exit(1 if faults or code != 0 else 0)
+sys.exit(run.finish())
