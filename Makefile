@@ -97,7 +97,8 @@ serve-web:
 	python3 scripts/serve-web.py $(WEB_BUILD) $(WEB_PORT)
 
 # The page in Debian's Chromium, driven by playwright-core (tests/web);
-# KIVVO_WEB_QUICK=1 leaves out the tour of the rooms and the figures.
+# KIVVO_WEB_QUICK=1 leaves out the tour of the rooms, the figures and the
+# screen shapes of the build without threads.
 test-web: web
 	bash tests/web/run.sh $(WEB_BUILD)
 

@@ -59,6 +59,11 @@ std::string ParentFrame::ShownFolder(const std::string& savedPath) {
     return holder.empty() ? album.filename().string() : (holder / album.filename()).string();
 }
 
+std::string ParentFrame::SavedText(const std::string& savedPath) {
+    std::string notice = PhotoGallery::Get().SavedNotice(savedPath);
+    return notice.empty() ? SAVED_TO + ShownFolder(savedPath) : notice;
+}
+
 void ParentFrame::SetupIcon(std::shared_ptr<GalleryIcon> record, IconLoader* loader) {
     if (!record) return;
     const BoardImageData& data = record->Data;
@@ -111,7 +116,7 @@ void ParentFrame::OnDownloadImage() {
         PhotoGallery::Get().SaveImageToGallery(*picture, FOLDER_NAME, fileName, [](bool success, const std::string& detail) {
             Log::Info(std::string(success ? "True" : "False") + " " + detail);
             Progress(ProgressionStatus::Start, AnalyticsHelper::PICTURE_DOWNLOADED_BY_PARENT);
-            TellParent(success ? SAVED_TO + ShownFolder(detail) : NOT_SAVED + detail + ".");
+            TellParent(success ? SavedText(detail) : NOT_SAVED + detail + ".");
         });
     }
     if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY, std::move(loading));
@@ -296,8 +301,7 @@ void ParentArtGalleryManager::Deliver(Animation& a) {
         PhotoGallery::Get().SaveFileToGallery(std::move(*file), ParentFrame::FOLDER_NAME, a.request.fileName,
                                               [](bool success, const std::string& detail) {
                                                   Log::Info(std::string(success ? "True" : "False") + " " + detail);
-                                                  TellParent(success ? ParentFrame::SAVED_TO +
-                                                                           ParentFrame::ShownFolder(detail)
+                                                  TellParent(success ? ParentFrame::SavedText(detail)
                                                                      : ParentFrame::NOT_SAVED + detail + ".");
                                               });
         return;

@@ -42,6 +42,9 @@ public:
     // "Pictures/ArtGallery" for ".../Pictures/ArtGallery/NormalPage1.png": the
     // album folder and the folder holding it, as the parent finds them.
     static std::string ShownFolder(const std::string& savedPath);
+    // The box's text after a save: the gallery's own notice (the browser's
+    // downloads), else SAVED_TO and the shown folder.
+    static std::string SavedText(const std::string& savedPath);
 
     // --- scene set-up ---
     std::string AndroidAppIdentifier = DefaultAndroidAppIdentifier();

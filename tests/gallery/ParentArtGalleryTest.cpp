@@ -340,6 +340,23 @@ TEST_F(ParentGalleryReportTest, ASaveSaysWhereThePictureWentOrWhyItDidNot) {
     EXPECT_EQ(Recorded("picture-downloaded-by-parent"), 2) << "counted whatever the outcome";
 }
 
+// The browser puts the file into its downloads: its gallery says so in its
+// own words instead of a folder name.
+TEST_F(ParentGalleryReportTest, AGalleryWithItsOwnNoticeIsBelievedOverTheFolderName) {
+    auto photos = std::make_shared<RecordingPhotoGallery>();
+    photos->notice = "Saved to your downloads:\nKivvoDrawing.png";
+    PhotoGallery::Set(photos);
+    Open();
+    FrameOf(DrawingType::NormalColor, 1)->OnDownloadImage();
+    Step();
+    EXPECT_EQ(OkBox(), photos->notice);
+    PressOk();
+    photos->notice.clear();
+    FrameOf(DrawingType::NormalColor, 1)->OnDownloadImage();
+    Step();
+    EXPECT_EQ(OkBox(), "Saved to ArtGallery");
+}
+
 // Free drawing 3 drawn on a canvas and saved: its strokes file replays.
 class ParentGalleryReplayTest : public ParentArtGalleryTest {
 protected:
