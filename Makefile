@@ -59,7 +59,7 @@ bench: build
 
 # Frame times in a real window under Xvfb while drawing (timing-dependent, not in `make test`).
 bench-window: build
-	bash bench/window_frame_stats.sh $(BUILD) $(or $(BENCH_SECONDS),10) $(BENCH_SCENES)
+	bash bench/window_frame_stats.sh $(BUILD) $(or $(BENCH_SECONDS),10) $(or $(BENCH_SIZES),1920x1080,2340x1080) $(BENCH_SCENES)
 
 # CPU time of the game in a real window with no input, each scene, with and
 # without skipping unchanged frames (timing-dependent, not in `make test`).
@@ -97,7 +97,8 @@ serve-web:
 	python3 scripts/serve-web.py $(WEB_BUILD) $(WEB_PORT)
 
 # The page in Debian's Chromium, driven by playwright-core (tests/web);
-# KIVVO_WEB_QUICK=1 leaves out the tour of the rooms and the figures.
+# KIVVO_WEB_QUICK=1 leaves out the tour of the rooms, the figures and the
+# screen shapes of the build without threads.
 test-web: web
 	bash tests/web/run.sh $(WEB_BUILD)
 

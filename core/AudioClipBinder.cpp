@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
+#include "engine/platform/Threads.h"
 #include "engine/storage/FileOperations.h"
 #include "engine/storage/Paths.h"
 
@@ -126,6 +127,8 @@ bool AudioClipBinder::TakeFromBackground(const std::string& file, std::shared_pt
 }
 
 void AudioClipBinder::PreloadInBackground() {
+    // Where no thread can start, each clip decodes on its first use instead.
+    if (!CanStartThreads()) return;
     std::lock_guard lock(m_Mutex);
     if (m_Thread.joinable()) return;
     for (const auto& binding : m_ClipBindings) {

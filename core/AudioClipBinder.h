@@ -63,6 +63,7 @@ public:
     // returns at once. A lookup of a clip still being decoded moves it to the
     // front and waits for it there; the calling thread never decodes. The
     // thread ends (after its current file) when the table is destroyed.
+    // Where no thread can start it does nothing: clips decode on first use.
     void PreloadInBackground();
     // Files the background thread has not finished yet (0 once all are decoded).
     size_t PendingBackgroundDecodes() const;

@@ -13,9 +13,12 @@
 #include "app/Game.h"
 #include "engine/app/App.h"
 #include "engine/app/FrameStats.h"
+#include "engine/app/IdlePace.h"
 #include "engine/app/ObjectLookup.h"
 #include "engine/app/ScriptRunner.h"
+#include "engine/app/Screen.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Threads.h"
 #include "engine/platform/web/BrowserPlatform.h"
 #include "engine/render/Renderer.h"
 #include "engine/simd/PixelKernels.h"
@@ -129,6 +132,23 @@ EMSCRIPTEN_KEEPALIVE const char* kivvo_web_describe(const char* name) {
     return text.c_str();
 }
 
+// "X Y": where a tap on the object lands, in CSS pixels from the page's top
+// left; "" when no tap would reach it.
+EMSCRIPTEN_KEEPALIVE const char* kivvo_web_tap_point(const char* name) {
+    static std::string text;
+    text.clear();
+    TapTarget target;
+    std::string error;
+    if (!ObjectLookup::FindTapTarget(name ? name : "", target, error)) return text.c_str();
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS ||
+        Screen::width() <= 0 || Screen::height() <= 0)
+        return text.c_str();
+    const double x = target.screen.x / Screen::width(), y = 1.0 - target.screen.y / Screen::height();
+    text = fmt::format("{:.1f} {:.1f}", x * cssWidth, y * cssHeight);
+    return text.c_str();
+}
+
 // Starts the frame figures afresh.
 EMSCRIPTEN_KEEPALIVE void kivvo_web_frame_stats_reset() { FrameStats::Reset(); }
 
@@ -155,8 +175,10 @@ int main(int argc, char** argv) {
     InstallBrowserPlatform();
     if (int refused = StartGame(options)) return refused;
     Log::Infof("Pixel loops: {}", simd::ActiveTarget());
+    Log::Infof("Threads: {}", CanStartThreads() ? "on" : "none (the page is not cross-origin isolated)");
     // A still screen is not drawn again (the browser keeps showing the last picture).
     Renderer::SetSkipUnchangedFrames(true);
+    IdlePace::SetRate(12.0f);
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
 }

@@ -288,6 +288,8 @@ void IPhotoGallery::SaveFileToGallery(std::vector<uint8_t>, const std::string&, 
     if (done) done(false, "");
 }
 
+std::string IPhotoGallery::SavedNotice(const std::string&) const { return {}; }
+
 void RecordingPhotoGallery::SaveFileToGallery(std::vector<uint8_t> file, const std::string& album,
                                               const std::string& fileName, GallerySaveCallback done) {
     saved.push_back({0, 0, album, fileName, std::move(file)});

@@ -33,6 +33,10 @@ public:
     // that cannot take one answers false.
     virtual void SaveFileToGallery(std::vector<uint8_t> file, const std::string& album, const std::string& fileName,
                                    GallerySaveCallback done);
+    // What the parent is told after a save that put the file at `savedPath`,
+    // for a gallery whose files are not found in a folder of that name (the
+    // browser's downloads); empty: the caller names the folder.
+    virtual std::string SavedNotice(const std::string& savedPath) const;
 };
 
 class DesktopPhotoGallery : public IPhotoGallery {
@@ -91,6 +95,9 @@ public:
     std::vector<Saved> saved;
     bool success = true;
     std::string failure = "the gallery is full";
+    // SavedNotice's answer.
+    std::string notice;
+    std::string SavedNotice(const std::string&) const override { return notice; }
 
 private:
     struct State;

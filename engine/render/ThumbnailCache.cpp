@@ -8,6 +8,7 @@
 #include "engine/image/ImageOps.h"
 #include "engine/image/Png.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Threads.h"
 #include "engine/render/Texture.h"
 
 namespace kivvo {
@@ -45,7 +46,10 @@ ThumbnailCache::ThumbnailCache(ThumbnailSettings settings) : m_Settings(settings
     m_Settings.boxWidth = std::max(1, m_Settings.boxWidth);
     m_Settings.boxHeight = std::max(1, m_Settings.boxHeight);
     m_Settings.maxQueued = std::max<size_t>(1, m_Settings.maxQueued);
-    for (int i = 0; i < std::max(1, m_Settings.threads); ++i) m_Threads.emplace_back([this] { Work(); });
+    const int workers = CanStartThreads() ? std::max(0, m_Settings.threads) : 0;
+    for (int i = 0; i < workers; ++i) m_Threads.emplace_back([this] { Work(); });
+    // Without workers each ask decodes at the next frame hook, on the stepped clock too.
+    if (workers == 0) return;
     // On the stepped clock the decodes asked for in a frame answer at the next one.
     m_Inbox.SetWaitForWork([this] {
         std::unique_lock lock(m_Lock);
@@ -96,7 +100,21 @@ void ThumbnailCache::Queue(Job job) {
             }
         }
     }
-    m_Wake.notify_one();
+    // One decode per ask at the frame hook; a dropped ask leaves its turn to the next.
+    if (m_Threads.empty()) m_Post([this] { DecodeOneHere(); });
+    else m_Wake.notify_one();
+}
+
+bool ThumbnailCache::DecodeOneHere() {
+    Job job;
+    {
+        std::lock_guard lock(m_Lock);
+        if (m_Jobs.empty()) return false;
+        job = std::move(m_Jobs.front());
+        m_Jobs.pop_front();
+    }
+    Deliver(job.key, std::make_shared<Answer>(Run(job)));
+    return true;
 }
 
 bool ThumbnailCache::IsFailed(const std::string& key) const {
@@ -175,24 +193,7 @@ void ThumbnailCache::Work() {
             ++m_Running;
         }
         auto answer = std::make_shared<Answer>(Run(job));
-        m_Post([this, key = std::move(job.key), answer] {
-            --m_Outstanding;
-            std::shared_ptr<Texture> texture;
-            if (answer->image) texture = Texture::FromImage(*answer->image);
-            if (texture) {
-                m_Asked.erase(key);
-                Keep(key, texture);
-            } else {
-                m_Asked[key] = false;
-                Log::Warningf("Picture {} {}", key, answer->error.empty() ? "cannot be shown" : answer->error);
-            }
-            if (auto waiting = m_Waiting.find(key); waiting != m_Waiting.end()) {
-                std::vector<Done> done = std::move(waiting->second);
-                m_Waiting.erase(waiting);
-                for (auto& d : done)
-                    if (d) d(texture);
-            }
-        });
+        m_Post([this, key = std::move(job.key), answer] { Deliver(key, answer); });
         {
             std::lock_guard lock(m_Lock);
             --m_Running;
@@ -201,7 +202,31 @@ void ThumbnailCache::Work() {
     }
 }
 
+void ThumbnailCache::Deliver(const std::string& key, const std::shared_ptr<Answer>& answer) {
+    --m_Outstanding;
+    std::shared_ptr<Texture> texture;
+    if (answer->image) texture = Texture::FromImage(*answer->image);
+    if (texture) {
+        m_Asked.erase(key);
+        Keep(key, texture);
+    } else {
+        m_Asked[key] = false;
+        Log::Warningf("Picture {} {}", key, answer->error.empty() ? "cannot be shown" : answer->error);
+    }
+    if (auto waiting = m_Waiting.find(key); waiting != m_Waiting.end()) {
+        std::vector<Done> done = std::move(waiting->second);
+        m_Waiting.erase(waiting);
+        for (auto& d : done)
+            if (d) d(texture);
+    }
+}
+
 bool ThumbnailCache::WaitIdle(std::chrono::milliseconds timeout) {
+    if (m_Threads.empty()) {
+        while (DecodeOneHere()) {}
+        Drain();
+        return true;
+    }
     std::unique_lock lock(m_Lock);
     const bool idle = m_Idle.wait_for(lock, timeout, [this] { return m_Jobs.empty() && m_Running == 0; });
     lock.unlock();

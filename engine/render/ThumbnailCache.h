@@ -35,6 +35,8 @@ struct ThumbnailSettings {
     // Bytes of thumbnail pixels kept (each counted twice: the CPU copy and the
     // renderer's). Thumbnails still shown outlive their eviction.
     size_t budgetBytes = 48u << 20;
+    // Decoding workers; 0 (or where no thread can start): each ask decodes on
+    // the main thread at the next frame hook, one per ask.
     int threads = 2;
     // Pictures whose header claims more than this are refused undecoded.
     int maxWidth = 4096;
@@ -109,6 +111,9 @@ private:
         std::list<std::string>::iterator age;
     };
     void Work();
+    // No workers: decodes the newest queued ask and answers it; false when none was queued.
+    bool DecodeOneHere();
+    void Deliver(const std::string& key, const std::shared_ptr<Answer>& answer);
     Answer Run(const Job& job) const;
     void Keep(const std::string& key, std::shared_ptr<Texture> texture);
     void Queue(Job job);

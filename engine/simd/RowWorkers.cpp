@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/platform/Threads.h"
+
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -41,6 +43,7 @@ RowWorkers::~RowWorkers() {
 }
 
 int RowWorkers::DefaultCount() {
+    if (!CanStartThreads()) return 0;
     if (const char* env = std::getenv("KIVVO_WORKERS"); env && *env) {
         char* end = nullptr;
         const long n = std::strtol(env, &end, 10);

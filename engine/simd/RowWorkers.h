@@ -26,7 +26,8 @@ public:
     RowWorkers(const RowWorkers&) = delete;
     RowWorkers& operator=(const RowWorkers&) = delete;
 
-    // min(usable cores − 1, kMaxWorkers); KIVVO_WORKERS=n asks for n (0: none).
+    // min(usable cores − 1, kMaxWorkers); KIVVO_WORKERS=n asks for n (0: none);
+    // 0 where no thread can start.
     static int DefaultCount();
     // The process's pool, started on first use with DefaultCount() workers.
     static RowWorkers& Shared();

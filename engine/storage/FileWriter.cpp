@@ -42,7 +42,9 @@ bool FileWriter::WriteJob(Job& job, IFileOperations& ops) {
     return WriteFileAtomic(job.path, bytes->data(), bytes->size(), ops);
 }
 
-FileWriter::FileWriter(IFileOperations& ops) : m_Ops(&ops) { m_Thread = std::thread([this] { Run(); }); }
+FileWriter::FileWriter(IFileOperations& ops, bool worker) : m_Ops(&ops) {
+    if (worker) m_Thread = std::thread([this] { Run(); });
+}
 
 FileWriter::~FileWriter() {
     Drain();
@@ -51,7 +53,7 @@ FileWriter::~FileWriter() {
         m_Stop = true;
     }
     m_Wake.notify_all();
-    m_Thread.join();
+    if (m_Thread.joinable()) m_Thread.join();
 }
 
 void FileWriter::Write(std::filesystem::path path, Bytes bytes, Done done) {
@@ -78,7 +80,17 @@ void FileWriter::Queue(Job job) {
         m_Queue.push_back(std::move(job));
         ++m_InFlight;
     }
-    m_Wake.notify_one();
+    if (m_Thread.joinable()) m_Wake.notify_one();
+    else WriteQueuedHere();
+}
+
+void FileWriter::WriteQueuedHere() {
+    std::unique_lock lock(m_Mutex);
+    // A producer that queues another write: the loop below takes it next.
+    if (m_WritingHere) return;
+    m_WritingHere = true;
+    while (!m_Queue.empty()) WriteFirst(lock);
+    m_WritingHere = false;
 }
 
 void FileWriter::ChainWriteEnded(ChainState& chain, bool ok) {
@@ -108,37 +120,33 @@ FileWriter::Chain::~Chain() {
 }
 
 void FileWriter::Run() {
+    std::unique_lock lock(m_Mutex);
     for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(m_Mutex);
-            m_Wake.wait(lock, [this] { return m_Stop || !m_Queue.empty(); });
-            if (m_Queue.empty()) return;
-            job = std::move(m_Queue.front());
-            m_Queue.pop_front();
-            if (job.chain && job.chain->failed) {
-                Log::Errorf("Not saving {}: an earlier file of the same save failed", job.path.string());
-                m_Finished.emplace_back(std::move(job.done), false);
-                ChainWriteEnded(*job.chain, false);
-                --m_InFlight;
-                m_Idle.notify_all();
-                continue;
-            }
-        }
-        IFileOperations* ops;
-        {
-            std::lock_guard lock(m_Mutex);
-            ops = m_Ops;
-        }
-        const bool ok = job.remove ? RemoveFile(job.path, *ops) : WriteJob(job, *ops);
-        {
-            std::lock_guard lock(m_Mutex);
-            m_Finished.emplace_back(std::move(job.done), ok);
-            if (job.chain) ChainWriteEnded(*job.chain, ok);
-            --m_InFlight;
-        }
-        m_Idle.notify_all();
+        m_Wake.wait(lock, [this] { return m_Stop || !m_Queue.empty(); });
+        if (m_Queue.empty()) return;
+        WriteFirst(lock);
     }
+}
+
+void FileWriter::WriteFirst(std::unique_lock<std::mutex>& lock) {
+    Job job = std::move(m_Queue.front());
+    m_Queue.pop_front();
+    if (job.chain && job.chain->failed) {
+        Log::Errorf("Not saving {}: an earlier file of the same save failed", job.path.string());
+        m_Finished.emplace_back(std::move(job.done), false);
+        ChainWriteEnded(*job.chain, false);
+        --m_InFlight;
+        m_Idle.notify_all();
+        return;
+    }
+    IFileOperations* ops = m_Ops;
+    lock.unlock();
+    const bool ok = job.remove ? RemoveFile(job.path, *ops) : WriteJob(job, *ops);
+    lock.lock();
+    m_Finished.emplace_back(std::move(job.done), ok);
+    if (job.chain) ChainWriteEnded(*job.chain, ok);
+    --m_InFlight;
+    m_Idle.notify_all();
 }
 
 void FileWriter::Drain() {

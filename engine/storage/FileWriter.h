@@ -2,6 +2,8 @@
 // Writes to the same path therefore land in order; the worker is drained when
 // the game quits, so a save in flight is never lost. Completion callbacks run
 // on the main thread (DispatchCompleted, called once per frame, and Drain).
+// A writer without a worker (where no thread can be started) writes in the
+// call that queues, in the same order, and still answers at DispatchCompleted.
 #pragma once
 
 #include <condition_variable>
@@ -15,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/Threads.h"
 #include "engine/storage/FileOperations.h"
 
 namespace kivvo {
@@ -26,7 +29,8 @@ public:
     using Producer = std::function<std::optional<Bytes>()>;
     using Done = std::function<void(bool ok)>;
 
-    explicit FileWriter(IFileOperations& ops = PosixFileOperations::Shared());
+    // `worker`: false writes in the caller (the default where no thread can start).
+    explicit FileWriter(IFileOperations& ops = PosixFileOperations::Shared(), bool worker = CanStartThreads());
     ~FileWriter();  // drains
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
@@ -78,6 +82,10 @@ private:
     // On the worker: makes the bytes and writes them; false on any failure.
     static bool WriteJob(Job& job, IFileOperations& ops);
     void Run();
+    // Under `lock` with a job queued: takes the first and writes it (unlocking meanwhile).
+    void WriteFirst(std::unique_lock<std::mutex>& lock);
+    // No worker: writes what is queued, unless a write in progress here will.
+    void WriteQueuedHere();
     // Under m_Mutex: one write of `chain` ended.
     void ChainWriteEnded(ChainState& chain, bool ok);
 
@@ -91,6 +99,7 @@ private:
     bool m_Stop = false;
     std::shared_ptr<ChainState> m_OpenChain;
     std::thread::id m_OpenChainThread;
+    bool m_WritingHere = false;
     std::thread m_Thread;
 };
 

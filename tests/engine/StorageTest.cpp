@@ -193,6 +193,38 @@ TEST_F(StorageTest, WriterReportsAFailedProducerAndWrite) {
     EXPECT_FALSE(fs::exists(DataDir() / "b.bin"));
 }
 
+// Where no thread can start, the writer writes in the call that queues, in
+// order, and answers at DispatchCompleted as it does with its worker.
+TEST_F(StorageTest, AWriterWithoutAWorkerWritesInTheCallAndAnswersLater) {
+    FileWriter writer(PosixFileOperations::Shared(), /*worker=*/false);
+    std::vector<std::string> done;
+    const fs::path first = DataDir() / "first.txt", second = DataDir() / "second.txt";
+    // A producer that queues another write: it follows, never nested inside.
+    writer.Write(first, FileWriter::Producer([&]() -> std::optional<FileWriter::Bytes> {
+                     writer.Write(second, FileWriter::Bytes{'2'}, [&](bool ok) { done.push_back(ok ? "2" : "2 failed"); });
+                     EXPECT_FALSE(fs::exists(second));
+                     return FileWriter::Bytes{'1'};
+                 }),
+                 [&](bool ok) { done.push_back(ok ? "1" : "1 failed"); });
+    EXPECT_EQ(Slurp(first), "1");
+    EXPECT_EQ(Slurp(second), "2");
+    EXPECT_TRUE(done.empty()) << "answers wait for the frame";
+    EXPECT_EQ(writer.Pending(), 0u);
+    writer.DispatchCompleted();
+    EXPECT_EQ(done, (std::vector<std::string>{"1", "2"}));
+
+    // A chain whose first file fails skips the rest.
+    std::optional<bool> chainOk;
+    {
+        FileWriter::Chain chain(writer, [&](bool ok) { chainOk = ok; });
+        writer.Write(DataDir() / "a.bin", FileWriter::Producer([] { return std::optional<FileWriter::Bytes>(); }));
+        writer.Write(DataDir() / "b.bin", FileWriter::Bytes{1});
+    }
+    writer.Drain();
+    EXPECT_EQ(chainOk, false);
+    EXPECT_FALSE(fs::exists(DataDir() / "b.bin"));
+}
+
 TEST(PathsTest, SafeRelativePaths) {
     struct Case {
         const char* path;

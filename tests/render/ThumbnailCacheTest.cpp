@@ -99,3 +99,49 @@ TEST_F(ThumbnailCacheTest, PicturesPastThePixelBudgetOrUndecodableFailWithALogLi
 
 }  // namespace
 }  // namespace kivvo
+
+namespace kivvo {
+namespace {
+
+// Without workers (a browser page without threads) a decode runs on the main
+// thread at the frame hook after the ask, one per ask, newest first.
+TEST_F(ThumbnailCacheTest, WithoutWorkersEachAskDecodesAtTheNextFrameHook) {
+    ThumbnailSettings settings;
+    settings.threads = 0;
+    settings.boxWidth = 100;
+    settings.boxHeight = 50;
+    ThumbnailCache cache(settings);
+    const std::string a = Save("a.png", 200, 100), b = Save("b.png", 40, 20, {10, 200, 10, 255});
+    const std::string broken = (DataDir() / "broken.png").string();
+    std::ofstream(broken) << "not a picture";
+    EXPECT_EQ(cache.Get(a), nullptr);
+    EXPECT_EQ(cache.Get(b), nullptr);
+    EXPECT_EQ(cache.Get(broken), nullptr);
+    EXPECT_EQ(cache.Outstanding(), 3);
+    cache.Drain();
+    std::shared_ptr<Texture> ta = cache.Get(a), tb = cache.Get(b);
+    ASSERT_TRUE(ta);
+    ASSERT_TRUE(tb);
+    EXPECT_EQ(ta->width(), 100);
+    EXPECT_EQ(tb->pixels().At(5, 5), (Rgba8{10, 200, 10, 255}));
+    EXPECT_TRUE(cache.IsFailed(broken));
+    EXPECT_EQ(cache.Outstanding(), 0);
+
+    // A download's decode answers its caller at the hook too, and WaitIdle
+    // decodes what is queued at once instead of waiting on workers.
+    std::shared_ptr<Texture> got;
+    bool answered = false;
+    auto png = Png::Encode(Image(30, 30, {1, 2, 3, 255}));
+    cache.Decode("download", std::string(png->begin(), png->end()), [&](std::shared_ptr<Texture> t) {
+        answered = true;
+        got = std::move(t);
+    });
+    EXPECT_FALSE(answered) << "never inside the call that asked";
+    EXPECT_TRUE(cache.WaitIdle(0ms));
+    EXPECT_TRUE(answered);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->width(), 30);
+}
+
+}  // namespace
+}  // namespace kivvo

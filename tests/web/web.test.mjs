@@ -1,9 +1,11 @@
 // The web build in Debian's Chromium: the page boots to the home room, a page
 // is drawn and saved through the game's own scripted input (object names),
 // survives a reload through IndexedDB and is listed in the popup again; the
+// browser's mouse, touch (two fingers) and Escape key reach the game; the
 // canvas follows the window at three screen shapes; a tour visits every
-// room. Fails on any console error, any uncaught page error and any request
-// to an address other than 127.0.0.1.
+// room. The same page served without cross-origin isolation plays its build
+// without threads. Fails on any console error, any uncaught page error and
+// any request to an address other than 127.0.0.1.
 // Usage: node --test web.test.mjs  (KIVVO_WEB_BUILD: the built page's folder)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -26,7 +28,7 @@ const SHAPES = [[1920, 1080], [2340, 1080], [2048, 1536]];
 // CI's short run: the tour of the rooms and the figures are left out.
 const QUICK = process.env.KIVVO_WEB_QUICK === '1';
 const figures = {};
-let server, browser, context, page, base;
+let server, plainServer, browser, context, page, base;
 const consoleLines = [];   // every console line of the page, in order
 const problems = [];       // console errors, page errors, outside requests
 
@@ -37,9 +39,10 @@ function chromiumPath() {
   return '/usr/bin/chromium';
 }
 
-function startServer() {
+function startServer(...options) {
   return new Promise((resolve, reject) => {
-    const p = spawn('python3', [path.join(root, 'scripts/serve-web.py'), site, '0', '-q'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    const p = spawn('python3', [path.join(root, 'scripts/serve-web.py'), site, '0', '-q', ...options],
+                    { stdio: ['ignore', 'pipe', 'inherit'] });
     p.stdout.once('data', (d) => {
       const m = /Serving (http:\/\/127\.0\.0\.1:\d+\/)/.exec(d.toString());
       m ? resolve({ p, url: m[1] }) : reject(new Error('server said ' + d));
@@ -118,15 +121,21 @@ before(async () => {
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
            '--disable-gpu'],
   });
-  context = await browser.newContext({ viewport: { width: SHAPES[0][0], height: SHAPES[0][1] }, acceptDownloads: true });
-  context.on('request', (r) => {
+  ({ context, page } = await newSession());
+});
+
+// A context of its own (its own IndexedDB), watched.
+async function newSession() {
+  const ctx = await browser.newContext({ viewport: { width: SHAPES[0][0], height: SHAPES[0][1] }, acceptDownloads: true });
+  ctx.on('request', (r) => {
     const u = new URL(r.url());
     if (u.protocol === 'data:' || u.protocol === 'blob:') return;
     if (u.hostname !== '127.0.0.1') problems.push('request outside 127.0.0.1: ' + r.url());
   });
-  page = await context.newPage();
-  watch(page);
-});
+  const pg = await ctx.newPage();
+  watch(pg);
+  return { context: ctx, page: pg };
+}
 
 after(async () => {
   fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
@@ -134,6 +143,7 @@ after(async () => {
   console.log('figures: ' + JSON.stringify(figures));
   await browser?.close();
   server?.kill();
+  plainServer?.kill();
 });
 
 test('the page boots to the home room, cross-origin isolated, the canvas filling the window', async () => {
@@ -148,6 +158,7 @@ test('the page boots to the home room, cross-origin isolated, the canvas filling
   await waitForLine('Scene Splash loaded');
   // The pixel loops run Highway's WebAssembly SIMD target.
   assert.match(consoleLines[await waitForLine('Pixel loops: ')], /Pixel loops: WASM/);
+  assert.match(consoleLines[await waitForLine('Threads: ')], /Threads: on$/);
   assert.deepEqual(problems, []);
 });
 
@@ -158,60 +169,109 @@ const STROKES = { Standard: [380, 0], Crayon: [0, -330] };
 const along = ([dx, dy]) => [0.45, 0.6, 0.75].map((t) => [CENTRE[0] + dx * t, CENTRE[1] + dy * t]);
 let drawn;
 
-test('a page drawn and saved is listed in the popup', async () => {
+// Draws two strokes on a new page and saves it: the saved page heads the popup.
+async function drawAndSave(name) {
   await play([
     'wait 0.5', 'tap @NormalDrawingBoard', 'wait 0.8', 'tap @OnNewCanvas', 'wait-scene NormalColorDrawing', 'wait 0.6',
     'tap @Brush/Standard', 'drag @Canvas 380 0 0.3', 'tap @Brush/Crayon', 'wait 0.2', 'drag @Canvas 0 -330 0.3',
     'wait 0.3',
   ]);
-  drawn = readPng(fs.readFileSync(await shot('drawn')));
+  const picture = readPng(fs.readFileSync(await shot(name + 'drawn')));
   for (const [brush, stroke] of Object.entries(STROKES))
     for (const [x, y] of along(stroke))
-      assert.ok(Math.min(...meanColour(drawn, x, y)) < 230, `${brush}: no paint at (${x}, ${y})`);
+      assert.ok(Math.min(...meanColour(picture, x, y)) < 230, `${brush}: no paint at (${x}, ${y})`);
   // Away from the strokes the page is white.
-  assert.ok(Math.min(...meanColour(drawn, CENTRE[0] - 300, CENTRE[1] + 200)) > 235, 'paint where nothing was drawn');
+  assert.ok(Math.min(...meanColour(picture, CENTRE[0] - 300, CENTRE[1] + 200)) > 235, 'paint where nothing was drawn');
 
   const saved = await play(['tap @OnSave', 'wait 1.4', 'print @IBlankPageSelection/1']);
   assert.equal(printed(saved, 'IBlankPageSelection/1'), 'active, interactable');
-  await shot('popup-saved');
+  await shot(name + 'popup-saved');
   await play(['tap @OnClose', 'wait 0.3', 'tap @OnBack', 'wait-scene MainMenuScene', 'wait 0.3']);
   // The save reached IndexedDB before the tab goes.
   await page.waitForFunction(() => window.kivvo.storageIdle(), null, { timeout: 10000, polling: 50 });
-  assert.deepEqual(problems, []);
-});
+  return picture;
+}
 
-test('after a reload the saved page is in the popup and opens with its strokes', async () => {
-  figures.secondsToHomeRoomAfterReload = await openPage();
+// Reloads the page: the page drawn (`picture`) is in the popup and opens with its strokes.
+async function reloadAndReopen(name, picture) {
+  const seconds = await openPage();
   const said = await play(['wait 0.5', 'tap @NormalDrawingBoard', 'wait 0.8', 'print @IBlankPageSelection/1']);
   assert.equal(printed(said, 'IBlankPageSelection/1'), 'active, interactable');
-  await shot('popup-after-reload');
+  await shot(name + 'popup-after-reload');
   await play(['tap @IBlankPageSelection/1', 'wait-scene NormalColorDrawing', 'wait 0.8']);
-  const reopened = readPng(fs.readFileSync(await shot('reopened')));
+  const reopened = readPng(fs.readFileSync(await shot(name + 'reopened')));
   for (const stroke of Object.values(STROKES))
     for (const [x, y] of along(stroke)) {
-      const a = meanColour(drawn, x, y), b = meanColour(reopened, x, y);
+      const a = meanColour(picture, x, y), b = meanColour(reopened, x, y);
       assert.ok(Math.max(...a.map((v, k) => Math.abs(v - b[k]))) <= 40, `at (${x}, ${y}): drawn ${a}, reopened ${b}`);
     }
   await play(['tap @OnBack', 'wait-scene MainMenuScene']);
   await closeInterstitial();
+  return seconds;
+}
+
+test('a page drawn and saved is listed in the popup', async () => {
+  drawn = await drawAndSave('');
   assert.deepEqual(problems, []);
 });
 
-test("the browser's own mouse draws and its Escape key goes back", async () => {
-  await play(['wait 0.5', 'tap @NormalDrawingBoard', 'wait 0.8', 'tap @OnNewCanvas', 'wait-scene NormalColorDrawing', 'wait 0.8']);
-  // A stroke to the left of the page's centre, where the scripted ones did not go.
+test('after a reload the saved page is in the popup and opens with its strokes', async () => {
+  figures.secondsToHomeRoomAfterReload = await reloadAndReopen('', drawn);
+  assert.deepEqual(problems, []);
+});
+
+// The browser's own input, as a child's tablet or a parent's laptop sends it:
+// the mouse draws; two fingers (Chromium's touch input, through the DevTools
+// protocol) draw two strokes at once, which are one undo step; a finger taps
+// the undo button; the Escape key goes back.
+test("the browser's mouse and two fingers draw, a finger taps undo, Escape goes back", async () => {
+  await play(['wait 0.5', 'tap @NormalDrawingBoard', 'wait 0.8', 'tap @OnNewCanvas', 'wait-scene NormalColorDrawing',
+              'wait 0.6', 'tap @Brush/Standard', 'wait 0.3']);
   const [x, y] = CENTRE;
-  await page.mouse.move(x - 40, y + 150);
+  const paintAt = (picture, px, py) => Math.min(...meanColour(picture, px, py)) < 230;
+  // The mouse: a stroke low on the page, to the left of its centre.
+  await page.mouse.move(x - 40, y + 260);
   await page.mouse.down();
-  for (let i = 1; i <= 20; ++i) await page.mouse.move(x - 40 - i * 15, y + 150);
+  for (let i = 1; i <= 20; ++i) await page.mouse.move(x - 40 - i * 15, y + 260);
   await page.mouse.up();
-  await page.waitForTimeout(300);
-  const painted = readPng(fs.readFileSync(await shot('mouse-stroke')));
-  assert.ok(Math.min(...meanColour(painted, x - 190, y + 150)) < 230, 'no paint under the mouse stroke');
+  await play(['wait 0.3']);
+
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  const fingers = (i) => [{ x: x - 60 - i * 12, y: y - 140, id: 1 }, { x: x - 60 - i * 12, y: y + 120, id: 2 }];
+  await touch('touchStart', fingers(0));
+  for (let i = 1; i <= 20; ++i) {
+    await touch('touchMove', fingers(i));
+    await page.waitForTimeout(16);
+  }
+  // The fingers rest before they lift, so the browser starts no fling that
+  // would still be running at the next touch.
+  await page.waitForTimeout(150);
+  await touch('touchMove', fingers(20));
+  await touch('touchEnd', []);
+  await play(['wait 0.3']);
+  const painted = readPng(fs.readFileSync(await shot('mouse-and-touch-strokes')));
+  const FINGERS = [[x - 180, y - 140], [x - 240, y - 140], [x - 180, y + 120], [x - 240, y + 120]];
+  assert.ok(paintAt(painted, x - 190, y + 260), 'no paint under the mouse stroke');
+  for (const [fx, fy] of FINGERS) assert.ok(paintAt(painted, fx, fy), `no paint under a finger at (${fx}, ${fy})`);
+  assert.ok(!paintAt(painted, x - 210, y - 10), 'paint between the two fingers');
+
+  // A finger's tap on undo takes back both fingers' strokes, not the mouse's.
+  const undo = await page.evaluate(() => window.kivvo.tapPoint('Undo'));
+  assert.ok(undo, 'the undo button cannot be tapped');
+  await touch('touchStart', [{ x: undo.x, y: undo.y, id: 3 }]);
+  await touch('touchEnd', []);
+  await play(['wait 0.3']);
+  await cdp.detach();
+  const undone = readPng(fs.readFileSync(await shot('touch-undone')));
+  for (const [fx, fy] of FINGERS) assert.ok(!paintAt(undone, fx, fy), `the finger stroke at (${fx}, ${fy}) stayed`);
+  assert.ok(paintAt(undone, x - 190, y + 260), 'the mouse stroke went too');
+
   const from = consoleLines.length;
   await page.keyboard.press('Escape');
   await waitForLine('Scene MainMenuScene loaded', from, 15);
   await closeInterstitial();
+  await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
   assert.deepEqual(problems, []);
 });
 
@@ -277,6 +337,9 @@ test('a tour of the rooms: colouring, the galleries, a picture saved as a downlo
     // The parent is told what happened, in a box closed with its button.
     if (button === 'OnDownloadImage') {
       await waitTappable('MessageBox/OK/OK', 15);
+      // The parent learns where the file went: the browser's downloads (the print escapes the line break).
+      const told = printed(await play(['print @MessageBox/OK/MessageText']), 'MessageBox/OK/MessageText');
+      assert.equal(told, `Saved to your downloads:\\n${got.suggestedFilename()}`);
       await shot('tour-saved-message');
       await play(['tap @MessageBox/OK/OK', 'wait 0.8']);
     }
@@ -288,7 +351,8 @@ test('a tour of the rooms: colouring, the galleries, a picture saved as a downlo
   assert.deepEqual(problems, []);
 });
 
-test('figures: frame times while drawing, memory, download size', { skip: QUICK }, async () => {
+// Frame times while the rainbow brush draws for three seconds, and memory.
+async function measureDrawing() {
   await play(['tap @NormalDrawingBoard', 'wait 0.8', 'tap @OnNewCanvas', 'wait-scene NormalColorDrawing', 'wait 0.8',
               'tap @Brush/Rainbow', 'wait 0.3']);
   await page.evaluate(() => {
@@ -307,19 +371,65 @@ test('figures: frame times while drawing, memory, download size', { skip: QUICK 
   }));
   const sorted = sample.frames.slice(2).sort((a, b) => a - b);
   const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  figures.drawingFrameMs = { frames: sorted.length, median: +at(0.5).toFixed(2), p99: +at(0.99).toFixed(2) };
-  figures.gameFrameStats = sample.stats.trim();
-  figures.memoryMB = { wasm: +(sample.wasmBytes / 2 ** 20).toFixed(1), jsHeap: +(sample.jsHeapBytes / 2 ** 20).toFixed(1) };
-  let raw = 0, gz = 0;
-  for (const f of fs.readdirSync(site).filter((n) => /^index\./.test(n))) {
-    const bytes = fs.readFileSync(path.join(site, f));
-    raw += bytes.length;
-    gz += zlib.gzipSync(bytes, { level: 9 }).length;
-  }
-  figures.downloadMB = { raw: +(raw / 2 ** 20).toFixed(2), gzip: +(gz / 2 ** 20).toFixed(2) };
   assert.ok(sorted.length > 60, 'frames were counted');
-  assert.ok(gz <= 20 * 2 ** 20, `the page is ${figures.downloadMB.gzip} MB compressed`);
   await play(['tap @OnBack', 'wait-scene MainMenuScene']);
   await closeInterstitial();
+  return {
+    drawingFrameMs: { frames: sorted.length, median: +at(0.5).toFixed(2), p99: +at(0.99).toFixed(2) },
+    gameFrameStats: sample.stats.trim(),
+    memoryMB: { wasm: +(sample.wasmBytes / 2 ** 20).toFixed(1), jsHeap: +(sample.jsHeapBytes / 2 ** 20).toFixed(1) },
+  };
+}
+
+test('figures: frame times while drawing, memory, download size', { skip: QUICK }, async () => {
+  Object.assign(figures, await measureDrawing());
+  // What a visitor downloads: the page, the assets, one of the two builds.
+  const sizes = (files) => {
+    let raw = 0, gz = 0;
+    for (const f of files) {
+      const bytes = fs.readFileSync(path.join(site, f));
+      raw += bytes.length;
+      gz += zlib.gzipSync(bytes, { level: 9 }).length;
+    }
+    return { raw: +(raw / 2 ** 20).toFixed(2), gzip: +(gz / 2 ** 20).toFixed(2), gz };
+  };
+  const threaded = sizes(['index.html', 'assets.data', 'index.js', 'index.wasm', 'index.worker.js']);
+  const single = sizes(['index.html', 'assets.data', 'index-single.js', 'index-single.wasm']);
+  figures.downloadMB = { threads: { raw: threaded.raw, gzip: threaded.gzip }, noThreads: { raw: single.raw, gzip: single.gzip } };
+  const gz = Math.max(threaded.gz, single.gz);
+  assert.ok(gz <= 20 * 2 ** 20, `the page is ${(gz / 2 ** 20).toFixed(2)} MB compressed`);
+  assert.deepEqual(problems, []);
+});
+
+// Most web hosts send no isolation headers: no shared memory, so the page
+// loads the build without threads, and everything above still holds.
+test('served without cross-origin isolation, the build without threads plays, saves and finds its page again', async () => {
+  ({ p: plainServer, url: base } = await startServer('--no-isolation'));
+  await context.close();
+  ({ context, page } = await newSession());
+  const from = consoleLines.length;
+  const seconds = await openPage();
+  const view = await page.evaluate(() => ({
+    isolated: window.crossOriginIsolated,
+    build: [...document.scripts].map((s) => s.getAttribute('src')).filter(Boolean),
+  }));
+  assert.equal(view.isolated, false);
+  assert.deepEqual(view.build, ['index-single.js']);
+  assert.match(consoleLines[await waitForLine("Threads: ", from)], /Threads: none/);
+  const picture = await drawAndSave('single-');
+  const reloaded = await reloadAndReopen('single-', picture);
+  for (const [width, height] of QUICK ? [] : SHAPES) {
+    await page.setViewportSize({ width, height });
+    await page.waitForFunction(([w, h]) => {
+      const c = document.getElementById('canvas');
+      return c.width === w && c.height === h;
+    }, [width, height], { timeout: 10000 });
+    await play(['wait 0.5']);
+    await shot(`single-home-${width}x${height}`);
+  }
+  await page.setViewportSize({ width: SHAPES[0][0], height: SHAPES[0][1] });
+  await play(['wait 0.5']);
+  figures.noThreads = { secondsToHomeRoom: seconds, secondsToHomeRoomAfterReload: reloaded };
+  if (!QUICK) Object.assign(figures.noThreads, await measureDrawing());
   assert.deepEqual(problems, []);
 });

@@ -126,6 +126,11 @@ void BrowserPhotoGallery::SaveFileToGallery(std::vector<uint8_t> file, const std
     });
 }
 
+std::string BrowserPhotoGallery::SavedNotice(const std::string& savedPath) const {
+    const size_t slash = savedPath.rfind('/');
+    return "Saved to your downloads:\n" + (slash == std::string::npos ? savedPath : savedPath.substr(slash + 1));
+}
+
 void InstallBrowserPlatform() {
     LinkOpener::Set(std::make_shared<BrowserLinkOpener>());
     ShareSheet::Set(std::make_shared<BrowserShareSheet>());

@@ -45,6 +45,8 @@ public:
     // An encoded file (an animated PNG) as a download of its bytes.
     void SaveFileToGallery(std::vector<uint8_t> file, const std::string& album, const std::string& fileName,
                            GallerySaveCallback done) override;
+    // The file is in the browser's downloads, under its own name.
+    std::string SavedNotice(const std::string& savedPath) const override;
 
 private:
     struct State;
