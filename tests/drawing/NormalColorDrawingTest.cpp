@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "drawing/free/NormalDrawingSelection.h"
 #include "tests/drawing/FreeDrawingFixture.h"
 #include "tests/drawing/ShapeClassFixture.h"
 
@@ -275,6 +276,18 @@ TEST_F(NormalColorDrawingTest, ANewShapeClassRearrangesTheControlsAndKeepsTheDra
     ASSERT_TRUE(test::TapControl("Size/4", step));
     EXPECT_NE(manager->LineConfig->Scale, before.scale);
     EXPECT_TRUE(test::IsOn("Size/4"));
+
+    // The page popup a save opens stays open over the scene through a change of class.
+    manager->OnSave();
+    Settle(1.2f);
+    ASSERT_TRUE(NormalDrawingSelection::Instance()->IsShown());
+    const test::ChildState saved = test::StateNow(*manager);
+    Screen::SetSize(2340, 1080);
+    World::NotifyScreenShapeChanged();
+    Step(2);
+    EXPECT_TRUE(NormalDrawingSelection::Instance()->IsShown());
+    EXPECT_FALSE(manager->IsTabletLayout());
+    test::ExpectSameState(test::StateNow(*manager), saved, "2340x1080 under the popup");
 }
 
 TEST_F(NormalColorDrawingTest, TheCanvasColourToggleNamesItsState) {
