@@ -2,6 +2,7 @@
 #include "engine/render/Renderable.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/object/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
@@ -59,6 +60,21 @@ void SpriteRenderer::Render(const RenderContext& ctx) {
     if (flipX) std::swap(uv0.x, uv1.x);
     if (flipY) std::swap(uv0.y, uv1.y);
     Draw::Quad(ctx.renderer, tex, c, uv0, uv1, color);
+}
+
+bool SpriteRenderer::HidesViewport(const RenderContext& ctx, float width, float height) const {
+    if (!sprite.IsValid() || color.a < 1 || !sprite.texture->IsOpaque()) return false;
+    Vec2 c[4];
+    WorldCorners(c);
+    for (auto& p : c) p = ctx.worldToPixels.Apply(p);
+    // Upright only: the corners pair up on two vertical and two horizontal edges.
+    constexpr float EPS = 1e-3f;
+    const bool upright = (std::abs(c[0].x - c[3].x) < EPS && std::abs(c[1].x - c[2].x) < EPS &&
+                          std::abs(c[0].y - c[1].y) < EPS && std::abs(c[2].y - c[3].y) < EPS);
+    if (!upright) return false;
+    const float x0 = std::min(c[0].x, c[1].x), x1 = std::max(c[0].x, c[1].x);
+    const float y0 = std::min(c[0].y, c[3].y), y1 = std::max(c[0].y, c[3].y);
+    return x0 <= 0 && y0 <= 0 && x1 >= width && y1 >= height;
 }
 
 void Mesh::AddQuad(Vec2 mn, Vec2 mx, Color color) {

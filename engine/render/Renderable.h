@@ -32,6 +32,10 @@ public:
     int sortingOrder = 0;
     // Draws itself; called only while active and enabled, with an open renderer.
     virtual void Render(const RenderContext& ctx) = 0;
+    // Whether this draw leaves nothing of what was drawn before it to be seen
+    // in a viewport of `width` × `height` pixels: the camera then skips the
+    // renderables sorted below it.
+    virtual bool HidesViewport(const RenderContext&, float /*width*/, float /*height*/) const { return false; }
 
     // Every renderable in creation order (the cameras skip inactive ones).
     static const std::vector<Renderable*>& All();

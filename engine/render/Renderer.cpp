@@ -132,7 +132,15 @@ void RenderCamera(Camera& cam) {
         return a.second->enableSerial() < b.second->enableSerial();
     });
     RenderContext ctx{r, cam.WorldToViewportPixels(), &cam};
-    for (auto& [z, rd] : keyed) rd->Render(ctx);
+    // What an opaque picture over the whole viewport hides is not drawn: its
+    // changes (an idle loop behind a wall) cannot show.
+    size_t first = 0;
+    for (size_t i = keyed.size(); i-- > 0;)
+        if (keyed[i].second->HidesViewport(ctx, float(vp.w), float(vp.h))) {
+            first = i;
+            break;
+        }
+    for (size_t i = first; i < keyed.size(); ++i) keyed[i].second->Render(ctx);
     for (auto& cl : cam.commandLists()) cl->Execute(ctx);
     RenderCalls::SetViewport(r, nullptr);
     RenderCalls::SetTarget(r, nullptr);

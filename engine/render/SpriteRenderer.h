@@ -19,6 +19,8 @@ public:
     // The four world corners (bottom-left, bottom-right, top-right, top-left).
     void WorldCorners(Vec2 out[4]) const;
     void Render(const RenderContext& ctx) override;
+    // An opaque picture, untinted and upright, over the whole viewport.
+    bool HidesViewport(const RenderContext& ctx, float width, float height) const override;
 };
 
 }  // namespace kivvo

@@ -241,4 +241,18 @@ Sprite Sprite::Whole(std::shared_ptr<Texture> texture, float pixelsPerUnit, Vec2
     return s;
 }
 
+bool Texture::IsOpaque() const {
+    if (m_Kind != TextureKind::Static || m_Pixels.width() <= 0 || m_Pixels.height() <= 0) return false;
+    if (m_Opaque < 0) {
+        m_Opaque = 1;
+        for (int y = 0; y < m_Pixels.height() && m_Opaque; ++y)
+            for (int x = 0; x < m_Pixels.width(); ++x)
+                if (m_Pixels.At(x, y).a != 255) {
+                    m_Opaque = 0;
+                    break;
+                }
+    }
+    return m_Opaque == 1;
+}
+
 }  // namespace kivvo

@@ -61,6 +61,8 @@ public:
 
     // The CPU copy of a static texture's pixels (empty for the other kinds).
     const Image& pixels() const { return m_Pixels; }
+    // A static texture whose every pixel is fully opaque (read once, then kept).
+    bool IsOpaque() const;
 
     // Pixels uploaded since start-up (a measure for tests and benchmarks).
     static uint64_t UploadedPixelCount();
@@ -76,6 +78,7 @@ private:
     Image m_Pixels;           // static: the source pixels; streaming: pending upload
     PixelRect m_Pending;      // streaming: region still to upload once created
     SDL_Texture* m_Texture = nullptr;
+    mutable int m_Opaque = -1;  // unknown until asked
     uint64_t m_RendererGeneration = 0;
 };
 

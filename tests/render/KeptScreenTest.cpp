@@ -245,6 +245,60 @@ TEST_P(KeptScreenTest, APageUploadedInPartsShowsAsOneUploadedWhole) {
 // its first present: found, later frames draw only their changes into the
 // output; gone (as a swapped back buffer is), the output stays drawn through
 // the kept texture. Either way the mark never stays on screen.
+TEST_P(KeptScreenTest, ChangesBehindAnOpaqueCoverOfTheViewAreNotDrawn) {
+    SpriteRenderer* behind = Sprite("behind", {200, 40, 40, 255}, {-70, 0, 0}, 20, 40);
+    behind->sortingOrder = 1;
+    SpriteRenderer* cover = Sprite("cover", {90, 160, 90, 255}, {0, 0, 0}, W + 4, H + 4);
+    cover->sortingOrder = 5;
+    SpriteRenderer* front = Sprite("front", {40, 40, 200, 255}, {20, 0, 0}, 10, 10);
+    front->sortingOrder = 9;
+    Renderer::RenderFrame();
+    Renderer::Present();
+
+    // Under an opaque cover a change of what lies below shows nowhere.
+    behind->color = {1, 1, 1, 0.5f};
+    behind->gameObject()->localPosition = {-68, 2, 0};
+    Renderer::RenderFrame();
+    EXPECT_FALSE(Renderer::DrewLastFrame()) << "what the cover hides changed";
+    front->gameObject()->localPosition = {22, 0, 0};
+    Renderer::RenderFrame();
+    EXPECT_TRUE(Renderer::DrewLastFrame()) << "what stands in front of the cover is drawn";
+    Renderer::Present();
+
+    // A cover that lets anything through hides nothing.
+    Image holed(W + 4, H + 4, {90, 160, 90, 255});
+    holed.At(3, 3).a = 128;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases = {
+        {"a cover short of the view's edge", [&] { cover->gameObject()->localScale = {0.9f, 1, 1}; }},
+        {"a see-through tint", [&] { cover->color = {1, 1, 1, 0.99f}; }},
+        {"a picture with a see-through pixel", [&] { cover->sprite = kivvo::Sprite::Whole(Texture::FromImage(holed), 1); }},
+        {"a turned cover", [&] {
+             cover->gameObject()->localScale = {2, 2, 1};
+             cover->gameObject()->localRotation = 10;
+         }},
+    };
+    const kivvo::Sprite whole = cover->sprite;
+    for (const Case& c : cases) {
+        cover->sprite = whole;
+        cover->color = Color::White();
+        cover->gameObject()->localScale = {1, 1, 1};
+        cover->gameObject()->localRotation = 0;
+        c.make();
+        Renderer::RenderFrame();
+        Renderer::Present();
+        behind->gameObject()->localPosition.y += 1;
+        Renderer::RenderFrame();
+        EXPECT_TRUE(Renderer::DrewLastFrame()) << c.what << ": the change below may show";
+        const Image parts = Screen();
+        EXPECT_EQ(DifferentPixels(parts, WholeDraw()), 0) << c.what;
+        Renderer::Present();
+    }
+}
+
 TEST_F(ProbedOutputTest, TellsAnOutputThatKeepsItsPictureFromOneThatLosesIt) {
     for (const bool loses : {false, true}) {
         Renderer::SetBackBuffer(Renderer::BackBuffer::Unknown);
