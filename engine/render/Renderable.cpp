@@ -74,7 +74,10 @@ bool SpriteRenderer::HidesViewport(const RenderContext& ctx, float width, float 
     if (!upright) return false;
     const float x0 = std::min(c[0].x, c[1].x), x1 = std::max(c[0].x, c[1].x);
     const float y0 = std::min(c[0].y, c[3].y), y1 = std::max(c[0].y, c[3].y);
-    return x0 <= 0 && y0 <= 0 && x1 >= width && y1 >= height;
+    // Pixels are covered by their centres: a few ten-thousandths of a pixel
+    // short of an edge (a layout's rounding) still cover the edge's pixels.
+    constexpr float SLACK = 1.0f / 16;
+    return x0 <= SLACK && y0 <= SLACK && x1 >= width - SLACK && y1 >= height - SLACK;
 }
 
 void Mesh::AddQuad(Vec2 mn, Vec2 mx, Color color) {

@@ -16,6 +16,8 @@
 #include "engine/input/Input.h"
 #include "engine/object/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "gallery/ArtGalleryManager.h"
@@ -58,7 +60,7 @@ protected:
         cameraObject->localPosition = {0, 0, -10};
         camera = cameraObject->AddComponent<Camera>();
         camera->orthographicSize = 5.4f;
-        SceneObject* world = SceneObject::Create("World");
+        world = SceneObject::Create("World");
         SceneObject::Create("InputManager")->AddComponent<InputManager>();
         gallery = AddKidArtGallery({world, camera, nullptr, nullptr});
         if (!realColoringList) gallery->m_ColoringPageList = [coloring] { return coloring; };
@@ -95,6 +97,7 @@ protected:
     SoundManager* sound = nullptr;
     Loading* loading = nullptr;
     Camera* camera = nullptr;
+    SceneObject* world = nullptr;
     ArtGalleryManager* gallery = nullptr;
 };
 
@@ -416,6 +419,43 @@ TEST_F(KidArtGalleryTest, ANewScreenShapeLaysTheRowsOutAgainOnTheSamePictures) {
                     1e-3f)
             << "the open gallery stays in view";
     }
+}
+
+TEST_F(KidArtGalleryTest, AnOpenGalleryOnAWideScreenIsNotDrawnAgainForTheRoomChangingBehindItsWall) {
+    RendererOptions o;
+    o.width = 2340;
+    o.height = 1080;
+    ASSERT_TRUE(Renderer::Open(o));
+    struct Closing {
+        ~Closing() {
+            Renderer::SetSkipUnchangedFrames(false);
+            Renderer::RemoveHooks();
+            Renderer::Close();
+        }
+    } closing;
+    Renderer::InstallHooks();
+    Screen::SetSize(o.width, o.height);
+    Renderer::SetSkipUnchangedFrames(true);
+    Build({}, true);
+    // A thing of the room at its right edge, with an idle loop of its own.
+    auto* thing = SceneObject::Create("RoomEdge", world)->AddComponent<SpriteRenderer>();
+    thing->sprite = Sprite::Whole(Texture::FromImage(Image(100, 400, {200, 60, 60, 255})), 100);
+    thing->sortingOrder = 100;
+    thing->gameObject()->localPosition = {ArtGalleryManager::ART_GALLERY_CAMERA_X / 2 - 0.5f, 0, 0};
+    Open();
+    StepSeconds(2.0f);  // the rows end their sweep
+    // It stands within the screen, under the wall.
+    const Vec3 seen = camera->WorldToScreenPoint(thing->gameObject()->position());
+    ASSERT_GT(seen.x, 0) << "the room's edge shows on a screen wider than the wall";
+    ASSERT_LT(seen.x, 210);
+    Step();
+    const uint64_t skipped = Renderer::SkippedFrameCount();
+    for (int i = 0; i < 24; ++i) {
+        thing->color = i % 2 ? Color::White() : Color{0.5f, 1, 1, 1};
+        thing->gameObject()->localPosition.y = 0.1f * float(i % 3);
+        Step();
+    }
+    EXPECT_EQ(Renderer::SkippedFrameCount(), skipped + 24) << "a change hidden by the wall was drawn";
 }
 
 }  // namespace
