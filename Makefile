@@ -59,7 +59,7 @@ bench: build
 
 # Frame times in a real window under Xvfb while drawing (timing-dependent, not in `make test`).
 bench-window: build
-	bash bench/window_frame_stats.sh $(BUILD) $(or $(BENCH_SECONDS),10) $(BENCH_SCENES)
+	bash bench/window_frame_stats.sh $(BUILD) $(or $(BENCH_SECONDS),10) $(or $(BENCH_SIZES),1920x1080,2340x1080) $(BENCH_SCENES)
 
 # CPU time of the game in a real window with no input, each scene, with and
 # without skipping unchanged frames (timing-dependent, not in `make test`).

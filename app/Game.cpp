@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +17,7 @@
 #include "core/GameTypes.h"
 #include "engine/app/App.h"
 #include "engine/app/FrameStats.h"
+#include "engine/app/IdlePace.h"
 #include "engine/app/Random.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/Time.h"
@@ -51,8 +54,9 @@ std::string GameUsage() {
            "  --seed N               seed the random source with N (default: 1 on the stepped clock)\n"
            "  --screenshots DIR      folder for the script's screenshots and the S key's captures\n"
            "  --frame-stats          print median and 99th-percentile frame and update times at the end\n"
-           "  --draw-every-frame     draw every frame: in a window even when nothing on screen changed,\n"
-           "                         headless even those whose picture nobody uses; also KIVVO_DRAW_EVERY_FRAME=1\n"
+           "  --draw-every-frame     draw every frame: in a window even when nothing on screen changed (idle\n"
+           "                         animations at full rate too), headless even those whose picture nobody\n"
+           "                         uses; also KIVVO_DRAW_EVERY_FRAME=1\n"
            "Environment: KIVVO_DATA_DIR, KIVVO_ASSETS_DIR (packaged assets folder), KIVVO_CONFIG,\n"
            "KIVVO_DRAW_EVERY_FRAME.\n";
 }
@@ -135,6 +139,7 @@ void RemoveInterruptedSaves() { RemoveStaleTemporaryFiles({Paths::DataFolder()})
 // How often an idle window still runs the game's update: timers, routines and
 // animations keep their pace while nothing is drawn.
 constexpr double IDLE_FRAME_SECONDS = 1.0 / 60.0;
+constexpr float IDLE_POSES_PER_SECOND = 12.0f;
 
 namespace {
 
@@ -174,11 +179,21 @@ int RunGame(int argc, char** argv) {
     // A still screen is not drawn again: the loop then sleeps until the
     // next frame is due or an event comes, so an idle game costs little.
     Renderer::SetSkipUnchangedFrames(!options.drawEveryFrame);
+    // Idle loops left alone are posed only a few times a second: the frames
+    // between are still and cost nothing.
+    if (!options.drawEveryFrame) IdlePace::SetRate(IDLE_POSES_PER_SECOND);
     const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
     for (;;) {
         const Uint64 start = SDL_GetPerformanceCounter();
         if (!GameFrame()) break;
-        if (!Renderer::DrewLastFrame()) {
+        const double toPose = IdlePace::SecondsToNextPose();
+        if (toPose > 0) {
+            // Paced idle loops have nothing to show before their next pose;
+            // input ends the wait at once.
+            const int rest = int(std::ceil(toPose * 1000.0));
+            FrameStats::LeaveOutFrame();
+            if (SDL_WaitEventTimeout(nullptr, rest) == 0) IdlePace::WaitedForPose();
+        } else if (!Renderer::DrewLastFrame()) {
             const double spent = double(SDL_GetPerformanceCounter() - start) / double(ticksPerSecond);
             const int rest = int((IDLE_FRAME_SECONDS - spent) * 1000.0);
             if (rest > 0) SDL_WaitEventTimeout(nullptr, rest);

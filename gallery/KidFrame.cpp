@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/object/SceneObject.h"
 #include "engine/render/Texture.h"
+#include "painting/bloom/BloomEffect.h"
 #include "services/AnalyticsHelper.h"
 #include "services/AnalyticsManager.h"
 
@@ -84,10 +85,23 @@ void DrawingImageFullScreen::SetImage(const Sprite& sprite) {
 
 void DrawingImageFullScreen::ShowPicture(const BoardImageData& data, const Sprite& fallback) {
     if (ReplayPlayer* p = m_Player.Get()) p->Stop();
-    if (std::optional<Image> full = IconLoader::LoadFull(data)) SetImage(Sprite::Whole(Texture::FromImage(*full)));
-    else SetImage(fallback);
-    m_Page = data.Page ? data.Page : data.BlankPage;
     m_Glow = data.DrawingType == DrawingType::NeonColor;
+    if (std::optional<Image> full = IconLoader::LoadFull(data)) {
+        // A neon picture shows large as the neon board shows it, glowing, as
+        // its replay does from start to end; the saved file stays plain.
+        if (m_Glow) {
+            if (!m_Bloom) m_Bloom = ReplayPlayer::AddGlow(gameObject(), true);
+            if (BloomEffect* bloom = m_Bloom.Get()) {
+                Image glowing;
+                bloom->OnRenderImage(*full, glowing);
+                full = std::move(glowing);
+            }
+        }
+        SetImage(Sprite::Whole(Texture::FromImage(*full)));
+    } else {
+        SetImage(fallback);
+    }
+    m_Page = data.Page ? data.Page : data.BlankPage;
     m_CanReplay = m_Page && HasReplay(m_Page.get());
     ShowReplayButtons();
 }

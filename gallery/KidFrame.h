@@ -65,7 +65,8 @@ private:
 
     std::shared_ptr<IPageConfig> m_Page;
     bool m_CanReplay = false;
-    bool m_Glow = false;  // a neon drawing: its replay glows
+    bool m_Glow = false;  // a neon drawing: shown glowing, and its replay glows
+    Handle<BloomEffect> m_Bloom;  // on this object, made for the first neon picture
     static inline Handle<DrawingImageFullScreen> s_Instance;
 };
 

@@ -1,6 +1,7 @@
 // The parents' art gallery: frames with save, share and delete.
 #include "gallery/ParentArtGalleryManager.h"
 
+#include "drawing/common/ReplayAnimation.h"
 #include "drawing/common/ReplayPlayer.h"
 
 #include <algorithm>
@@ -137,25 +138,17 @@ std::string ParentFrame::SharedAnimationPath(IPageConfig* page) {
 
 void ParentFrame::OnSaveReplay() {
     PlayEffect("AnyButton");
-    LoadingHandle loading;
-    if (Loading* l = Loading::Instance()) loading = l->Show();
     const ui::Image* icon = m_IconImage.Get();
-    const std::string fileName = (icon ? icon->gameObject()->name() : std::string("KivvoDrawing")) + " drawn.png";
-    std::shared_ptr<IPageConfig> page = Page();
-    const bool glow = m_DrawingType == DrawingType::NeonColor;
-    std::optional<std::vector<uint8_t>> animation =
-        page ? ReplayPlayer::RenderAnimation(page, 48, 0.5f, glow) : std::nullopt;
-    if (!animation) {
+    ParentArtGalleryManager::AnimationRequest request;
+    request.use = ParentArtGalleryManager::AnimationUse::Save;
+    request.page = Page();
+    request.glow = m_DrawingType == DrawingType::NeonColor;
+    request.fileName = (icon ? icon->gameObject()->name() : std::string("KivvoDrawing")) + " drawn.png";
+    ParentArtGalleryManager* m = m_Manager.Get();
+    if (!m || !request.page || !m->MakeAnimation(std::move(request))) {
         Log::Error("Parents' gallery: the replay to save cannot be made");
         TellParent(std::string(NOT_SAVED) + "how it was drawn cannot be read.");
-    } else {
-        PhotoGallery::Get().SaveFileToGallery(std::move(*animation), FOLDER_NAME, fileName,
-                                              [](bool success, const std::string& detail) {
-                                                  Log::Info(std::string(success ? "True" : "False") + " " + detail);
-                                                  TellParent(success ? SavedText(detail) : NOT_SAVED + detail + ".");
-                                              });
     }
-    if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY, std::move(loading));
 }
 
 void ParentFrame::OnShareImage() {
@@ -171,23 +164,17 @@ void ParentFrame::OnShareImage() {
         ShareFile(m_ImagePath, m_ShareMsg);
         return;
     }
-    LoadingHandle loading;
-    if (Loading* l = Loading::Instance()) loading = l->Show();
-    std::optional<std::vector<uint8_t>> animation =
-        ReplayPlayer::RenderAnimation(page, 48, 0.5f, m_DrawingType == DrawingType::NeonColor);
-    if (!animation) {
+    ParentArtGalleryManager::AnimationRequest request;
+    request.use = ParentArtGalleryManager::AnimationUse::Share;
+    request.page = page;
+    request.glow = m_DrawingType == DrawingType::NeonColor;
+    request.iconPath = m_ImagePath;
+    request.message = m_ShareMsg;
+    ParentArtGalleryManager* m = m_Manager.Get();
+    if (!m || !m->MakeAnimation(std::move(request))) {
         Log::Error("Parents' gallery: the replay to share cannot be made; the picture is shared");
         ShareFile(m_ImagePath, m_ShareMsg);
-    } else {
-        // Shared once it is whole on disk (the writer answers on the main thread).
-        const std::string path = target.FullPath().string();
-        FileWriter::Shared().Write(target.FullPath(), std::move(*animation), [path, message = m_ShareMsg](bool ok) {
-            if (ok) return ShareFile(path, message);
-            Log::Errorf("Parents' gallery: the animated picture {} could not be written", path);
-            TellParent(NOT_SHARED_ANIMATION);
-        });
     }
-    if (ParentArtGalleryManager* m = m_Manager.Get()) m->HideLoadingAfter(HIDE_LOADING_DELAY, std::move(loading));
 }
 
 void ParentFrame::ShareFile(const std::string& path, const std::string& message) {
@@ -249,6 +236,8 @@ void ParentFrame::DeletePage(bool neon) {
         fs::remove(p.FullPath(), ec);
         if (ec) Log::Warningf("Parents' gallery: cannot delete {}: {}", p.FullPath().string(), ec.message());
     }
+    // An animation of it still being made would share or write it again.
+    if (ParentArtGalleryManager* m = m_Manager.Get()) m->CancelAnimationsOf(SharedAnimationPath(m_BlankPage.get()));
     // Then how it was drawn, and its animation if it was shared, in the writer's order.
     for (const PersistentPath& p :
          {m_BlankPage->UserStrokesPath(), PersistentPath(SharedAnimationPath(m_BlankPage.get()))})
@@ -260,6 +249,76 @@ void ParentFrame::DeletePage(bool neon) {
 }
 
 // ---------------------------------------------------------------- gallery
+
+bool ParentArtGalleryManager::MakeAnimation(AnimationRequest request) {
+    const std::string sharedPath = ParentFrame::SharedAnimationPath(request.page.get());
+    if (sharedPath.empty()) return false;
+    std::unique_ptr<ReplayAnimation> job =
+        ReplayAnimation::Start(request.page, {48, 0.5f, request.glow}, m_AnimateOnThread);
+    if (!job) return false;
+    auto a = std::make_unique<Animation>();
+    a->request = std::move(request);
+    a->job = std::move(job);
+    a->sharedPath = sharedPath;
+    if (Loading* l = Loading::Instance()) a->loading = l->Show();
+    m_Animations.push_back(std::move(a));
+    return true;
+}
+
+void ParentArtGalleryManager::CancelAnimationsOf(const std::string& sharedPath) {
+    if (sharedPath.empty()) return;
+    const auto gone = std::remove_if(m_Animations.begin(), m_Animations.end(),
+                                     [&](const std::unique_ptr<Animation>& a) { return a->sharedPath == sharedPath; });
+    if (gone == m_Animations.end()) return;
+    Log::Infof("Parents' gallery: the animation of {} is not made: the drawing was deleted", sharedPath);
+    m_Animations.erase(gone, m_Animations.end());  // each job stops and cleans up as it goes
+}
+
+void ParentArtGalleryManager::Update() {
+    for (size_t i = 0; i < m_Animations.size();) {
+        if (m_Animations[i]->job->Step() == ReplayAnimation::State::Making) {
+            ++i;
+            continue;
+        }
+        std::unique_ptr<Animation> ended = std::move(m_Animations[i]);
+        m_Animations.erase(m_Animations.begin() + std::ptrdiff_t(i));
+        Deliver(*ended);
+    }
+}
+
+void ParentArtGalleryManager::Deliver(Animation& a) {
+    const bool cancelled = a.job->state() == ReplayAnimation::State::Cancelled;
+    std::optional<std::vector<uint8_t>> file = a.job->Take();
+    a.job.reset();
+    a.loading.reset();
+    if (cancelled) return;  // its scene went (logged): nobody is waiting for it
+    if (a.request.use == AnimationUse::Save) {
+        if (!file) {
+            Log::Error("Parents' gallery: the replay to save cannot be made");
+            TellParent(std::string(ParentFrame::NOT_SAVED) + "how it was drawn cannot be read.");
+            return;
+        }
+        PhotoGallery::Get().SaveFileToGallery(std::move(*file), ParentFrame::FOLDER_NAME, a.request.fileName,
+                                              [](bool success, const std::string& detail) {
+                                                  Log::Info(std::string(success ? "True" : "False") + " " + detail);
+                                                  TellParent(success ? ParentFrame::SavedText(detail)
+                                                                     : ParentFrame::NOT_SAVED + detail + ".");
+                                              });
+        return;
+    }
+    if (!file) {
+        Log::Error("Parents' gallery: the replay to share cannot be made; the picture is shared");
+        ParentFrame::ShareFile(a.request.iconPath, a.request.message);
+        return;
+    }
+    // Shared once it is whole on disk (the writer answers on the main thread).
+    const std::string path = PersistentPath(a.sharedPath).FullPath().string();
+    FileWriter::Shared().Write(path, std::move(*file), [path, message = a.request.message](bool ok) {
+        if (ok) return ParentFrame::ShareFile(path, message);
+        Log::Errorf("Parents' gallery: the animated picture {} could not be written", path);
+        TellParent(ParentFrame::NOT_SHARED_ANIMATION);
+    });
+}
 
 void ParentArtGalleryManager::Awake() {
     GalleryWall::Awake();
@@ -275,6 +334,10 @@ void ParentArtGalleryManager::OnEnable() {
 }
 
 void ParentArtGalleryManager::OnDisable() {
+    // Nobody is left to be told: the animations being made stop, unwritten.
+    if (!m_Animations.empty())
+        Log::Infof("Parents' gallery: {} animation(s) not made: the gallery closed", m_Animations.size());
+    m_Animations.clear();
     EventRegister::EventStopListening<FadeInCompleted>(this);
     if (CommonMessageBoxManager* box = CommonMessageBoxManager::Instance()) {
         box->RemoveIMessageEvent(this);
@@ -282,6 +345,11 @@ void ParentArtGalleryManager::OnDisable() {
         if (m_DeleteQuestion.asked) m_DeleteQuestion.Close(MessageBoxTye::OKCancel);
     }
     GalleryWall::OnDisable();
+}
+
+void ParentArtGalleryManager::OnDestroy() {
+    m_Animations.clear();
+    GalleryWall::OnDestroy();
 }
 
 void ParentArtGalleryManager::AskToDelete(ParentFrame* frame) {

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/AppEvents.h"
 #include "core/EventManager.h"
 #include "core/Loading.h"
+#include "drawing/common/ReplayAnimation.h"
 #include "engine/object/Handle.h"
 #include "gallery/AppShareManager.h"
 #include "gallery/GalleryWall.h"
@@ -63,11 +66,13 @@ public:
     void SetupIcon(std::shared_ptr<GalleryIcon> record, IconLoader* loader);
     void OnImageClick();
     void OnDownloadImage();
-    // The replay as an animated PNG into the photo gallery's album.
+    // The replay as an animated PNG into the photo gallery's album, made by
+    // the gallery over the next frames (the loading indicator up meanwhile);
+    // the parent is told where it went.
     void OnSaveReplay();
     // Shares the picture; one whose drawing can be replayed is shared as its
-    // animated picture (written first, then shared), the picture's icon
-    // when the animation cannot be made.
+    // animated picture (made over frames, written, then shared), the
+    // picture's icon when the animation cannot be made.
     void OnShareImage();
     // Asks first ("Delete this drawing?", OK/Cancel); OK deletes (DeleteConfirmed).
     void OnDelete();
@@ -75,6 +80,8 @@ public:
     void DeleteConfirmed();
     void DeleteNormalDrawing();
     void DeleteNeonPage();
+    // Opens the share sheet with `path` (the parent is told when it cannot open).
+    static void ShareFile(const std::string& path, const std::string& message);
 
 protected:
     void Awake() override;
@@ -83,7 +90,6 @@ private:
     void DeletePage(bool neon);
     // The page the picture was drawn on (a colouring page or a drawing's record).
     std::shared_ptr<IPageConfig> Page() const;
-    static void ShareFile(const std::string& path, const std::string& message);
     float m_ButtonsBaseX = 0;
     bool m_HasButtonsBase = false;
 };
@@ -98,6 +104,9 @@ public:
     std::function<ParentFrame*(SceneObject* row)> m_ParentFrame;
     std::function<ParentFrame*(SceneObject* row)> m_FlipParentFrame;
     std::function<std::vector<std::shared_ptr<IPageConfig>>()> m_ColoringPageList;
+    // Animated pictures compress on a thread of their own when the game runs
+    // worker threads, else a few rows a frame.
+    bool m_AnimateOnThread = ReplayAnimation::GameHasWorkers();
 
     // --- state ---
     std::vector<std::shared_ptr<GalleryIcon>> m_BoardImageDatas;
@@ -119,6 +128,24 @@ public:
 
     // A delete is one tap away from a child's picture: it is asked first.
     static constexpr const char* DELETE_QUESTION = "Delete this drawing?";
+
+    // Animated pictures being made, one a request, stepped once a frame. The
+    // indicator stays up while one is made. Leaving the gallery cancels them
+    // (nothing is saved, shared or written); deleting a page cancels its own.
+    enum class AnimationUse { Save, Share };
+    struct AnimationRequest {
+        AnimationUse use = AnimationUse::Save;
+        std::shared_ptr<IPageConfig> page;
+        bool glow = false;
+        std::string fileName;   // in the album (a save)
+        std::string iconPath;   // shared instead when the animation fails (a share)
+        std::string message;    // the share's text
+    };
+    // False (nothing started) when the page has no replay.
+    bool MakeAnimation(AnimationRequest request);
+    size_t AnimationsMaking() const { return m_Animations.size(); }
+    // Cancels the animations of the page whose shared animation is at `sharedPath`.
+    void CancelAnimationsOf(const std::string& sharedPath);
     // Shows the question for `frame`; its OK deletes the drawing, Cancel keeps it.
     void AskToDelete(ParentFrame* frame);
 
@@ -127,9 +154,20 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
 
 private:
     void Setup();
+    struct Animation {
+        AnimationRequest request;
+        std::unique_ptr<ReplayAnimation> job;
+        std::string sharedPath;  // under the data folder
+        LoadingHandle loading;
+    };
+    // Hands a made (or failed) animation on: saved, written and shared, or told.
+    static void Deliver(Animation& a);
+    std::vector<std::unique_ptr<Animation>> m_Animations;
     // Answers the delete question (listens while the gallery is enabled).
     struct DeleteQuestion : ICommonMessageEvents {
         Handle<ParentFrame> frame;

@@ -13,6 +13,7 @@
 #include "app/Game.h"
 #include "engine/app/App.h"
 #include "engine/app/FrameStats.h"
+#include "engine/app/IdlePace.h"
 #include "engine/app/ObjectLookup.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/Screen.h"
@@ -177,6 +178,7 @@ int main(int argc, char** argv) {
     Log::Infof("Threads: {}", CanStartThreads() ? "on" : "none (the page is not cross-origin isolated)");
     // A still screen is not drawn again (the browser keeps showing the last picture).
     Renderer::SetSkipUnchangedFrames(true);
+    IdlePace::SetRate(12.0f);
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
 }

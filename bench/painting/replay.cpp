@@ -6,6 +6,8 @@
 // and with the neon board's glow.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "engine/render/Texture.h"
 #include "engine/storage/FileWriter.h"
 #include "engine/storage/Paths.h"
+#include "drawing/common/ReplayAnimation.h"
 #include "drawing/common/ReplayPlayer.h"
 #include "engine/storage/FileOperations.h"
 #include "painting/bloom/BloomEffect.h"
@@ -184,6 +187,63 @@ void BM_ReplayAnimationFiveMinutes(benchmark::State& state) {
     std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_ReplayAnimationFiveMinutes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same animated picture as the parents' gallery makes it: over frames,
+// one job step and one (otherwise empty) engine frame each, compressed on
+// the job's thread (range 0 = 1) or in the frames (0), plain or glowing
+// (range 1). The time is the time to the file with the frames run back to
+// back; the counters give each frame's time while it is made (mean, worst)
+// and how many frames it took (at 60 frames a second: frames / 60 s).
+void BM_ReplayAnimationOverFrames(benchmark::State& state) {
+    const Recording& rec = FiveMinutes();
+    char pattern[] = "/tmp/kivvo-bench-animation-XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern);
+    Paths::InitDataFolder(dir.string());
+    WriteFileAtomic(rec.page->UserStrokesPath().FullPath(), rec.file.data(), rec.file.size());
+    const bool threaded = state.range(0) != 0, glow = state.range(1) != 0;
+    double frameSum = 0, frameMax = 0;
+    long frames = 0;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        World::Reset();
+        state.ResumeTiming();
+        auto job = ReplayAnimation::Start(rec.page, {48, 0.5f, glow}, threaded);
+        if (!job) {
+            state.SkipWithError("no animation");
+            break;
+        }
+        while (true) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const ReplayAnimation::State s = job->Step();
+            App::RunFrame();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            frameSum += ms;
+            frameMax = std::max(frameMax, ms);
+            ++frames;
+            if (s != ReplayAnimation::State::Making) break;
+        }
+        auto file = job->Take();
+        if (!file) {
+            state.SkipWithError("the animation failed");
+            break;
+        }
+        bytes = file->size();
+    }
+    const double runs = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["frame_ms_mean"] = frames ? frameSum / double(frames) : 0;
+    state.counters["frame_ms_max"] = frameMax;
+    state.counters["frames"] = double(frames) / runs;
+    state.counters["animation_KB"] = double(bytes) / 1024.0;
+    World::Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_ReplayAnimationOverFrames)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"thread", "glow"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 }  // namespace kivvo

@@ -1,6 +1,8 @@
 // Playing a recorded drawing into a picture.
 #include "drawing/common/ReplayPlayer.h"
 
+#include "drawing/common/ReplayAnimation.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +11,6 @@
 #include "core/MultiResolution.h"
 #include "core/SoundManager.h"
 #include "engine/app/Time.h"
-#include "engine/image/Apng.h"
 #include "engine/image/ImageOps.h"
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
@@ -27,12 +28,9 @@ std::string_view ReplayPlayer::ClipFor(std::string_view brush) {
     return AudioClipName::PaintingSFX;
 }
 
-namespace {
-
-// A bloom with the neon board's look on the board's object. Its own frame
-// step has no source: the player feeds it, so nothing else takes the board's
-// dirty marks.
-BloomEffect* AddGlow(SceneObject* board, bool onScreen) {
+// Its own frame step has no source: the player feeds it, so nothing else
+// takes the board's dirty marks.
+BloomEffect* ReplayPlayer::AddGlow(SceneObject* board, bool onScreen) {
     if (!board) return nullptr;
     BloomEffect* bloom = board->AddComponent<BloomEffect>();
     NeonGlow::ApplyTo(*bloom);
@@ -40,8 +38,6 @@ BloomEffect* AddGlow(SceneObject* board, bool onScreen) {
     if (onScreen && MultiResolution::ScaleFactor > 0) bloom->softThreshold /= MultiResolution::ScaleFactor;
     return bloom;
 }
-
-}  // namespace
 
 bool ReplayPlayer::Play(std::shared_ptr<IPageConfig> page, ui::Image* display, ui::Image* outline, bool glow) {
     if (!display) return false;
@@ -171,49 +167,8 @@ void ReplayPlayer::Stop() {
 
 std::optional<std::vector<uint8_t>> ReplayPlayer::RenderAnimation(std::shared_ptr<IPageConfig> page, int frames,
                                                                   float scale, bool glow) {
-    std::optional<StrokeLog> log = LoadStrokes(page.get());
-    if (!log) return std::nullopt;
-    std::optional<ReplayBoard> board = MakeReplayBoard(page, *log);
-    if (!board) return std::nullopt;
-    frames = std::clamp(frames, 2, 600);
-    scale = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.05f, 1.0f);
-    StrokeReplay replay(std::move(*log), board->canvas, board->input, board->line);
-    Image& picture = board->canvas->BackLayerController()->RenderTexture().image;
-    BloomEffect* bloom = glow ? AddGlow(board->object, false) : nullptr;
-    const int w = std::max(1, int(std::lround(picture.width() * scale)));
-    const int h = std::max(1, int(std::lround(picture.height() * scale)));
-    std::optional<Image> outline;
-    if (board->canvas->OutlineTexture) {
-        outline.emplace(w, h);
-        ImageOps::BlitScaled(*board->canvas->OutlineTexture, *outline);
-    }
-    auto capture = [&](uint16_t delayMs) {
-        Apng::Frame f{Image(w, h), delayMs};
-        if (bloom) {
-            PixelRect changed = picture.TakeDirty();
-            if (bloom->Destination().IsEmpty()) changed = {0, 0, picture.width(), picture.height()};
-            if (!changed.IsEmpty()) bloom->OnRenderImage(picture, bloom->Destination(), changed);
-            ImageOps::BlitScaled(bloom->Destination(), f.picture);
-        } else {
-            ImageOps::BlitScaled(picture, f.picture);
-        }
-        if (outline) ImageOps::DrawOver(*outline, f.picture);
-        return f;
-    };
-    // About ten seconds of animation, then the finished picture for two.
-    const uint16_t delay = static_cast<uint16_t>(std::clamp(10000 / frames, 40, 500));
-    std::vector<Apng::Frame> out;
-    const int64_t duration = replay.DurationMs();
-    for (int i = 1; i < frames; ++i) {
-        replay.PlayUntil(duration * i / frames);
-        out.push_back(capture(delay));
-    }
-    replay.PlayAll();
-    out.push_back(capture(2000));
-    SceneObject::Destroy(board->object);
-    if (replay.Failed()) return std::nullopt;
-    // Viewers that do not animate show the finished picture.
-    return Apng::Encode(out, &out.back().picture);
+    std::unique_ptr<ReplayAnimation> job = ReplayAnimation::Start(std::move(page), {frames, scale, glow}, false);
+    return job ? job->Finish() : std::nullopt;
 }
 
 void ReplayPlayer::OnDisable() { Stop(); }

@@ -50,10 +50,16 @@ public:
     // The replay of `page` as an animated PNG: `frames` pictures (the page
     // with its outline, scaled by `scale`) evenly along the timeline, the
     // last the finished picture, held longer; each glowing as the neon board
-    // does when `glow`. Viewers that do not animate show the finished picture. None when the page has no replay. Runs the whole
-    // replay at once.
+    // does when `glow`. Viewers that do not animate show the finished picture.
+    // None when the page has no replay. Made at once; ReplayAnimation makes
+    // the same file over frames.
     static std::optional<std::vector<uint8_t>> RenderAnimation(std::shared_ptr<IPageConfig> page, int frames = 48,
                                                                float scale = 0.5f, bool glow = false);
+
+    // A bloom with the neon board's look on a replay board's object; on
+    // screen its knee follows the board's scale, in an animated picture the
+    // page's own.
+    static BloomEffect* AddGlow(SceneObject* board, bool onScreen);
 
     // The clip the brush of a replayed line sounds with.
     static std::string_view ClipFor(std::string_view brushName);

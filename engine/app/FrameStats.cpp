@@ -16,6 +16,7 @@ struct StatsState {
     size_t seen = 0;           // frames begun while on
     Uint64 frameStart = 0;     // 0: no frame begun yet
     Uint64 updateEnd = 0;
+    bool leaveOut = false;  // the frame begun last is not counted
     std::vector<double> frames, updates, renders;
 };
 
@@ -41,10 +42,13 @@ void FrameStats::BeginFrame() {
     if (!s.on) return;
     const Uint64 now = SDL_GetPerformanceCounter();
     // The frame that ended now: counted once the warm-up is over.
-    if (s.frameStart && s.seen > WARM_UP_FRAMES) s.frames.push_back(Ms(s.frameStart, now));
+    if (s.frameStart && s.seen > WARM_UP_FRAMES && !s.leaveOut) s.frames.push_back(Ms(s.frameStart, now));
+    s.leaveOut = false;
     s.frameStart = now;
     ++s.seen;
 }
+
+void FrameStats::LeaveOutFrame() { S().leaveOut = true; }
 
 void FrameStats::EndUpdate() {
     auto& s = S();

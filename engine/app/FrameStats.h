@@ -26,6 +26,9 @@ public:
     static void BeginFrame();
     static void EndUpdate();
     static void EndRender();
+    // The frame being run ends in a wait on purpose (a paced idle animation's
+    // sleep to its next pose): its frame time is left out, it drops nothing.
+    static void LeaveOutFrame();
 
     static FrameSummary Frames();
     static FrameSummary Updates();

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Random.h"
+#include "engine/app/IdlePace.h"
 #include "engine/app/Time.h"
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
@@ -199,7 +200,10 @@ void ParticleEmitter::OnDisable() {
     Clear();
 }
 
-void ParticleEmitter::Update() { Simulate(Time::deltaTime()); }
+void ParticleEmitter::Update() {
+    Simulate(Time::deltaTime());
+    if (!m_Particles.empty()) IdlePace::NoteMotion();
+}
 
 Vec2 ParticleEmitter::EmitterPosition() const {
     if (m_Settings.localSpace || !gameObject()) return {};

@@ -12,6 +12,7 @@ std::atomic<bool> g_AnswerByNextFrame{false};
 }
 
 void MainThreadInbox::SetAnswerByNextFrame(bool on) { g_AnswerByNextFrame = on; }
+bool MainThreadInbox::AnswersByNextFrame() { return g_AnswerByNextFrame; }
 
 MainThreadInbox::MainThreadInbox() : m_Shared(std::make_shared<Shared>()) {
     m_Hook = App::AddHook(FramePhase::PlatformEvents, [this] {

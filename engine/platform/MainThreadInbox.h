@@ -28,6 +28,7 @@ public:
     // running the answers, so the answers come at the same frame however fast
     // the machine or the frame. Process-wide; off by default.
     static void SetAnswerByNextFrame(bool on);
+    static bool AnswersByNextFrame();
     // How this inbox's owner waits until its running work has posted (bounded
     // by the owner). Main thread, before the first frame that needs it.
     void SetWaitForWork(std::function<void()> wait) { m_WaitForWork = std::move(wait); }

@@ -215,7 +215,7 @@ int64_t Area(const SDL_Rect& r) { return Empty(r) ? 0 : int64_t(r.w) * r.h; }
 // whose join costs least is joined.
 class DamageList {
 public:
-    static constexpr size_t LIMIT = 4;
+    static constexpr size_t LIMIT = 8;
     bool whole = false;
     std::vector<SDL_Rect> rects;
 

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/app/IdlePace.h"
 #include "engine/app/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
@@ -14,6 +16,7 @@
 #include "engine/render/Draw.h"
 #include "engine/render/RenderCalls.h"
 #include "engine/render/RenderCommandList.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/detail/PngIo.h"
 
@@ -56,7 +59,14 @@ struct RendererState {
     bool drewFrame = false;
     bool watching = false;
     uint64_t skippedFrames = 0;
+    // Whether the output keeps the presented picture; while Unknown, the
+    // first drawn frame is presented with a marked pixel, read back at the next.
+    Renderer::BackBuffer backBuffer = Renderer::BackBuffer::Lost;
+    bool probePresented = false;
 };
+
+// A colour no picture is likely to have in its corner, exact in 16-bit formats too.
+constexpr Uint8 PROBE_RGB[3] = {248, 4, 248};
 
 RendererState& S() {
     static RendererState s;
@@ -167,6 +177,29 @@ bool EnsureKeptScreen() {
     return true;
 }
 
+// The marked pixel of the last present, read back from the output.
+bool ProbeKept(SDL_Renderer* r) {
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_Rect corner{0, 0, 1, 1};
+    Uint8 px[4] = {0, 0, 0, 0};
+    if (SDL_RenderReadPixels(r, &corner, SDL_PIXELFORMAT_RGBA32, px, 4) != 0) return false;
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(int(px[i]) - int(PROBE_RGB[i])) > 8) return false;
+    return true;
+}
+
+void MarkProbe(SDL_Renderer* r) {
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, PROBE_RGB[0], PROBE_RGB[1], PROBE_RGB[2], 255);
+    SDL_Rect corner{0, 0, 1, 1};
+    SDL_RenderFillRect(r, &corner);
+}
+
 // A window uncovered, resized or shown again needs its picture back even when
 // the scene did not change.
 int WatchWindowEvents(void*, SDL_Event* e) {
@@ -234,6 +267,12 @@ bool Renderer::Open(const RendererOptions& o) {
     s.appliedSleep = SleepTimeout::SystemSetting;
     s.hasRecord = false;
     s.mustDraw = true;
+    s.probePresented = false;
+#ifdef __EMSCRIPTEN__
+    s.backBuffer = BackBuffer::Lost;
+#else
+    s.backBuffer = o.headless ? BackBuffer::Lost : BackBuffer::Unknown;
+#endif
     if (s.window && !s.watching) {
         SDL_AddEventWatch(WatchWindowEvents, nullptr);
         s.watching = true;
@@ -244,6 +283,7 @@ bool Renderer::Open(const RendererOptions& o) {
 }
 
 void Renderer::Close() {
+    Texture::DropKeptAssets();  // while their SDL textures can still be destroyed
     auto& s = S();
     if (s.watching) SDL_DelEventWatch(WatchWindowEvents, nullptr);
     s.watching = false;
@@ -348,7 +388,22 @@ void Renderer::RenderFrame() {
     RenderCalls::BeginRecord(s.width, s.height);
     DrawFrame(r);
     RenderCalls::EndRecord(record);
-    const bool kept = EnsureKeptScreen();
+    if (s.probePresented) {
+        s.probePresented = false;
+        const bool keeps = ProbeKept(r);
+        s.backBuffer = keeps ? BackBuffer::Kept : BackBuffer::Lost;
+        Log::Infof("The output {} its picture from one present to the next", keeps ? "keeps" : "does not keep");
+        // The marked pixel, or a picture that is gone, is drawn over whole.
+        s.mustDraw = true;
+    }
+    // Drawn straight into an output that keeps its picture, else into the kept texture.
+    const bool direct = s.backBuffer == BackBuffer::Kept;
+    if (direct && s.keptScreen) {
+        SDL_DestroyTexture(s.keptScreen);
+        s.keptScreen = nullptr;
+        s.keptValid = false;
+    }
+    const bool kept = direct || EnsureKeptScreen();
     std::vector<SDL_Rect> damage{{0, 0, s.width, s.height}};
     if (s.hasRecord && !s.mustDraw) damage = RenderCalls::Damage(s.record, record);
     s.record = std::move(record);
@@ -368,7 +423,15 @@ void Renderer::RenderFrame() {
     const bool big = area * 3 >= screen;
     const bool straight = !kept || (big && s.lastBig);
     s.lastBig = big;
-    if (!straight) {
+    if (direct) {
+        // The output still shows the last frame: only the damage is drawn over it.
+        for (const SDL_Rect& d : damage) {
+            RenderCalls::SetScreen(nullptr, &d);
+            DrawFrame(r);
+            s.drawnPixels += uint64_t(d.w) * uint64_t(d.h);
+        }
+        RenderCalls::SetScreen(nullptr, nullptr);
+    } else if (!straight) {
         // Only the damaged parts of the kept screen are drawn again (all of
         // it when a whole frame went straight to the window since).
         if (!s.keptValid) damage = {{0, 0, s.width, s.height}};
@@ -394,19 +457,28 @@ void Renderer::RenderFrame() {
 
 void Renderer::Present() {
     auto& s = S();
-    if (!s.renderer) return;
+    if (!s.renderer) {
+        IdlePace::EndFrame(false);
+        return;
+    }
     // A screenshot asked for after the render phase of a frame that was not
     // drawn: the picture is drawn now rather than saved stale.
     if (!s.drewFrame && !s.screenshots.empty()) RenderFrame();
+    IdlePace::EndFrame(s.drewFrame);
     if (!s.drewFrame) return;
     auto shots = std::move(s.screenshots);
     s.screenshots.clear();
     for (auto& path : shots) SaveScreenshot(path);
+    if (s.skipUnchanged && s.backBuffer == BackBuffer::Unknown && !s.probePresented) {
+        MarkProbe(s.renderer);
+        s.probePresented = true;
+    }
     SDL_RenderPresent(s.renderer);
 }
 
 void Renderer::SetSkipUnchangedFrames(bool skip) {
     S().skipUnchanged = skip;
+    S().probePresented = false;
     S().hasRecord = false;
     S().lastBig = false;
     S().mustDraw = true;
@@ -415,6 +487,12 @@ uint64_t Renderer::DrawnPixelCount() { return S().drawnPixels; }
 bool Renderer::DrewLastFrame() { return S().drewFrame; }
 uint64_t Renderer::SkippedFrameCount() { return S().skippedFrames; }
 void Renderer::RequestDraw() { S().mustDraw = true; }
+void Renderer::SetBackBuffer(BackBuffer b) {
+    S().backBuffer = b;
+    S().probePresented = false;
+    S().mustDraw = true;
+}
+Renderer::BackBuffer Renderer::backBuffer() { return S().backBuffer; }
 
 int Renderer::AddOverlay(int order, std::function<void(SDL_Renderer*)> draw, std::function<void()> update) {
     int id = S().nextOverlay++;

@@ -70,9 +70,11 @@ public:
 
     // When on, a frame that would draw exactly the picture already on screen
     // is neither drawn nor presented, and a frame that changes draws again
-    // only the rectangle that changed, into a texture that keeps the screen
-    // (off by default; the game turns it on for its window, where a still or
-    // nearly still screen should cost little).
+    // only the rectangles that changed: into the output itself when it keeps
+    // its picture between presents (BackBuffer::Kept), else into a texture
+    // that keeps the screen, copied to the output whole (off by default; the
+    // game turns it on for its window, where a still or nearly still screen
+    // should cost little).
     static void SetSkipUnchangedFrames(bool skip);
     // Whether this frame's RenderFrame drew (and Present will present).
     static bool DrewLastFrame();
@@ -82,6 +84,17 @@ public:
     static uint64_t DrawnPixelCount();
     // The next frame is drawn whatever its fingerprint says.
     static void RequestDraw();
+
+    // Whether the output still holds the last presented picture when the next
+    // frame is drawn (a back buffer that swaps by copying does). When it does,
+    // a frame that changes a little draws that part straight into it, with no
+    // texture of the screen to copy over it whole on every present. A window
+    // finds out on its first drawn frames (Unknown: a marked pixel is read back
+    // after a present); headless output is taken as Lost unless a test says
+    // otherwise. In the browser the canvas is cleared after each frame: Lost.
+    enum class BackBuffer { Unknown, Kept, Lost };
+    static void SetBackBuffer(BackBuffer b);
+    static BackBuffer backBuffer();
 
     // Overlays draw after all cameras in ascending `order` (the UI canvases use
     // their sorting order). `update`, when given, runs in every render phase,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <list>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/image/Png.h"
+#include "engine/storage/Config.h"
 #include "engine/storage/Paths.h"
 
 namespace kivvo {
@@ -44,22 +46,71 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     return t;
 }
 
+namespace {
+// Packaged pictures never change, so every user of one shares one texture (a
+// list of a thousand tiles holds its card art once). The most recently asked
+// pictures are also kept after their last user lets go, up to a byte budget,
+// so going back into a scene does not decode its art again.
+struct AssetShelf {
+    std::mutex lock;
+    std::unordered_map<std::string, std::weak_ptr<Texture>> shared;
+    std::list<std::shared_ptr<Texture>> kept;  // most recently asked first
+    size_t keptBytes = 0;
+};
+AssetShelf& Shelf() {
+    static AssetShelf* shelf = new AssetShelf();  // outlives every static texture holder
+    return *shelf;
+}
+size_t Bytes(const Texture& t) { return size_t(t.width()) * size_t(t.height()) * 4; }
+}  // namespace
+
 std::shared_ptr<Texture> Texture::LoadAsset(const std::string& relative) {
     if (!Paths::IsSafeRelative(relative)) {
         Log::Errorf("Texture '{}' refused: not a plain path inside the assets folder", relative);
         return nullptr;
     }
-    // Packaged pictures never change, so every user of one shares one
-    // texture (a list of a thousand tiles holds its card art once).
-    static std::mutex lock;
-    static std::unordered_map<std::string, std::weak_ptr<Texture>> shared;
-    std::lock_guard guard(lock);
+    AssetShelf& shelf = Shelf();
+    std::lock_guard guard(shelf.lock);
     const std::string path = Paths::Asset(relative).string();
-    std::weak_ptr<Texture>& slot = shared[path];
-    if (std::shared_ptr<Texture> t = slot.lock()) return t;
-    std::shared_ptr<Texture> t = Load(path);
-    slot = t;
+    std::weak_ptr<Texture>& slot = shelf.shared[path];
+    std::shared_ptr<Texture> t = slot.lock();
+    if (!t) {
+        t = Load(path);
+        slot = t;
+        if (!t) return nullptr;
+    }
+    const size_t budget = size_t(KeptAssetBudget());
+    if (auto it = std::find(shelf.kept.begin(), shelf.kept.end(), t); it != shelf.kept.end()) {
+        shelf.kept.splice(shelf.kept.begin(), shelf.kept, it);
+    } else if (Bytes(*t) <= budget) {
+        shelf.kept.push_front(t);
+        shelf.keptBytes += Bytes(*t);
+    }
+    while (shelf.keptBytes > budget && !shelf.kept.empty()) {
+        shelf.keptBytes -= Bytes(*shelf.kept.back());
+        shelf.kept.pop_back();
+    }
     return t;
+}
+
+int64_t Texture::KeptAssetBudget() {
+    return Config::GetInt("render.keptAssetBytes", int64_t(64) << 20, 0, int64_t(1) << 32);
+}
+
+size_t Texture::KeptAssetBytes() {
+    AssetShelf& shelf = Shelf();
+    std::lock_guard guard(shelf.lock);
+    return shelf.keptBytes;
+}
+
+void Texture::DropKeptAssets() {
+    std::list<std::shared_ptr<Texture>> gone;
+    {
+        AssetShelf& shelf = Shelf();
+        std::lock_guard guard(shelf.lock);
+        gone.swap(shelf.kept);
+        shelf.keptBytes = 0;
+    }
 }
 
 std::shared_ptr<Texture> Texture::FromImage(const Image& image) {

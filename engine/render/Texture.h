@@ -27,6 +27,13 @@ public:
     // safe relative path). While a texture of that asset is alive, the same
     // one is handed out again (assets are read-only; static textures never change).
     static std::shared_ptr<Texture> LoadAsset(const std::string& relative);
+    // Asset textures last asked for are kept after their last user lets go,
+    // up to "render.keptAssetBytes" of pixels (64 MB; 0 keeps none), so a
+    // scene opened again finds its art decoded. The renderer drops them when
+    // it closes.
+    static int64_t KeptAssetBudget();
+    static size_t KeptAssetBytes();
+    static void DropKeptAssets();
     // A static texture holding a copy of `image` (rows bottom-up, as Images are).
     static std::shared_ptr<Texture> FromImage(const Image& image);
     // A streaming texture of `width` × `height` for a CPU image that changes;

@@ -3,7 +3,9 @@
 
 #include <cassert>
 #include <cmath>
+#include <string_view>
 
+#include "engine/app/IdlePace.h"
 #include "engine/log/Log.h"
 #include "engine/skeleton/Skeleton.h"
 
@@ -35,6 +37,7 @@ std::shared_ptr<TrackEntry> AnimationState::SetAnimation(int track, const std::s
     entry->m_Animation = animation;
     entry->m_Track = track;
     entry->m_Loop = loop;
+    entry->m_BegunIdle = IdlePace::IsPaced();
     entry->mixDuration = std::isfinite(defaultMix) ? std::max(0.0f, defaultMix) : 0.0f;
     if (static_cast<int>(m_Tracks.size()) <= track) m_Tracks.resize(track + 1);
     std::shared_ptr<TrackEntry> old = std::move(m_Tracks[track]);
@@ -124,11 +127,46 @@ void AnimationState::Apply(Skeleton& skeleton) {
         if (!entry) continue;
         if (entry->m_MixingFrom && entry->mixDuration > 0) ApplyMixed(skeleton, *entry);
         else entry->m_Animation->Apply(skeleton, entry->AnimationTime());
+    }
+    CollectAll();
+    FirePending();
+}
+
+void AnimationState::ApplyEvents() {
+    m_Pending.clear();
+    CollectAll();
+    FirePending();
+}
+
+bool AnimationState::IsIdleName(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    const std::string_view last = slash == std::string::npos ? std::string_view(name)
+                                                             : std::string_view(name).substr(slash + 1);
+    return last == "Idle" || last.starts_with("Idle_");
+}
+
+bool AnimationState::PlaysOnlyIdle() const {
+    auto idle = [](const TrackEntry& e) { return e.m_Loop || e.m_BegunIdle || IsIdleName(e.m_Animation->name); };
+    bool any = false;
+    for (const auto& entry : m_Tracks) {
+        if (!entry) continue;
+        if (!idle(*entry) || (entry->m_MixingFrom && !idle(*entry->m_MixingFrom))) return false;
+        any = true;
+    }
+    return any;
+}
+
+void AnimationState::CollectAll() {
+    for (auto& entry : m_Tracks) {
+        if (!entry) continue;
         if (entry->m_TrackTime != entry->m_AppliedTime) {
             CollectEvents(entry, entry->m_AppliedTime, entry->m_TrackTime);
             entry->m_AppliedTime = entry->m_TrackTime;
         }
     }
+}
+
+void AnimationState::FirePending() {
     // Callbacks may change the tracks or the listener list: work on copies.
     std::vector<Pending> pending;
     pending.swap(m_Pending);

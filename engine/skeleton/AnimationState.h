@@ -41,6 +41,8 @@ public:
     float duration() const { return m_Animation->duration; }
     int trackIndex() const { return m_Track; }
     bool loop() const { return m_Loop; }
+    // Set while the game was idle (IdlePace::IsPaced).
+    bool begunIdle() const { return m_BegunIdle; }
     // Seconds since the entry was set, scaled by its timeScale.
     float trackTime() const { return m_TrackTime; }
     // Where in the animation the entry is: wrapped when looping, held at the end otherwise.
@@ -63,6 +65,7 @@ private:
     const Animation* m_Animation = nullptr;
     int m_Track = 0;
     bool m_Loop = false;
+    bool m_BegunIdle = false;
     float m_TrackTime = 0;
     float m_AppliedTime = -1;  // trackTime at the last Apply; -1 before the first
     std::shared_ptr<TrackEntry> m_MixingFrom;  // the replaced entry while fading in
@@ -91,6 +94,16 @@ public:
     void Update(float seconds);
     // Poses `skeleton` from the set-up pose and the tracks, then calls back.
     void Apply(Skeleton& skeleton);
+    // Fires the events and completions Apply would, leaving the pose as it is
+    // (a pose held between the paced frames of an idle loop).
+    void ApplyEvents();
+    // Every track that plays (and at least one does) plays an idle animation,
+    // and fades from one if it fades: a looping entry, an animation named
+    // "Idle" or "Idle_…" (after any folder, "Gameplay/Idle_Blink"), which a
+    // character's idle programme strings together, or one set while the game
+    // was idle (IdlePace::IsPaced: what a character does when left alone).
+    bool PlaysOnlyIdle() const;
+    static bool IsIdleName(const std::string& name);
 
     float timeScale = 1;
     // mixDuration given to new entries (seconds).
@@ -113,6 +126,8 @@ private:
     void CollectEvents(const std::shared_ptr<TrackEntry>& entry, float from, float to);
     void ApplyMixed(Skeleton& skeleton, TrackEntry& entry);
     void EndEntry(const std::shared_ptr<TrackEntry>& entry);
+    void CollectAll();
+    void FirePending();
 
     std::shared_ptr<const SkeletonData> m_Data;
     std::vector<std::shared_ptr<TrackEntry>> m_Tracks;

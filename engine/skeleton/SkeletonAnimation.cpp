@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/app/IdlePace.h"
 #include "engine/app/Time.h"
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
@@ -17,6 +18,7 @@ void SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
         return;
     }
     m_Skeleton = std::make_unique<Skeleton>(m_Data);
+    m_Posed = false;
     m_State = std::make_unique<::kivvo::AnimationState>(m_Data);
     m_State->defaultMix = DEFAULT_MIX;
 }
@@ -46,6 +48,7 @@ void SkeletonAnimation::CombineSkins(const std::string& skinName, const std::vec
     }
     m_Skeleton->SetSkin(std::move(combined));
     m_Skeleton->SetSlotsToSetupPose();
+    m_Posed = false;
 }
 
 void SkeletonAnimation::Advance(float seconds) {
@@ -61,8 +64,16 @@ void SkeletonAnimation::Update() {
 
 void SkeletonAnimation::LateUpdate() {
     if (!IsValid()) return;
+    // An idle animation between its paced poses keeps the pose on screen; its
+    // events still come in their own frame.
+    if (m_Posed && m_State->PlaysOnlyIdle() && !IdlePace::PoseDue()) {
+        IdlePace::NoteHeld();
+        m_State->ApplyEvents();
+        return;
+    }
     m_State->Apply(*m_Skeleton);
     m_Skeleton->UpdateWorldTransform();
+    m_Posed = true;
 }
 
 Affine2 SkeletonAnimation::SkeletonToWorld() const {

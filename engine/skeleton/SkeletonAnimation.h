@@ -3,7 +3,9 @@
 //
 // Frame phases: Update (4) advances the tracks; LateUpdate (6) poses and fires
 // the events, so an animation set in Update or by a routine (5) shows in the
-// same frame's render (7).
+// same frame's render (7). While the game is idle, a skeleton that only plays
+// idle animations (AnimationState::PlaysOnlyIdle) is posed at IdlePace's rate; its clock and events keep
+// the frame rate.
 //
 // In the world a camera draws it (skeleton units are pixels: 1 / pixelsPerUnit
 // world units each). Inside the user interface, set `drawInWorld` to false and
@@ -73,6 +75,7 @@ private:
     std::unique_ptr<Skeleton> m_Skeleton;
     std::unique_ptr<::kivvo::AnimationState> m_State;
     SkeletonRenderer m_Renderer;
+    bool m_Posed = false;  // LateUpdate has posed it since it was made
 };
 
 }  // namespace kivvo

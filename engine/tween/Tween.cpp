@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/app/IdlePace.h"
 #include "engine/app/Time.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
@@ -41,6 +42,7 @@ Routine Run(Alive alive, GetF get, SetF set, V to, float duration, TweenOptions 
         co_await NextFrame{};
         if (!alive()) co_return;
         t += Time::deltaTime();
+        IdlePace::NoteMotion();
         if (t >= duration) break;
         set(Easing::Ease(o.ease, t, start, change, duration));
     }

@@ -4,10 +4,13 @@
 // neon page's replay and animation glow as the neon board does.
 #include <gtest/gtest.h>
 
+#include "drawing/common/ReplayAnimation.h"
 #include "drawing/common/ReplayPlayer.h"
 #include "engine/image/Apng.h"
 #include "engine/image/ImageOps.h"
 #include "engine/image/Png.h"
+#include "engine/object/Scene.h"
+#include "engine/platform/MainThreadInbox.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/FileWriter.h"
 #include "engine/ui/Canvas.h"
@@ -171,6 +174,42 @@ TEST_F(ReplayPlayerTest, ANeonPageReplaysGlowingOverExactlyTheSavedPicture) {
         }
     EXPECT_GT(brighter, 100);
     EXPECT_EQ(darker, 0) << "glow only adds light";
+}
+
+// Made over frames, on a thread or in the frames, plain or glowing: the
+// file made at once; the board goes with the job, finished or cancelled.
+TEST_F(ReplayPlayerTest, TheAnimationMadeOverFramesIsTheOneMadeAtOnce) {
+    DrawAndSave(3, 40, "Neon", {0.2f, 1, 1, 1});
+    // As in scripted runs, the thread keeps pace with the frames.
+    MainThreadInbox::SetAnswerByNextFrame(true);
+    for (const bool threaded : {false, true})
+        for (const bool glow : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (threaded ? "thread" : "frames") << (glow ? ", glowing" : ""));
+            const auto whole = ReplayPlayer::RenderAnimation(page, 12, 1.0f, glow);
+            ASSERT_TRUE(whole);
+            auto job = ReplayAnimation::Start(page, {12, 1.0f, glow}, threaded);
+            ASSERT_TRUE(job);
+            EXPECT_EQ(job->Threaded(), threaded);
+            int steps = 0;
+            for (; steps < 500 && job->Step() == ReplayAnimation::State::Making; ++steps) Step();
+            ASSERT_EQ(job->state(), ReplayAnimation::State::Done) << steps << " steps, " << job->Captured() << " pictures";
+            EXPECT_GE(steps, 11) << "one picture a frame at most";
+            EXPECT_EQ(job->Captured(), 12);
+            auto file = job->Take();
+            ASSERT_TRUE(file);
+            EXPECT_TRUE(*file == *whole);
+            EXPECT_FALSE(job->Take());
+            Step();
+            EXPECT_FALSE(World::Find("ReplayCanvas"));
+
+            auto cancelled = ReplayAnimation::Start(page, {12, 1.0f, glow}, threaded);
+            ASSERT_TRUE(cancelled);
+            for (int i = 0; i < 4; ++i) cancelled->Step();
+            cancelled.reset();
+            Step();
+            EXPECT_FALSE(World::Find("ReplayCanvas")) << "cancelled: its board goes";
+        }
+    MainThreadInbox::SetAnswerByNextFrame(false);
 }
 
 }  // namespace

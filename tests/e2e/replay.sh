@@ -102,7 +102,13 @@ def attempt(shape, seed):
     if chosen is None:
         finish()
         return None
-    send("shot parents", f"tap @ParentFrame/{chosen}/Buttons/OnSaveReplay", "wait 2")
+    # The animation is made over the next frames, the indicator up meanwhile.
+    send("shot parents", f"tap @ParentFrame/{chosen}/Buttons/OnSaveReplay", "wait 0.03", "shot parents-making")
+    for _ in range(60):
+        send("wait 0.2")
+        if ask("MessageBox/OK").startswith("active"):
+            break
+    send("wait 1")  # the box grows in before its button answers
     told = ask("MessageBox/OK/MessageText")
     assert "Saved to" in told and "ArtGallery" in told, f"{shape}: the parent was told {told!r}"
     # Shared: the animation is written, then handed to the mail program.

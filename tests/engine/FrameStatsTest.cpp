@@ -28,5 +28,23 @@ TEST(FrameStatsTest, MedianAndNinetyNinthPercentile) {
     }
 }
 
+// A frame that ends in a paced sleep is no dropped frame: it is not counted.
+TEST(FrameStatsTest, AFrameLeftOutIsNotCounted) {
+    FrameStats::Enable(true);
+    FrameStats::Reset();
+    const int frames = int(FrameStats::WARM_UP_FRAMES) + 21;
+    for (int i = 0; i < frames; ++i) {
+        FrameStats::BeginFrame();
+        if (i % 4 == 0) FrameStats::LeaveOutFrame();
+    }
+    FrameStats::BeginFrame();
+    // Counted: the frames after the warm-up but those left out.
+    int expected = 0;
+    for (int i = int(FrameStats::WARM_UP_FRAMES); i < frames; ++i) expected += i % 4 != 0;
+    EXPECT_EQ(FrameStats::Frames().frames, size_t(expected));
+    FrameStats::Enable(false);
+    FrameStats::Reset();
+}
+
 }  // namespace
 }  // namespace kivvo

@@ -20,9 +20,11 @@
 #include "engine/ui/Canvas.h"
 #include "gallery/ArtGalleryManager.h"
 #include "gallery/KidArtGallery.h"
+#include "gallery/KidFrame.h"
 #include "input/InputManager.h"
 #include "painting/page/IPageConfig.h"
 #include "tests/gallery/GalleryTestSupport.h"
+#include "tests/support/DrawnPage.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/InputEvents.h"
 #include "tests/support/TestClips.h"
@@ -189,6 +191,50 @@ TEST_F(KidArtGalleryTest, FramesShowSmallThumbnailsAndTheViewerTheWholePictureUn
     Step();
     EXPECT_FALSE(viewer->IsShown());
     EXPECT_TRUE(Playing("Close"));
+}
+
+// A neon picture shows large glowing as the neon board shows it, before its
+// replay, at its end and once it is stopped: nothing jumps. Its file stays plain.
+TEST_F(KidArtGalleryTest, TheViewerShowsANeonPictureGlowingBeforeDuringAndAfterItsReplay) {
+    const PageIndexFile index(PageIndexFile::NeonPages());
+    auto drawn = index.MakeRecord(4);
+    const std::optional<Image> saved = test::DrawAndSave(
+        drawn, 2, 20, [this] { Step(); }, [this](float s) { StepSeconds(s); }, "Neon", {0.2f, 1, 1, 1});
+    ASSERT_TRUE(saved);
+    test::WriteIndex(PageIndexFile::NeonPages(), {drawn});
+    GameDataContainer::NeonPageRootData = index.Load().root;
+    Build({});
+    Open();
+    ASSERT_EQ(gallery->Frames().size(), 1u);
+    gallery->Frames()[0]->OnImageClick();
+    DrawingImageFullScreen* viewer = DrawingImageFullScreen::Instance();
+    ASSERT_TRUE(viewer && viewer->m_PlayButton->gameObject()->activeSelf());
+    auto shown = [&] { return viewer->m_DisplayImage->sprite.texture->pixels(); };
+    auto differing = [](const Image& a, const Image& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) n += !(a.At(x, y) == b.At(x, y));
+        return n;
+    };
+    const Image before = shown();
+    ASSERT_EQ(before.width(), saved->width());
+    EXPECT_GT(differing(before, *saved), 100) << "the glow lights the dark board around the lines";
+
+    viewer->OnPlayReplay();
+    ASSERT_TRUE(viewer->IsReplaying());
+    StepSeconds(ReplayPlayer::MAX_SECONDS + 1);
+    ASSERT_FALSE(viewer->IsReplaying());
+    EXPECT_EQ(differing(shown(), before), 0) << "the replay ends on the picture as it was shown";
+
+    viewer->OnPlayReplay();
+    StepSeconds(0.5f);
+    ASSERT_TRUE(viewer->IsReplaying());
+    viewer->OnStopReplay();
+    EXPECT_EQ(differing(shown(), before), 0) << "stopped: back to the same glowing picture";
+
+    std::optional<Image> file;
+    ASSERT_TRUE(Extensions::HasSavedUserChanges(drawn.get(), file));
+    EXPECT_EQ(differing(*file, *saved), 0) << "the saved picture is untouched";
 }
 
 TEST_F(KidArtGalleryTest, ScrollSoundNeedsAChangeOf0002AndDoesNotRestartWhilePlaying) {

@@ -13,6 +13,7 @@
 #include "engine/log/Log.h"
 #include "engine/object/Scene.h"
 #include "engine/platform/AnalyticsSdk.h"
+#include "engine/platform/MainThreadInbox.h"
 #include "engine/platform/PhotoGallery.h"
 #include "engine/platform/ShareSheet.h"
 #include "engine/storage/FileOperations.h"
@@ -20,6 +21,8 @@
 #include "gallery/ParentArtGalleryManager.h"
 #include "parent/CommonMessageBoxManager.h"
 #include "services/AnalyticsManager.h"
+#include "drawing/common/ReplayPlayer.h"
+#include "engine/app/Time.h"
 #include "engine/image/Apng.h"
 #include "engine/storage/FileWriter.h"
 #include "painting/filters/MaterialCache.h"
@@ -369,13 +372,29 @@ protected:
         sheet = std::make_shared<RecordingShareSheet>();
         ShareSheet::Set(sheet);
         ASSERT_TRUE(AppShareManager::CreateDefault());
+        // As in scripted runs, an animation's thread keeps pace with the frames.
+        MainThreadInbox::SetAnswerByNextFrame(true);
     }
     void TearDown() override {
+        MainThreadInbox::SetAnswerByNextFrame(false);
         ShareSheet::Set(nullptr);
         ParentArtGalleryTest::TearDown();
         MaterialCache::PurgeCache();
         BrushLibrary::Clear();
     }
+    // Runs frames until the gallery has made its animations (at most `frames`);
+    // answers how many ran.
+    int MakeAnimations(int frames = 600) {
+        int n = 0;
+        while (manager->AnimationsMaking() > 0 && n < frames) {
+            Step();
+            ++n;
+        }
+        EXPECT_EQ(manager->AnimationsMaking(), 0u);
+        return n;
+    }
+    bool BoardStands() const { return World::Find("ReplayCanvas") != nullptr; }
+    float SpinnerAngle() const { return loading->m_Image->localRotation; }
     std::shared_ptr<BlankPageData> drawn;
     std::shared_ptr<RecordingShareSheet> sheet;
 };
@@ -386,6 +405,8 @@ TEST_F(ParentGalleryReplayTest, AReplayablePictureIsSharedAsItsAnimationAnotherA
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->m_ShareButton->interactable());
     f->OnShareImage();
+    EXPECT_TRUE(LoadingShown());
+    MakeAnimations();
     EXPECT_TRUE(sheet->opened.empty()) << "the animation is shared once it is whole on disk";
     FileWriter::Shared().Drain();
     ASSERT_EQ(sheet->opened.size(), 1u);
@@ -416,6 +437,7 @@ TEST_F(ParentGalleryReplayTest, DeletingADrawingRemovesHowItWasDrawnAfterItsPict
     ParentFrame* f = FrameOf(DrawingType::NormalColor, 3);
     ASSERT_TRUE(f);
     f->OnShareImage();
+    MakeAnimations();
     FileWriter::Shared().Drain();
     const fs::path strokes = drawn->UserStrokesPath().FullPath();
     const fs::path animation = DataDir() / "Shared" / "BlankPages-0-BlankPage3.png";
@@ -429,6 +451,101 @@ TEST_F(ParentGalleryReplayTest, DeletingADrawingRemovesHowItWasDrawnAfterItsPict
     EXPECT_TRUE(fs::exists(PageIndexFile(PageIndexFile::BlankPages()).MakeRecord(1)->UserSavePath().FullPath()))
         << "the other drawings keep their files";
 }
+
+// The animation is made over frames, compressed on a thread of its own or,
+// without worker threads, a few rows a frame: both ways are run.
+class ParentGalleryAnimationTest : public ParentGalleryReplayTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        ParentGalleryReplayTest::SetUp();
+        photos = std::make_shared<RecordingPhotoGallery>();
+        PhotoGallery::Set(photos);
+        World::RegisterScene("Elsewhere", [](Scene&) {});
+    }
+    void TearDown() override {
+        PhotoGallery::Set(nullptr);
+        ParentGalleryReplayTest::TearDown();
+    }
+    ParentFrame* OpenDrawn() {
+        Open();
+        manager->m_AnimateOnThread = GetParam();
+        return FrameOf(DrawingType::NormalColor, 3);
+    }
+    std::string Told() const {
+        const MessageBoxData* data = box->FindMessageBox(MessageBoxTye::OK);
+        return box->m_CurrentMessageBox == MessageBoxTye::OK && data ? data->MessageText->text : std::string();
+    }
+    const fs::path shared = DataDir() / "Shared" / "BlankPages-0-BlankPage3.png";
+    std::shared_ptr<RecordingPhotoGallery> photos;
+};
+
+TEST_P(ParentGalleryAnimationTest, TheGameGoesOnWhileItIsMadeAndTheSavedFileIsTheOneMadeInOneGo) {
+    ParentFrame* f = OpenDrawn();
+    ASSERT_TRUE(f);
+    const auto whole = ReplayPlayer::RenderAnimation(drawn, 48, 0.5f, false);
+    ASSERT_TRUE(whole);
+    f->OnSaveReplay();
+    EXPECT_TRUE(photos->saved.empty()) << "nothing is made in the tap's frame";
+    EXPECT_TRUE(LoadingShown());
+    const float angle = SpinnerAngle();
+    const int64_t frame0 = Time::frameCount();
+    Step(3);
+    EXPECT_EQ(Time::frameCount(), frame0 + 3);
+    EXPECT_NE(SpinnerAngle(), angle) << "the indicator turns: the frames go on";
+    EXPECT_EQ(manager->AnimationsMaking(), 1u);
+    EXPECT_TRUE(photos->saved.empty());
+    const int frames = MakeAnimations();
+    EXPECT_GE(frames, 45) << "one picture a frame at most";
+    ASSERT_EQ(photos->saved.size(), 1u);
+    EXPECT_EQ(photos->saved[0].fileName, "KivvoDrawing drawn.png");
+    EXPECT_TRUE(photos->saved[0].file == *whole) << "byte for byte the file made at once";
+    EXPECT_FALSE(BoardStands());
+    Step(2);
+    EXPECT_EQ(Told(), "Saved to ArtGallery");
+    EXPECT_FALSE(LoadingShown());
+}
+
+TEST_P(ParentGalleryAnimationTest, LeavingTheGalleryMidwayStopsItCleanly) {
+    ParentFrame* f = OpenDrawn();
+    ASSERT_TRUE(f);
+    f->OnShareImage();
+    f->OnSaveReplay();
+    Step(5);
+    ASSERT_EQ(manager->AnimationsMaking(), 2u);
+    LogCapture log;
+    World::LoadSceneAsync("Elsewhere");
+    Step(5);
+    FileWriter::Shared().Drain();
+    EXPECT_FALSE(World::FindObjectOfType<ParentArtGalleryManager>());
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "not made: the gallery closed"));
+    EXPECT_FALSE(BoardStands());
+    EXPECT_FALSE(fs::exists(shared)) << "nothing written";
+    EXPECT_FALSE(fs::exists(shared.parent_path()) && !fs::is_empty(shared.parent_path())) << "no half file either";
+    EXPECT_TRUE(sheet->opened.empty());
+    EXPECT_TRUE(photos->saved.empty());
+    EXPECT_EQ(loading->HolderCount(), 0u) << "the indicator goes down with it";
+}
+
+TEST_P(ParentGalleryAnimationTest, DeletingThePageMidwayCancelsItsAnimation) {
+    ParentFrame* f = OpenDrawn();
+    ASSERT_TRUE(f);
+    f->OnShareImage();
+    Step(5);
+    ASSERT_EQ(manager->AnimationsMaking(), 1u);
+    f->DeleteConfirmed();
+    EXPECT_EQ(manager->AnimationsMaking(), 0u);
+    Step(60);
+    FileWriter::Shared().Drain();
+    EXPECT_FALSE(fs::exists(shared)) << "neither shared nor brought back";
+    EXPECT_FALSE(fs::exists(drawn->UserStrokesPath().FullPath()));
+    EXPECT_TRUE(sheet->opened.empty());
+    EXPECT_FALSE(BoardStands());
+    EXPECT_FALSE(LoadingShown());
+    EXPECT_EQ(Told(), "") << "the parent deleted it: nothing to tell";
+}
+
+INSTANTIATE_TEST_SUITE_P(Compressing, ParentGalleryAnimationTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "OnAThread" : "InTheFrames"; });
 
 TEST(ParentFrameTest, TheShownFolderIsTheAlbumAndTheFolderHoldingIt) {
     EXPECT_EQ(ParentFrame::ShownFolder("/home/ann/Bilder/ArtGallery/NormalPage1 (2).png"), "Bilder/ArtGallery");

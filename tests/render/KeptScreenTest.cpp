@@ -1,6 +1,7 @@
 // Frames that change nothing are not drawn; frames that change a little draw
-// only that part of the kept screen, and the picture is the one a whole draw
-// gives, pixel for pixel.
+// only that part of the kept screen (a texture, or an output that keeps its
+// picture between presents), and the picture is the one a whole draw gives,
+// pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,8 +24,9 @@ namespace {
 
 constexpr int W = 160, H = 120;
 
-class KeptScreenTest : public test::EngineTest {
+class KeptScreenFixture : public test::EngineTest {
 protected:
+    explicit KeptScreenFixture(Renderer::BackBuffer output) : output(output) {}
     void SetUp() override {
         EngineTest::SetUp();
         RendererOptions o;
@@ -37,6 +39,7 @@ protected:
         cam->orthographicSize = H / 2.0f;  // one world unit per pixel
         cam->backgroundColor = {0.2f, 0.3f, 0.9f, 1};
         Renderer::SetSkipUnchangedFrames(true);
+        Renderer::SetBackBuffer(output);
     }
     void TearDown() override {
         Renderer::SetSkipUnchangedFrames(false);
@@ -73,9 +76,20 @@ protected:
         return sr;
     }
     Camera* cam = nullptr;
+    const Renderer::BackBuffer output;
 };
 
-TEST_F(KeptScreenTest, AStillFrameIsNeitherDrawnNorPresentedAgain) {
+class KeptScreenTest : public KeptScreenFixture, public ::testing::WithParamInterface<Renderer::BackBuffer> {
+protected:
+    KeptScreenTest() : KeptScreenFixture(GetParam()) {}
+};
+
+class ProbedOutputTest : public KeptScreenFixture {
+protected:
+    ProbedOutputTest() : KeptScreenFixture(Renderer::BackBuffer::Unknown) {}
+};
+
+TEST_P(KeptScreenTest, AStillFrameIsNeitherDrawnNorPresentedAgain) {
     SpriteRenderer* s = Sprite("square", {0, 255, 0, 255}, {0, 0, 0}, 20, 20);
     Renderer::RenderFrame();
     EXPECT_TRUE(Renderer::DrewLastFrame()) << "the first frame is drawn";
@@ -114,7 +128,7 @@ TEST_F(KeptScreenTest, AStillFrameIsNeitherDrawnNorPresentedAgain) {
     }
 }
 
-TEST_F(KeptScreenTest, APartlyDrawnFrameMatchesAWholeDrawPixelForPixel) {
+TEST_P(KeptScreenTest, APartlyDrawnFrameMatchesAWholeDrawPixelForPixel) {
     Sprite("backdrop", {250, 200, 120, 255}, {0, 0, 5}, 150, 110);
     SpriteRenderer* small = Sprite("small", {200, 40, 40, 255}, {-40, 20, 1}, 12, 9);
     SpriteRenderer* scaled = Sprite("scaled", {40, 200, 40, 200}, {30, -20, 2}, 7, 5);
@@ -198,7 +212,7 @@ TEST_F(KeptScreenTest, APartlyDrawnFrameMatchesAWholeDrawPixelForPixel) {
 
 // The page shown after strokes uploaded in many small parts is the page a
 // single whole upload shows.
-TEST_F(KeptScreenTest, APageUploadedInPartsShowsAsOneUploadedWhole) {
+TEST_P(KeptScreenTest, APageUploadedInPartsShowsAsOneUploadedWhole) {
     Renderer::SetSkipUnchangedFrames(false);
     Image painted(60, 40, {255, 255, 255, 255});
     auto* page = SceneObject::Create("page")->AddComponent<ImageRenderer>();
@@ -226,6 +240,48 @@ TEST_F(KeptScreenTest, APageUploadedInPartsShowsAsOneUploadedWhole) {
     Renderer::RenderFrame();
     EXPECT_EQ(DifferentPixels(inParts, Screen()), 0);
 }
+
+// A window reads back, at its second drawn frame, the pixel it marked before
+// its first present: found, later frames draw only their changes into the
+// output; gone (as a swapped back buffer is), the output stays drawn through
+// the kept texture. Either way the mark never stays on screen.
+TEST_F(ProbedOutputTest, TellsAnOutputThatKeepsItsPictureFromOneThatLosesIt) {
+    for (const bool loses : {false, true}) {
+        Renderer::SetBackBuffer(Renderer::BackBuffer::Unknown);
+        SpriteRenderer* s = Sprite(loses ? "lost" : "kept", {0, 255, 0, 255}, {0, 0, 0}, 20, 20);
+        Renderer::RenderFrame();
+        Renderer::Present();
+        const Image marked = Screen();
+        EXPECT_EQ(Renderer::backBuffer(), Renderer::BackBuffer::Unknown);
+        if (loses) {
+            // What a swap that hands over another buffer leaves: an old picture.
+            SDL_SetRenderDrawColor(Renderer::sdl(), 10, 20, 30, 255);
+            SDL_RenderClear(Renderer::sdl());
+        }
+        Renderer::RenderFrame();
+        EXPECT_EQ(Renderer::backBuffer(), loses ? Renderer::BackBuffer::Lost : Renderer::BackBuffer::Kept);
+        EXPECT_TRUE(Renderer::DrewLastFrame()) << "the marked pixel is drawn over";
+        const Image after = Screen();
+        EXPECT_EQ(DifferentPixels(marked, WholeDraw()), 1) << "one pixel was marked";
+        EXPECT_EQ(DifferentPixels(after, WholeDraw()), 0) << (loses ? "lost" : "kept");
+
+        // A small change later is drawn in part, and shows as a whole draw,
+        // even where every present hands over an old picture.
+        s->gameObject()->localPosition = {3, 2, 0};
+        if (loses) SDL_RenderClear(Renderer::sdl());
+        Renderer::RenderFrame();
+        ASSERT_TRUE(Renderer::DrewLastFrame());
+        EXPECT_EQ(DifferentPixels(Screen(), WholeDraw()), 0) << (loses ? "lost" : "kept");
+        SceneObject::Destroy(s->gameObject());
+        World::EndFramePhase();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, KeptScreenTest,
+                         ::testing::Values(Renderer::BackBuffer::Lost, Renderer::BackBuffer::Kept),
+                         [](const auto& info) {
+                             return std::string(info.param == Renderer::BackBuffer::Kept ? "KeptOutput" : "KeptTexture");
+                         });
 
 }  // namespace
 }  // namespace kivvo

@@ -13,6 +13,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Widgets.h"
 #include "engine/image/Png.h"
+#include "engine/storage/Config.h"
+#include "engine/storage/FileOperations.h"
 #include "tests/support/EngineTest.h"
 
 namespace kivvo {
@@ -324,6 +326,51 @@ TEST_F(HeadlessRenderTest, MissingPictureIsNullWithALogLine) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "none.png"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "refused"));
     Renderer::RenderFrame();  // nothing to draw, nothing breaks
+}
+
+// Scene art is kept decoded after its last user lets go, the most recently
+// asked first, up to the byte budget: a scene opened again decodes nothing.
+TEST_F(HeadlessRenderTest, AssetArtOutlivesItsLastUserWithinTheBudget) {
+    const auto bytes = [](const std::shared_ptr<Texture>& t) { return size_t(t->width()) * size_t(t->height()) * 4; };
+    const auto budget = [&](int64_t b) {
+        auto file = DataDir() / "config.json";
+        WriteFileAtomic(file, "{\"render\": {\"keptAssetBytes\": " + std::to_string(b) + "}}");
+        Config::Load(file);
+        Texture::DropKeptAssets();
+    };
+    std::weak_ptr<Texture> a, b;
+    size_t aBytes = 0, bBytes = 0;
+    {
+        auto ta = Texture::LoadAsset("home/belt_tile.png");
+        auto tb = Texture::LoadAsset("home/gallery_bunting.png");
+        ASSERT_TRUE(ta && tb);
+        a = ta;
+        b = tb;
+        aBytes = bytes(ta);
+        bBytes = bytes(tb);
+    }
+    ASSERT_FALSE(a.expired()) << "kept with the default budget";
+    EXPECT_EQ(Texture::LoadAsset("home/belt_tile.png"), a.lock()) << "handed out again, not decoded again";
+
+    // Room for both but one byte: asking for A then B lets A go.
+    budget(int64_t(aBytes + bBytes) - 1);
+    a = Texture::LoadAsset("home/belt_tile.png");
+    b = Texture::LoadAsset("home/gallery_bunting.png");
+    EXPECT_TRUE(a.expired());
+    EXPECT_FALSE(b.expired());
+    EXPECT_EQ(Texture::KeptAssetBytes(), bBytes);
+
+    budget(0);
+    b = Texture::LoadAsset("home/gallery_bunting.png");
+    EXPECT_TRUE(b.expired()) << "a budget of 0 keeps nothing";
+    EXPECT_EQ(Texture::KeptAssetBytes(), 0u);
+
+    Config::Load();
+    b = Texture::LoadAsset("home/gallery_bunting.png");
+    ASSERT_FALSE(b.expired());
+    Renderer::Close();
+    EXPECT_TRUE(b.expired()) << "a closed renderer keeps no art";
+    EXPECT_EQ(Texture::KeptAssetBytes(), 0u);
 }
 
 }  // namespace

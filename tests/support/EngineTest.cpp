@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/app/App.h"
+#include "engine/app/IdlePace.h"
 #include "engine/app/Random.h"
 #include "engine/app/Screen.h"
 #include "engine/app/Time.h"
@@ -27,6 +28,7 @@ void EngineTest::SetUp() {
     InputRouter::Reset();
     App::ResetQuit();
     App::SetDrawOnRequest(false);
+    IdlePace::Reset();
     Time::UseSteppedClock(1.0f / 60.0f);
     Time::Reset();
     Random::Seed(12345);
@@ -41,6 +43,7 @@ void EngineTest::TearDown() {
     FileWriter::Shared().Drain();
     World::Reset();
     InputRouter::Reset();
+    IdlePace::Reset();
     FileWriter::Shared().Drain();
     std::error_code ec;
     std::filesystem::remove_all(m_DataDir, ec);
