@@ -94,6 +94,7 @@ void BuildColoringImage(Scene&) {
         m.m_StampParticleEffct = stage.StampEffect;
         m.m_BoardParent = stage.BoardParent;
         m.m_DummyBoard = stage.DummyBoard;
+        m.m_ArrangeControls = controls.Arrange;
         m.m_ColoringImageData = ColoringPages::RainbowImages(pages);
     });
     Handle<ColoringImageManager> handle(manager);

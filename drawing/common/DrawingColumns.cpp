@@ -82,40 +82,37 @@ DrawingColumns BuildDrawingColumns(const DrawingStage& stage, const DrawingColum
     }
 
     // --- the palette: panel, colour lists, and on phones the size list ---
+    // Both arrangements' panels are made; the one not in use is hidden.
     SceneObject* space = PlaceUI("PaletteSpace", stage.Right, {0.5f, 0.5f}, {PALETTE_SPACE_X, PALETTE_Y}, {0, 0});
-    const bool bothPanels = !plan.HeldSizeLists;
-    if (bothPanels || !tablet)
-        out.Palette = MakePanel("ColorPalletBG", space, "ui/swatch/palette_panel.png",
-                                DrawingSceneManager::COLOR_PALLET_EXPAND_POSITION_X, 0,
-                                {DrawingSceneManager::COLOR_PALLET_EXPAND_SIZE_X, PALETTE_HEIGHT});
-    if (bothPanels || tablet) {
-        out.TabletPalette = MakePanel("TabletColorPalletBG", space, "ui/swatch/palette_panel.png",
-                                      DrawingSceneManager::COLOR_PALLET_EXPAND_POSITION_TABLET_X, 0,
-                                      {DrawingSceneManager::COLOR_PALLET_EXPAND_SIZE_TABLET_X, PALETTE_HEIGHT});
-        if (bothPanels) out.TabletPalette->gameObject()->SetActive(false);
-    }
-    const float colorsX = tablet ? TABLET_COLORS_X : PHONE_COLORS_X;
-    out.ColorsPos = PlaceUI("ColorsPos", space, {0.5f, 0.5f}, {colorsX, 0}, COLOR_LIST_SIZE)->GetComponent<RectTransform>();
+    out.Palette = MakePanel("ColorPalletBG", space, "ui/swatch/palette_panel.png",
+                            DrawingSceneManager::COLOR_PALLET_EXPAND_POSITION_X, 0,
+                            {DrawingSceneManager::COLOR_PALLET_EXPAND_SIZE_X, PALETTE_HEIGHT});
+    out.TabletPalette = MakePanel("TabletColorPalletBG", space, "ui/swatch/palette_panel.png",
+                                  DrawingSceneManager::COLOR_PALLET_EXPAND_POSITION_TABLET_X, 0,
+                                  {DrawingSceneManager::COLOR_PALLET_EXPAND_SIZE_TABLET_X, PALETTE_HEIGHT});
+    out.TabletPalette->gameObject()->SetActive(false);
+    out.ColorsPos =
+        PlaceUI("ColorsPos", space, {0.5f, 0.5f}, {PHONE_COLORS_X, 0}, COLOR_LIST_SIZE)->GetComponent<RectTransform>();
     out.SizesPos = PlaceUI("SizesPos", space, {0.5f, 0.5f}, {SIZES_X, 0}, {T + 20, 500})->GetComponent<RectTransform>();
     for (const ColorListPlan& c : plan.ColorLists) {
-        SceneObject* list = MakeColorList(c.Name, space, line, c.Colors, {colorsX, 0}, COLOR_LIST_SIZE);
+        SceneObject* list = MakeColorList(c.Name, space, line, c.Colors, {PHONE_COLORS_X, 0}, COLOR_LIST_SIZE);
         if (plan.ColorListAlwaysShown) list->SetActive(true);
         out.Mapping.push_back({c.Brush, list});
     }
 
     // --- sizes: beside the colours on phones, in a row under the board on tablets ---
     const Vec2 tabletRow{TABLET_SIZES_X, TABLET_ROW_Y};
+    std::vector<Handle<SceneObject>> holders;
     for (size_t i = 0; i < plan.SizeLists.size(); ++i) {
         const SizeListPlan& s = plan.SizeLists[i];
         if (plan.HeldSizeLists) {
-            // The holder is what shows and hides, its first child the toggles.
-            SceneObject* parent = tablet ? stage.UiRoot : space;
-            const Vec2 anchor = tablet ? Vec2{0.5f, 0} : Vec2{0.5f, 0.5f};
-            const Vec2 at = tablet ? tabletRow : Vec2{SIZES_X, 0};
-            SceneObject* holder = PlaceUI(s.Name, parent, anchor, at, tablet ? Vec2{620, T + 20} : Vec2{T + 20, 620});
-            MakeSizeList("Sizes", holder, line, s.Scales, s.Initial, {0.5f, 0.5f}, {0, 0}, !tablet);
+            // The holder is what shows and hides, its first child the toggles;
+            // it moves between the arrangements' places (Arrange).
+            SceneObject* holder = PlaceUI(s.Name, stage.UiRoot, {0.5f, 0.5f}, {0, 0}, {0, 0});
+            MakeSizeList("Sizes", holder, line, s.Scales, s.Initial, {0.5f, 0.5f}, {0, 0}, true);
             holder->SetActive(i == 0);
             out.SizeLists.push_back(holder);
+            holders.emplace_back(holder);
         } else {
             out.SizeLists.push_back(
                 MakeSizeList(s.Name, space, line, s.Scales, s.Initial, {0.5f, 0.5f}, {SIZES_X, 0}, true));
@@ -126,10 +123,43 @@ DrawingColumns BuildDrawingColumns(const DrawingStage& stage, const DrawingColum
     }
 
     // --- undo, redo, clear: bottom right on phones, beside the size row on tablets ---
-    if (tablet)
-        MakeHistoryRow(stage.UiRoot, stage.Canvas, {0.5f, 0}, {TABLET_HISTORY_X, TABLET_ROW_Y});
-    else
-        MakeHistoryRow(stage.Right, stage.Canvas, {0.5f, 0}, {-(MARGIN - 6 + HISTORY_WIDTH * 0.5f), MARGIN + T * 0.5f});
+    SceneObject* history = MakeHistoryRow(stage.UiRoot, stage.Canvas, {1, 0}, {0, 0});
+
+    // What stands elsewhere in the other arrangement. The free and colouring
+    // scenes' size lists and palettes are shown and hidden by their manager,
+    // which knows the chosen brush.
+    std::vector<Handle<SceneObject>> colorLists;
+    for (const BrushColorMappingData& m : out.Mapping) colorLists.push_back(m.ColorList);
+    Handle<RectTransform> colorsPos(out.ColorsPos), palette(out.Palette), tabletPalette(out.TabletPalette);
+    Handle<SceneObject> historyRow(history);
+    const bool held = plan.HeldSizeLists;
+    out.Arrange = [=](bool tablet) {
+        const float colorsX = tablet ? TABLET_COLORS_X : PHONE_COLORS_X;
+        if (RectTransform* r = colorsPos.Get()) r->SetAnchoredPosition({colorsX, 0});
+        for (const Handle<SceneObject>& h : colorLists)
+            if (SceneObject* o = h.Get()) o->GetComponent<RectTransform>()->SetAnchoredPosition({colorsX, 0});
+        if (SceneObject* o = historyRow.Get()) {
+            auto* rt = o->GetComponent<RectTransform>();
+            rt->anchorMin = rt->anchorMax = tablet ? Vec2{0.5f, 0} : Vec2{1, 0};
+            rt->SetAnchoredPosition(tablet ? Vec2{TABLET_HISTORY_X, TABLET_ROW_Y}
+                                           : Vec2{-(MARGIN - 6 + HISTORY_WIDTH * 0.5f), MARGIN + T * 0.5f});
+        }
+        if (!held) return;
+        // Held lists never shrink the palette: the arrangement's panel shows, expanded.
+        if (RectTransform* r = palette.Get()) r->gameObject()->SetActive(!tablet);
+        if (RectTransform* r = tabletPalette.Get()) r->gameObject()->SetActive(tablet);
+        for (const Handle<SceneObject>& h : holders) {
+            SceneObject* holder = h.Get();
+            if (!holder) continue;
+            auto* rt = holder->GetComponent<RectTransform>();
+            // Phones: beside the colours (the palette space's place, from the right middle).
+            rt->anchorMin = rt->anchorMax = tablet ? Vec2{0.5f, 0} : Vec2{1, 0.5f};
+            rt->sizeDelta = tablet ? Vec2{620, T + 20} : Vec2{T + 20, 620};
+            rt->SetAnchoredPosition(tablet ? tabletRow : Vec2{PALETTE_SPACE_X + SIZES_X, PALETTE_Y});
+            if (!holder->children().empty()) LayOutSizeList(holder->children()[0].get(), !tablet);
+        }
+    };
+    out.Arrange(tablet);
     return out;
 }
 

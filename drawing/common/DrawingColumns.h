@@ -11,6 +11,7 @@
 // the size row under the board on tablets.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ struct DrawingColumnsPlan {
     bool ColorListAlwaysShown = false;
     // Free and colouring scenes: one size list, made for both devices (the
     // manager shows the one it needs). Neon: each list in a holder of its own
-    // at the device's place, the first one shown.
+    // at the arrangement's place (moved on a new shape class), the first shown.
     std::vector<SizeListPlan> SizeLists;
     bool HeldSizeLists = false;
     bool CanvasColorToggle = false;
@@ -55,13 +56,16 @@ struct DrawingColumns {
     ui::Button* Save = nullptr;
     ui::Toggle* CanvasColorToggle = nullptr;
     KivvoDrawingGame::Character::KivvoGameplay* Kivvo = nullptr;
-    RectTransform* Palette = nullptr;        // phones (null on tablets when only one is made)
+    RectTransform* Palette = nullptr;        // phones
     RectTransform* TabletPalette = nullptr;  // tablets
     RectTransform* ColorsPos = nullptr;
     RectTransform* SizesPos = nullptr;
     std::vector<BrushColorMappingData> Mapping;
     std::vector<SceneObject*> SizeLists;     // as in the plan (held: the holders)
     SceneObject* TabletSizeList = nullptr;   // unheld lists: the tablet's row
+    // Places the controls whose place differs between the phone (false) and
+    // the tablet (true) arrangement; the same objects, only moved.
+    std::function<void(bool tablet)> Arrange;
 };
 
 DrawingColumns BuildDrawingColumns(const DrawingStage& stage, const DrawingColumnsPlan& plan);

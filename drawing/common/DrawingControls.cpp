@@ -200,21 +200,21 @@ SceneObject* MakeColorList(const std::string& name, SceneObject* parent, LineCon
     return list;
 }
 
+namespace {
+constexpr float SIZE_DOT = MIN_TAP_SIZE, SIZE_STEP = SIZE_DOT + 16;
+}  // namespace
+
 SceneObject* MakeSizeList(const std::string& name, SceneObject* parent, LineConfig* line,
                           const std::vector<float>& scales, int initial, Vec2 anchor, Vec2 position, bool vertical) {
-    constexpr float SIZE = MIN_TAP_SIZE, STEP = SIZE + 16;
-    const float length = STEP * float(scales.size()) + 24;
-    SceneObject* list =
-        PlaceUI(name, parent, anchor, position, vertical ? Vec2{SIZE + 20, length} : Vec2{length, SIZE + 20});
-    if (!vertical) AddImage(list, Picture("ui/size/size_panel.png"));
+    SceneObject* list = PlaceUI(name, parent, anchor, position, {0, 0});
+    // The panel behind a row; a column stands on the palette and has none.
+    AddImage(list, Picture("ui/size/size_panel.png"));
     auto* group = list->AddComponent<ui::ToggleGroup>();
     for (size_t i = 0; i < scales.size(); ++i) {
-        const float along = length * 0.5f - 12 - STEP * (float(i) + 0.5f);
-        const Vec2 at = vertical ? Vec2{0, along} : Vec2{-along, 0};
         const std::string index = std::to_string(i + 1);
-        SceneObject* o = PlaceUI("Size/" + index, list, {0.5f, 0.5f}, at, {SIZE, SIZE});
+        SceneObject* o = PlaceUI("Size/" + index, list, {0.5f, 0.5f}, {0, 0}, {SIZE_DOT, SIZE_DOT});
         auto* picture = AddImage(o, Picture("ui/size/size_" + std::to_string(std::min<size_t>(i + 1, 4)) + ".png"));
-        SceneObject* ring = PlaceUI("Selected", o, {0.5f, 0.5f}, {0, 0}, {SIZE + 16, SIZE + 16});
+        SceneObject* ring = PlaceUI("Selected", o, {0.5f, 0.5f}, {0, 0}, {SIZE_DOT + 16, SIZE_DOT + 16});
         auto* ringImage = AddImage(ring, Picture("ui/size/size_selected.png"));
         ringImage->raycastTarget = false;
         auto* toggle = o->AddComponent<ui::Toggle>();
@@ -227,7 +227,45 @@ SceneObject* MakeSizeList(const std::string& name, SceneObject* parent, LineConf
             s.LineConfig = line;
         });
     }
+    LayOutSizeList(list, vertical);
     return list;
+}
+
+void LayOutSizeList(SceneObject* list, bool vertical) {
+    if (!list) return;
+    std::vector<RectTransform*> dots;
+    for (const auto& c : list->children())
+        if (c->GetComponent<ui::Toggle>()) dots.push_back(c->GetComponent<RectTransform>());
+    const float length = SIZE_STEP * float(dots.size()) + 24;
+    if (auto* rt = list->GetComponent<RectTransform>())
+        rt->sizeDelta = vertical ? Vec2{SIZE_DOT + 20, length} : Vec2{length, SIZE_DOT + 20};
+    if (auto* panel = list->GetComponent<ui::Image>()) panel->SetEnabled(!vertical);
+    for (size_t i = 0; i < dots.size(); ++i) {
+        const float along = length * 0.5f - 12 - SIZE_STEP * (float(i) + 0.5f);
+        if (dots[i]) dots[i]->SetAnchoredPosition(vertical ? Vec2{0, along} : Vec2{-along, 0});
+    }
+}
+
+int ChosenSize(const SceneObject* list) {
+    if (!list) return -1;
+    int index = 0;
+    for (const auto& c : list->children()) {
+        const auto* toggle = c->GetComponent<ui::Toggle>();
+        if (!toggle) continue;
+        if (toggle->isOn()) return index;
+        ++index;
+    }
+    return -1;
+}
+
+void ChooseSizeWithoutNotify(SceneObject* list, int chosen) {
+    if (!list || chosen < 0) return;
+    int index = 0;
+    for (const auto& c : list->children()) {
+        auto* toggle = c->GetComponent<ui::Toggle>();
+        if (!toggle) continue;
+        toggle->SetIsOnWithoutNotify(index++ == chosen);
+    }
 }
 
 RectTransform* MakePanel(const std::string& name, SceneObject* parent, const std::string& picture, float x, float y,

@@ -76,6 +76,12 @@ SceneObject* MakeColorList(const std::string& name, SceneObject* parent, LineCon
 // they stand in a row on a panel. The toggle `initial` starts on.
 SceneObject* MakeSizeList(const std::string& name, SceneObject* parent, LineConfig* line,
                           const std::vector<float>& scales, int initial, Vec2 anchor, Vec2 position, bool vertical);
+// Stacks a size list's toggles (`vertical`) or stands them in a row on its panel.
+void LayOutSizeList(SceneObject* list, bool vertical);
+// The index of the size toggle that is on (-1: none), and the same choice made
+// in another list (the other arrangement's), its handlers not run.
+int ChosenSize(const SceneObject* list);
+void ChooseSizeWithoutNotify(SceneObject* list, int chosen);
 
 // A stretchable panel (the palette background) of `size` at local x `x`, y `y`.
 RectTransform* MakePanel(const std::string& name, SceneObject* parent, const std::string& picture, float x, float y,

@@ -11,6 +11,7 @@
 #include "core/Loading.h"
 #include "core/SceneLoadManager.h"
 #include "core/SoundManager.h"
+#include "drawing/common/DrawingControls.h"
 #include "engine/app/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -66,16 +67,52 @@ std::string DrawingSceneManager::SceneText() const { return std::string(ToString
 // ---------------------------------------------------------------- lifecycle
 
 void DrawingSceneManager::Awake() {
-    // Scene set-up: only tablets swap the side controls. The board's place
-    // on a tablet comes with the stage (DrawingStageLayout), which fits it
-    // between the columns.
-    m_TabletLayout = Extension::IsTablet();
-    if (!m_TabletLayout) return;
+    // The board's place for the arrangement comes with the stage
+    // (DrawingStageLayout), which fits it between the columns.
+    ShowControlsOf(Extension::IsTablet());
+}
+
+void DrawingSceneManager::OnScreenShapeChanged() {
+    const bool tablet = Extension::IsTablet();
+    if (tablet != m_TabletLayout) ShowControlsOf(tablet);
+}
+
+void DrawingSceneManager::ShowControlsOf(bool tablet) {
+    m_TabletLayout = tablet;
+    if (m_ArrangeControls) m_ArrangeControls(tablet);
     if (!Config.TabletSwapsControls) return;
-    if (SceneObject* o = m_TabletSizeGO.Get()) o->SetActive(true);
-    if (RectTransform* r = m_TabletColorPalletBG.Get()) r->gameObject()->SetActive(true);
-    if (SceneObject* o = SizeListGO.Get()) o->SetActive(false);
-    if (RectTransform* r = m_ColorPalletBG.Get()) r->gameObject()->SetActive(false);
+    // Only tablets swap the side controls: the size row under the board and
+    // the tablet's palette. The size chosen in one list is chosen in the other.
+    SceneObject* phoneSizes = SizeListGO.Get();
+    SceneObject* tabletSizes = m_TabletSizeGO.Get();
+    SceneObject* from = tablet ? phoneSizes : tabletSizes;
+    SceneObject* to = tablet ? tabletSizes : phoneSizes;
+    if (from && to) ChooseSizeWithoutNotify(to, ChosenSize(from));
+    if (from) from->SetActive(false);
+    if (to) to->SetActive(true);
+    bool colours = m_CurrentSelectedBrush == BrushType::None;
+    for (BrushColorMappingData& entry : m_BrushColorMappingDatas)
+        if (entry.BrushType == m_CurrentSelectedBrush && entry.ColorList) colours = true;
+    if (RectTransform* r = m_ColorPalletBG.Get()) r->gameObject()->SetActive(!tablet);
+    if (RectTransform* r = m_TabletColorPalletBG.Get()) r->gameObject()->SetActive(tablet && colours);
+    // The palette takes the chosen brush's shrink at once; a shrink or expand
+    // under way ends where it was going.
+    const bool shrunk = Contains(Config.PaletteShrinksFor, m_CurrentSelectedBrush);
+    if (RectTransform* palette = tablet ? m_TabletColorPalletBG.Get() : m_ColorPalletBG.Get()) {
+        Tween::Cancel(palette->gameObject());
+        palette->SetWidth(tablet ? (shrunk ? COLOR_PALLET_SHRINK_SIZE_TABLET_X : COLOR_PALLET_EXPAND_SIZE_TABLET_X)
+                                 : (shrunk ? COLOR_PALLET_SHRINK_SIZE_X : COLOR_PALLET_EXPAND_SIZE_X));
+        SetLocalX(palette->gameObject(),
+                  tablet ? (shrunk ? COLOR_PALLET_SHRINK_POSITION_TABLET_X : COLOR_PALLET_EXPAND_POSITION_TABLET_X)
+                         : (shrunk ? COLOR_PALLET_SHRINK_POSITION_X : COLOR_PALLET_EXPAND_POSITION_X));
+    }
+    if (phoneSizes) {
+        Tween::Cancel(phoneSizes);
+        RectTransform* home = shrunk ? m_ColorsPos.Get() : m_SizesPos.Get();
+        if (home) SetLocalX(phoneSizes, home->gameObject()->localPosition.x);
+    }
+    // The size list's move held touches off until it ended.
+    if (CanvasGroup* g = m_CanvasGroup.Get()) g->blocksRaycasts = true;
 }
 
 void DrawingSceneManager::Listen(DrawingEvent e, bool on) {

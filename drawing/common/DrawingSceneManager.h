@@ -20,6 +20,7 @@
 #include "core/EventManager.h"
 #include "core/GameTypes.h"
 #include "core/Loading.h"
+#include "engine/app/Screen.h"
 #include "drawing/common/BlankPageIndex.h"
 #include "engine/input/InputRouter.h"
 #include "engine/math/Vec.h"
@@ -91,7 +92,8 @@ class DrawingSceneManager : public Component,
                             public EventListener<EndDrawingLine>,
                             public EventListener<BrushSelection>,
                             public EventListener<ColorSelection>,
-                            public IInterstitialAd {
+                            public IInterstitialAd,
+                            public IScreenShapeListener {
 public:
     static constexpr float CAMERA_DISTANCE = 6.2f;
     static constexpr float STANDARD_CAMERA_SIZE = 5.0f;
@@ -134,6 +136,9 @@ public:
     Handle<ParticleEmitter> m_StampParticleEffct;
     Handle<SceneObject> m_BoardParent;
     Handle<SceneObject> m_DummyBoard;
+    // Moves the controls whose place differs between the phone (false) and the
+    // tablet (true) arrangement (set by the scene's builder).
+    std::function<void(bool tablet)> m_ArrangeControls;
 
     // --- run-time state ---
     Handle<ParticleEmitter> m_CurrentEffectForPaint;
@@ -165,6 +170,10 @@ public:
     // Shown in an OK box when a save could not be written.
     static constexpr std::string_view SAVE_FAILED_MESSAGE =
         "Oh no! Your drawing\nwas not saved.\nAsk a grown-up for help.";
+
+    // A new shape class (phone, tablet) re-arranges the controls at once.
+    void OnScreenShapeChanged() override;
+    bool IsTabletLayout() const { return m_TabletLayout; }
 
     // Palette shrink (true) or expand (false), per the layout.
     void MoveSizeAtColorPlace(bool setPos);
@@ -203,9 +212,12 @@ protected:
     std::string SceneText() const;
 
 private:
-    // The arrangement the scene was built in (tablet or phone controls): it
-    // stays when the window later changes shape class.
+    // The arrangement the controls stand in (tablet or phone), the screen's
+    // shape class.
     bool m_TabletLayout = false;
+    // Moves, shows and hides the controls for the arrangement; the chosen
+    // size and the palette's shrink carry over.
+    void ShowControlsOf(bool tablet);
     void Listen(DrawingEvent e, bool on);
     void RegisterInterstitialCallback(bool on);
     // Saves the page (its record follows the files) or deletes it when it is clear.

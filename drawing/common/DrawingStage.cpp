@@ -111,21 +111,46 @@ Rect BoardViewport(float inset) {
     return {0, inset, float(Screen::width()), std::max(1.0f, float(Screen::height()) - 2 * inset)};
 }
 
+// The page at `canvasPosition` (canvas world) and the board's mask, dummy
+// board and frame over it (board world, local to the board parent, which
+// stands at the origin when it is not dropping in).
+struct BoardPlace {
+    Handle<SceneObject> Canvas, Mask, Dummy, Frame;
+
+    void Set(Vec3 canvasPosition) const {
+        if (SceneObject* c = Canvas.Get()) c->localPosition = canvasPosition;
+        const Vec3 maskAt = DrawingStageLayout::BoardPoint(canvasPosition, -5);
+        // The frame object stands above the board's centre by the tablet constants' difference.
+        const float frameLift =
+            Constants::TABLET_BOARD_FRAME_POSITION.y - Constants::TABLET_NEON_BOARD_MASK_POSITION.y;
+        if (SceneObject* o = Mask.Get()) o->localPosition = maskAt;
+        if (SceneObject* o = Dummy.Get()) o->localPosition = {maskAt.x, maskAt.y, maskAt.z - 0.1f};
+        if (SceneObject* o = Frame.Get()) o->localPosition = {maskAt.x, maskAt.y + frameLift, maskAt.z};
+    }
+};
+
 // Lays the stage out again for a new screen shape (a resized window, a turned
 // device): the board cameras' viewport, the drawing camera's fit and the
-// background's width. The phone or tablet arrangement chosen when the scene
-// was built stays.
+// background's width. A new shape class (phone, tablet) also moves the page
+// and its board to that arrangement's place; the picture goes with the page.
 class DrawingStageRelayout : public Component, public IScreenShapeListener {
 public:
     Handle<Camera> m_BoardCamera, m_FrontCamera;
     Handle<ScreenCameraController> m_ScreenInput;
     Handle<SceneObject> m_BG;
+    BoardPlace m_Board;
     Vec3 m_CanvasPosition{};
     bool m_Tablet = false;
 
     void OnScreenShapeChanged() override {
-        DrawingStageLayout l = DrawingStageLayout::Compute(Screen::width(), Screen::height(), m_Tablet,
-                                                           m_CanvasPosition);
+        const int w = Screen::width(), h = Screen::height();
+        if (w > 0 && h > 0 && Extension::IsTablet(w, h) != m_Tablet) {
+            const DrawingStageLayout fresh = DrawingStageLayout::Compute(w, h);
+            m_Tablet = fresh.Tablet;
+            m_CanvasPosition = fresh.CanvasPosition;
+            m_Board.Set(m_CanvasPosition);
+        }
+        DrawingStageLayout l = DrawingStageLayout::Compute(w, h, m_Tablet, m_CanvasPosition);
         const Rect rect = BoardViewport(l.ViewportInset);
         if (Camera* c = m_BoardCamera.Get()) c->SetPixelRect(rect);
         if (Camera* c = m_FrontCamera.Get()) c->SetPixelRect(rect);
@@ -134,8 +159,8 @@ public:
             input->CameraSize.ViewPortOffset.bottom = l.ViewportInset;
             input->CameraSize.ResetSize();
         }
-        if (SceneObject* bg = m_BG.Get(); bg && Screen::height() > 0) {
-            const float s = float(Screen::width()) / float(Screen::height()) * 1000.0f / 2048.0f;
+        if (SceneObject* bg = m_BG.Get(); bg && h > 0) {
+            const float s = float(w) / float(h) * 1000.0f / 2048.0f;
             bg->localScale = {s, s, s};
         }
     }
@@ -280,16 +305,13 @@ DrawingStage BuildDrawingStage(const DrawingStageArt& art) {
     // --- the board: it drops in with the mask and dummy board behind the page and the frame over it ---
     s.BoardParent = SceneObject::Create("BoardParent");
     s.BoardParent->layer = boardLayer;
-    const Vec3 maskAt = DrawingStageLayout::BoardPoint(s.Layout.CanvasPosition, -5);
-    // The frame object stands above the board's centre by the tablet constants' difference.
     const float frameLift = Constants::TABLET_BOARD_FRAME_POSITION.y - Constants::TABLET_NEON_BOARD_MASK_POSITION.y;
     const float frameHeight = 2 * FRAME_HALF_HEIGHT / DrawingStageLayout::CANVAS_UNITS_PER_BOARD_UNIT;
     s.Mask = BoardSprite("Mask", s.BoardParent, art.Mask, boardLayer);
-    s.Mask->SetPosition(maskAt);
     s.DummyBoard = BoardSprite("DummyBoard", s.BoardParent, art.Dummy, boardLayer);
-    s.DummyBoard->SetPosition({maskAt.x, maskAt.y, maskAt.z - 0.1f});
     s.BoardFrame = BoardSprite("BoardFrame", s.BoardParent, art.Frame, frontLayer, {0.5f, 0.5f + frameLift / frameHeight});
-    s.BoardFrame->SetPosition({maskAt.x, maskAt.y + frameLift, maskAt.z});
+    const BoardPlace board{canvasObject, s.Mask, s.DummyBoard, s.BoardFrame};
+    board.Set(s.Layout.CanvasPosition);
 
     // --- effects that follow the finger (board world, over the page) ---
     SceneObject* effects = SceneObject::Create("Effects");
@@ -320,6 +342,7 @@ DrawingStage BuildDrawingStage(const DrawingStageArt& art) {
         r.m_FrontCamera = s.FrontCamera;
         r.m_ScreenInput = s.ScreenInput;
         r.m_BG = s.BG;
+        r.m_Board = board;
         r.m_CanvasPosition = s.Layout.CanvasPosition;
         r.m_Tablet = s.Layout.Tablet;
     });

@@ -104,6 +104,7 @@ void BuildNormalColorDrawing(Scene&) {
         m.m_StampParticleEffct = stage.StampEffect;
         m.m_BoardParent = stage.BoardParent;
         m.m_DummyBoard = stage.DummyBoard;
+        m.m_ArrangeControls = controls.Arrange;
     });
     Handle<NormalColorDrawingManager> handle(manager);
     back->onClick.AddListener([handle] {

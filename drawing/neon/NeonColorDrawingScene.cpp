@@ -97,6 +97,7 @@ void BuildNeonColorDrawing(Scene&) {
         m.m_StampParticleEffct = stage.StampEffect;
         m.m_BoardParent = stage.BoardParent;
         m.m_DummyBoard = stage.DummyBoard;
+        m.m_ArrangeControls = controls.Arrange;
         m.m_ErasorSizeList = controls.SizeLists[1];
         m.m_NeonColorSizeList = controls.SizeLists[0];
         m.m_NeonBrush = neonBrush;

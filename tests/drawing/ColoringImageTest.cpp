@@ -14,6 +14,7 @@
 #include "engine/image/ImageOps.h"
 #include "painting/page/PageConfig.h"
 #include "tests/drawing/FreeDrawingFixture.h"
+#include "tests/drawing/ShapeClassFixture.h"
 #include "tests/support/TestClips.h"
 
 namespace kivvo {
@@ -251,6 +252,52 @@ TEST_F(ColoringImageTest, OneClickPlaysAnyButtonOnceAndOpensThePictureWithItsID)
     StepSeconds(2.0f);
     EventRegister::EventStopListening<FadeInCompleted>(&fades);
     EXPECT_EQ(fades.scenes, std::vector<SceneName>{SceneName::ColoringImage});
+}
+
+TEST_F(ColoringImageTest, ANewShapeClassRearrangesTheControlsAndKeepsTheDrawingAndTheChoices) {
+    auto step = [this] { Step(); };
+    // The second size; from the tablet on, the rainbow, whose palette shrink
+    // is under way when the shape changes.
+    auto choose = [&](bool rainbow) {
+        ASSERT_TRUE(test::TapControl("Size/2", step));
+        if (rainbow) ASSERT_TRUE(test::TapControl("Brush/Rainbow", step));
+    };
+    std::map<std::string, test::Places> fresh;
+    for (const test::Shape& s : test::SHAPES) {
+        TearDown();
+        SetUp();
+        OpenColoring(s.width, s.height, 1);
+        StepSeconds(0.8f);
+        choose(s.width != 2340);
+        StepSeconds(1.2f);
+        fresh[test::Name(s)] = test::PlacesNow(*coloring);
+    }
+    TearDown();
+    SetUp();
+    OpenColoring(1920, 1080, 1);
+    StepSeconds(0.8f);
+    choose(false);
+    const size_t loaded = test::StateNow(*coloring).history;
+    test::StrokeAcross(*coloring, 0, step);
+    test::ChildState before = test::StateNow(*coloring);
+    ASSERT_EQ(before.history, loaded + 1);
+    for (const test::Shape& s : test::SHAPE_ROUND) {
+        if (s.width == 2048) {
+            ASSERT_TRUE(test::TapControl("Brush/Rainbow", step));
+            StepSeconds(0.3f);
+            before = test::StateNow(*coloring);
+        }
+        Screen::SetSize(s.width, s.height);
+        World::NotifyScreenShapeChanged();
+        Step(2);
+        test::ExpectSamePlaces(test::PlacesNow(*coloring), fresh[test::Name(s)], test::Name(s));
+        test::ExpectSameState(test::StateNow(*coloring), before, test::Name(s));
+        EXPECT_TRUE(test::IsOn("Size/2")) << test::Name(s);
+    }
+    EXPECT_TRUE(test::IsOn("Brush/Rainbow"));
+    // The shrink cut short leaves no touch held off: the size list answers.
+    ASSERT_TRUE(test::TapControl("Size/3", step));
+    EXPECT_TRUE(test::IsOn("Size/3"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "painting/bloom/BloomEffect.h"
 #include "painting/brush/Brush.h"
 #include "tests/drawing/FreeDrawingFixture.h"
+#include "tests/drawing/ShapeClassFixture.h"
 
 namespace kivvo {
 namespace {
@@ -301,6 +302,54 @@ TEST_F(NeonColorDrawingTest, NeonAndFreeDrawingPagesAreNumberedEachFromItsOwnInd
     // And the other way: a new free page follows the free index, not the neon one.
     EXPECT_EQ(BlankPageIndex::NewPage(PageIndexFile::BlankPages(),
                                       PageIndexFile(PageIndexFile::BlankPages()).Load().root.get())->ID, 8);
+}
+
+TEST_F(NeonColorDrawingTest, ANewShapeClassRearrangesTheControlsAndKeepsTheDrawingAndTheChoices) {
+    auto step = [this] { Step(); };
+    // Orange and the second size, chosen at each shape and mid-drawing.
+    auto choose = [&] {
+        ASSERT_TRUE(test::TapControl("Color/NeonOrange", step));
+        ASSERT_TRUE(test::TapControl("Size/2", step));
+    };
+    std::map<std::string, test::Places> fresh;
+    for (const test::Shape& s : test::SHAPES) {
+        TearDown();
+        SetUp();
+        OpenNeon(s.width, s.height);
+        StepSeconds(0.8f);
+        choose();
+        fresh[test::Name(s)] = test::PlacesNow(*neon);
+    }
+    TearDown();
+    SetUp();
+    OpenNeon(1920, 1080);
+    StepSeconds(0.8f);
+    choose();
+    const size_t loaded = test::StateNow(*neon).history;
+    NeonStroke();
+    NeonStroke(120);
+    const test::ChildState before = test::StateNow(*neon);
+    ASSERT_EQ(before.history, loaded + 2);
+    for (const test::Shape& s : test::SHAPE_ROUND) {
+        Screen::SetSize(s.width, s.height);
+        World::NotifyScreenShapeChanged();
+        Step(2);
+        test::ExpectSamePlaces(test::PlacesNow(*neon), fresh[test::Name(s)], test::Name(s));
+        test::ExpectSameState(test::StateNow(*neon), before, test::Name(s));
+        for (const char* chosen : {"Brush/Neon", "Color/NeonOrange", "Size/2"})
+            EXPECT_TRUE(test::IsOn(chosen)) << test::Name(s) << " " << chosen;
+    }
+    // On a tablet the eraser's sizes take the neon sizes' row.
+    Screen::SetSize(2048, 1536);
+    World::NotifyScreenShapeChanged();
+    Step(2);
+    ASSERT_TRUE(test::TapControl("Brush/NeonEraser", step));
+    EXPECT_FALSE(neon->m_NeonColorSizeList->activeSelf());
+    ASSERT_TRUE(neon->m_ErasorSizeList->activeSelf());
+    Rect row{};
+    ASSERT_TRUE(LayoutCheck::ScreenRect(neon->m_ErasorSizeList.Get(), row));
+    EXPECT_GT(row.width, row.height) << "a row under the board";
+    EXPECT_LT(row.y, 300);
 }
 
 }  // namespace

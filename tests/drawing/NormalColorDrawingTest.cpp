@@ -1,6 +1,11 @@
 // The free drawing scene's manager: start, board drop-in, brush choice with
 // the palette table, strokes, the back key and the canvas-colour label.
+#include <functional>
+#include <map>
+
+#include "drawing/free/NormalDrawingSelection.h"
 #include "tests/drawing/FreeDrawingFixture.h"
+#include "tests/drawing/ShapeClassFixture.h"
 
 namespace kivvo {
 namespace {
@@ -220,18 +225,69 @@ TEST_F(NormalColorDrawingTest, ANewScreenShapeFitsTheBoardAndTheBackgroundAgain)
     Screen::SetSize(1600, 1080);
     World::NotifyScreenShapeChanged();
     EXPECT_LT(front->pixelRect().height, 1000) << "a narrower one insets the board's viewport";
+}
 
-    // Turned into a tablet's shape, the controls keep the phone arrangement
-    // they were built in: brushes move the phone's palette, the tablet's stays away.
+// The child's choices at the first shape: the crayon, orange (once the
+// crayon's colours have swept in), the second size.
+void ChooseCrayonOrangeSmall(const std::function<void()>& step) {
+    ASSERT_TRUE(test::TapControl("Brush/Crayon", step));
+    for (int i = 0; i < 45; ++i) step();
+    ASSERT_TRUE(test::TapControl("Color/Orange", step));
+    ASSERT_TRUE(test::TapControl("Size/2", step));
+}
+
+TEST_F(NormalColorDrawingTest, ANewShapeClassRearrangesTheControlsAndKeepsTheDrawingAndTheChoices) {
+    auto step = [this] { Step(); };
+    std::map<std::string, test::Places> fresh;
+    for (const test::Shape& s : test::SHAPES) {
+        TearDown();
+        SetUp();
+        Open(s.width, s.height);
+        StepSeconds(0.5f);
+        ChooseCrayonOrangeSmall(step);
+        StepSeconds(1.2f);
+        fresh[std::to_string(s.width) + "x" + std::to_string(s.height)] = test::PlacesNow(*manager);
+    }
+    TearDown();
+    SetUp();
+    Open(1920, 1080);
+    StepSeconds(0.5f);
+    ChooseCrayonOrangeSmall(step);
+    StepSeconds(1.2f);
+    Stroke();
+    Stroke(120);
+    manager->m_CanvasController->Undo();
+    Step();
+    const test::ChildState before = test::StateNow(*manager);
+    ASSERT_TRUE(before.undoLit && before.redoLit);
+    for (const test::Shape& s : test::SHAPE_ROUND) {
+        const std::string shape = std::to_string(s.width) + "x" + std::to_string(s.height);
+        Screen::SetSize(s.width, s.height);
+        World::NotifyScreenShapeChanged();
+        Step(2);
+        test::ExpectSamePlaces(test::PlacesNow(*manager), fresh[shape], shape);
+        test::ExpectSameState(test::StateNow(*manager), before, shape);
+        for (const char* chosen : {"Brush/Crayon", "Color/Orange", "Size/2"}) EXPECT_TRUE(test::IsOn(chosen)) << shape << " " << chosen;
+    }
+    // The controls answer at their new places: the size row under a tablet's board.
     Screen::SetSize(2048, 1536);
     World::NotifyScreenShapeChanged();
-    for (BrushType b : {BrushType::Eraser, BrushType::Crayon}) {
-        BrushSelection::Trigger(b);
-        StepSeconds(1.2f);
-        EXPECT_TRUE(manager->m_ColorPalletBG->gameObject()->activeInHierarchy());
-        EXPECT_FALSE(manager->m_TabletColorPalletBG->gameObject()->activeInHierarchy());
-    }
-    EXPECT_NEAR(Width(manager->m_ColorPalletBG.Get()), 367, 0.01f) << "the phone's palette is expanded again";
+    Step(2);
+    ASSERT_TRUE(test::TapControl("Size/4", step));
+    EXPECT_NE(manager->LineConfig->Scale, before.scale);
+    EXPECT_TRUE(test::IsOn("Size/4"));
+
+    // The page popup a save opens stays open over the scene through a change of class.
+    manager->OnSave();
+    Settle(1.2f);
+    ASSERT_TRUE(NormalDrawingSelection::Instance()->IsShown());
+    const test::ChildState saved = test::StateNow(*manager);
+    Screen::SetSize(2340, 1080);
+    World::NotifyScreenShapeChanged();
+    Step(2);
+    EXPECT_TRUE(NormalDrawingSelection::Instance()->IsShown());
+    EXPECT_FALSE(manager->IsTabletLayout());
+    test::ExpectSameState(test::StateNow(*manager), saved, "2340x1080 under the popup");
 }
 
 TEST_F(NormalColorDrawingTest, TheCanvasColourToggleNamesItsState) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A running game in a real window (Xvfb) changes shape between 1920 x 1080,
 # 2340 x 1080 and 2048 x 1536 on the home screen, in the kid gallery, in a
-# page popup, in a drawing scene, in the parents' gallery and on the parent
+# page popup, in the three drawing scenes (their controls re-arranged for each
+# shape class, with a brush chosen), in the parents' gallery and on the parent
 # screen; every scene lays itself out again and passes the layout check after
-# each change. KIVVO_E2E_QUICK stops after the drawing scene. Screenshots are
+# each change. KIVVO_E2E_QUICK stops after the free drawing scene. Screenshots are
 # kept with KEEP=1.
 set -euo pipefail
 build=$1

@@ -1,6 +1,7 @@
 """A running game's window changes shape between a desktop, a phone and a
-tablet shape while it shows the home room, the kid gallery, a drawing scene
-and the parents' gallery; the layout check runs after every change. Runs in
+tablet shape while it shows the home room, the kid gallery, the drawing
+scenes (their controls re-arranged for each shape class) and the parents'
+gallery; the layout check runs after every change. Runs in
 a real window (an X display).
 Usage: resize.py KIVVO OUT DATA"""
 import os, sys
@@ -39,16 +40,34 @@ run.send("tap @NormalDrawingBoard", "wait 1.6")
 every_shape("popup-blank", SHAPES[0])
 run.send("tap @OnNewCanvas", "wait-scene NormalColorDrawing", "wait 1.2")
 every_shape("NormalColorDrawing", SHAPES[0])
-# Its brushes' panels keep the arrangement it was built in on the tablet shape.
+# Re-arranged for the tablet, its brushes' panels are the tablet's; the
+# eraser's shrunk palette goes back to the phone's place with the window.
 run.send(f"window {SHAPES[2]}", "wait 0.5")
 for brush in ["Eraser", "Standard"]:
     run.send(f"tap @Brush/{brush}", "wait 1.2")
     run.check(f"NormalColorDrawing-{brush}-{SHAPES[2]}")
+run.send("tap @Brush/Eraser", "wait 1.2")
+every_shape("NormalColorDrawing-Eraser", SHAPES[2])
 run.send(f"window {SHAPES[0]}", "wait 0.5")
 run.send("tap @OnBack", "wait-scene MainMenuScene 10", "wait 1")
 if os.environ.get("KIVVO_E2E_QUICK"):
     # Quick runs (the sanitizer build) stop here.
     sys.exit(run.finish())
+# The neon scene built at the phone shape, the colouring scene at the tablet
+# shape; each walked round the shapes.
+run.send(f"window {SHAPES[1]}", "wait 0.5", "tap @NeonBoard", "wait 1.6", "tap @OnNewCanvas",
+         "wait-scene NeonColorDrawing", "wait 1.2")
+every_shape("NeonColorDrawing", SHAPES[1])
+run.send("tap @OnBack", "wait-scene MainMenuScene 10", "wait 1")
+run.send(f"window {SHAPES[2]}", "wait 0.5", "tap @ColoringBoard", "wait 1.6", "tap @IconButtonController/1",
+         "wait-scene ColoringImage", "wait 1.2")
+every_shape("ColoringImage", SHAPES[2])
+run.send("tap @Brush/Rainbow", "wait 1.2")
+every_shape("ColoringImage-Rainbow", SHAPES[2])
+# The third drawing left brings the interstitial advert.
+run.send("tap @OnBack", "wait-scene MainMenuScene 10", "wait 1")
+if run.ask("OnInterstitialClosed") == "active, interactable":
+    run.send("tap @OnInterstitialClosed", "wait 0.8")
 # The parents' gallery, built at the phone shape.
 run.send(f"window {SHAPES[1]}", "tap @Door", "wait 6", "tap @OnParentsArtGallery", "wait 0.6")
 run.gate()
