@@ -23,7 +23,9 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The sanitizer build (clang, address and undefined-behaviour sanitizers) also
-# holds the fuzz harnesses: `make fuzz` uses the same build.
+# holds the fuzz harnesses: `make fuzz` uses the same build. The window resize
+# script stays with the plain run: its time goes to the GL driver, and the
+# scenes' own re-layout runs here in their unit tests.
 test-asan: setup
 	bash scripts/configure-asan.sh $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -31,7 +33,7 @@ test-asan: setup
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	KIVVO_E2E_QUICK=1 KIVVO_BACK_KEY_STRIDE=8 \
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E '^e2e\.resize$$'
 
 # The unit tests built for arm64 and run under qemu: the programs whose code
 # differs per processor (the SIMD pixel kernels and row workers in engine,
