@@ -23,7 +23,9 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The sanitizer build (clang, address and undefined-behaviour sanitizers) also
-# holds the fuzz harnesses: `make fuzz` uses the same build.
+# holds the fuzz harnesses: `make fuzz` uses the same build. The window resize
+# script stays with the plain run: its time goes to the GL driver, and the
+# scenes' own re-layout runs here in their unit tests.
 test-asan: setup
 	bash scripts/configure-asan.sh $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -31,18 +33,18 @@ test-asan: setup
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	KIVVO_E2E_QUICK=1 KIVVO_BACK_KEY_STRIDE=8 \
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E '^e2e\.resize$$'
 
 # The unit tests built for arm64 and run under qemu: the programs whose code
 # differs per processor (the SIMD pixel kernels and row workers in engine,
-# painting and bloom, the drawing scenes, rendering and PNG), ARM64_TESTS=all
-# for every unit test program. The end-to-end tests drive the programs from
+# painting and bloom, rendering and PNG; the drawing scenes only call them),
+# ARM64_TESTS=all for every unit test program. The end-to-end tests drive the programs from
 # shell scripts and a window: they stay on this machine. qemu runs
 # posix_spawn's vfork as a fork, so a program that cannot be started is
 # reported as an exit status, not an error: that one desktop share-sheet case
-# stays on this machine too, and so does the back-key table of the drawing
-# program (thousands of scene frames, no code of its own that differs).
-ARM64_TESTS ?= kivvo-tests-engine kivvo-tests-painting kivvo-tests-drawing kivvo-tests-render
+# stays on this machine too, and so does the back-key table (thousands of
+# scene frames, no code of its own that differs) when every program runs.
+ARM64_TESTS ?= kivvo-tests-engine kivvo-tests-painting kivvo-tests-render
 ARM64_ONLY_ON_X86 = ^e2e\.|^XdgEmailTest\.AMissingProgramIsALoggedFailureAnsweredLater$$|^BackKeyTableTest\.
 ARM64_TARGETS = $(if $(filter all,$(ARM64_TESTS)),unit-tests,$(ARM64_TESTS))
 ARM64_LABELS = $(if $(filter all,$(ARM64_TESTS)),,-L '^($(subst $(space),|,$(strip $(ARM64_TESTS))))$$')
