@@ -52,7 +52,6 @@ void BuildColoringImage(Scene&) {
     }
     DrawingStage stage = BuildDrawingStage(art);
     if (stage.Canvas) stage.Canvas->DefaultBGColor = Color::White();
-    LineConfig* line = stage.Line;
 
     const std::vector<PaletteColor> colors = LoadPalette();
     DrawingColumnsPlan plan;
@@ -73,28 +72,8 @@ void BuildColoringImage(Scene&) {
 
     SceneObject* managerObject = SceneObject::Create("ColoringImageManager");
     auto* manager = managerObject->AddConfigured<ColoringImageManager>([&](ColoringImageManager& m) {
-        m.m_BoardFrame = stage.BoardFrame;
-        m.m_Mask = stage.Mask;
-        m.m_CanvasController = stage.Canvas;
-        m.LineConfig = line;
-        m.m_BrushColorMappingDatas = controls.Mapping;
-        m.m_ColorsPos = controls.ColorsPos;
-        m.m_SizesPos = controls.SizesPos;
-        m.SizeListGO = controls.SizeLists.front();
-        m.m_TabletSizeGO = controls.TabletSizeList;
-        m.m_ColorPalletBG = controls.Palette;
-        m.m_TabletColorPalletBG = controls.TabletPalette;
-        m.m_BGCamera = stage.BGCamera;
-        m.m_InputCamera = stage.FrontCamera;
-        m.m_BG = stage.BG;
-        m.m_CanvasGroup = stage.UiGroup;
-        m.m_Kivvo = controls.Kivvo;
-        m.m_PaintParticleEffct = stage.PaintEffect;
-        m.m_EraseParticleEffect = stage.EraseEffect;
-        m.m_StampParticleEffct = stage.StampEffect;
-        m.m_BoardParent = stage.BoardParent;
-        m.m_DummyBoard = stage.DummyBoard;
-        m.m_ArrangeControls = controls.Arrange;
+        m.TakeStage(stage, controls);
+        m.TakeColourColumns(controls);
         m.m_ColoringImageData = ColoringPages::RainbowImages(pages);
     });
     Handle<ColoringImageManager> handle(manager);

@@ -1,5 +1,7 @@
 // The shared steps of the drawing scenes.
 #include "drawing/common/DrawingSceneManager.h"
+#include "drawing/common/DrawingStage.h"
+#include "drawing/common/DrawingColumns.h"
 
 #include <algorithm>
 
@@ -515,5 +517,33 @@ void DrawingSceneManager::RegisterInterstitialCallback(bool on) {
 }
 
 void DrawingSceneManager::OnCloseInterestitialAd(AdvertisementPlatform) { InterstitialFrequency::OnInterstitialClosed(); }
+
+void DrawingSceneManager::TakeStage(const DrawingStage& stage, const DrawingColumns& controls) {
+    m_BoardFrame = stage.BoardFrame;
+    m_Mask = stage.Mask;
+    m_CanvasController = stage.Canvas;
+    LineConfig = stage.Line;
+    m_BGCamera = stage.BGCamera;
+    m_InputCamera = stage.FrontCamera;
+    m_BG = stage.BG;
+    m_CanvasGroup = stage.UiGroup;
+    m_Kivvo = controls.Kivvo;
+    m_PaintParticleEffct = stage.PaintEffect;
+    m_EraseParticleEffect = stage.EraseEffect;
+    m_StampParticleEffct = stage.StampEffect;
+    m_BoardParent = stage.BoardParent;
+    m_DummyBoard = stage.DummyBoard;
+    m_ArrangeControls = controls.Arrange;
+}
+
+void DrawingSceneManager::TakeColourColumns(const DrawingColumns& controls) {
+    m_BrushColorMappingDatas = controls.Mapping;
+    m_ColorsPos = controls.ColorsPos;
+    m_SizesPos = controls.SizesPos;
+    SizeListGO = controls.SizeLists.front();
+    m_TabletSizeGO = controls.TabletSizeList;
+    m_ColorPalletBG = controls.Palette;
+    m_TabletColorPalletBG = controls.TabletPalette;
+}
 
 }  // namespace kivvo

@@ -37,6 +37,8 @@ class Camera;
 class CanvasController;
 class CanvasGroup;
 class LineConfig;
+struct DrawingColumns;
+struct DrawingStage;
 class ParticleEmitter;
 class RectTransform;
 namespace ui {
@@ -139,6 +141,12 @@ public:
     // Moves the controls whose place differs between the phone (false) and the
     // tablet (true) arrangement (set by the scene's builder).
     std::function<void(bool tablet)> m_ArrangeControls;
+
+    // Takes the built board and controls: TakeStage what every scene has,
+    // TakeColourColumns the colour lists, palettes and size list of the scenes
+    // that have them.
+    void TakeStage(const DrawingStage& stage, const DrawingColumns& controls);
+    void TakeColourColumns(const DrawingColumns& controls);
 
     // --- run-time state ---
     Handle<ParticleEmitter> m_CurrentEffectForPaint;

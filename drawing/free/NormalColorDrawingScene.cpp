@@ -57,7 +57,6 @@ void BuildNormalColorDrawing(Scene&) {
     }
     art.StartPage = GameDataContainer::CurrentBlankPage;
     DrawingStage stage = BuildDrawingStage(art);
-    LineConfig* line = stage.Line;
 
     const std::vector<PaletteColor> colors = LoadPalette();
     const std::vector<PaletteColor> whiteFirst = WhiteFirst(colors);
@@ -82,29 +81,9 @@ void BuildNormalColorDrawing(Scene&) {
     // --- the manager, last, so it starts after everything it uses ---
     SceneObject* managerObject = SceneObject::Create("NormalColorDrawingManager");
     auto* manager = managerObject->AddConfigured<NormalColorDrawingManager>([&](NormalColorDrawingManager& m) {
-        m.m_BoardFrame = stage.BoardFrame;
-        m.m_Mask = stage.Mask;
-        m.m_CanvasController = stage.Canvas;
-        m.LineConfig = line;
-        m.m_BrushColorMappingDatas = controls.Mapping;
-        m.m_ColorsPos = controls.ColorsPos;
-        m.m_SizesPos = controls.SizesPos;
-        m.SizeListGO = controls.SizeLists.front();
-        m.m_TabletSizeGO = controls.TabletSizeList;
-        m.m_ColorPalletBG = controls.Palette;
-        m.m_TabletColorPalletBG = controls.TabletPalette;
+        m.TakeStage(stage, controls);
+        m.TakeColourColumns(controls);
         m.m_CanvasColorToggle = canvasColorToggle;
-        m.m_BGCamera = stage.BGCamera;
-        m.m_InputCamera = stage.FrontCamera;
-        m.m_BG = stage.BG;
-        m.m_CanvasGroup = stage.UiGroup;
-        m.m_Kivvo = controls.Kivvo;
-        m.m_PaintParticleEffct = stage.PaintEffect;
-        m.m_EraseParticleEffect = stage.EraseEffect;
-        m.m_StampParticleEffct = stage.StampEffect;
-        m.m_BoardParent = stage.BoardParent;
-        m.m_DummyBoard = stage.DummyBoard;
-        m.m_ArrangeControls = controls.Arrange;
     });
     Handle<NormalColorDrawingManager> handle(manager);
     back->onClick.AddListener([handle] {

@@ -83,21 +83,7 @@ void BuildNeonColorDrawing(Scene&) {
     // --- the manager, last, so it starts after everything it uses ---
     SceneObject* managerObject = SceneObject::Create("NeonColorDrawingManager");
     auto* manager = managerObject->AddConfigured<NeonColorDrawingManager>([&](NeonColorDrawingManager& m) {
-        m.m_BoardFrame = stage.BoardFrame;
-        m.m_Mask = stage.Mask;
-        m.m_CanvasController = stage.Canvas;
-        m.LineConfig = line;
-        m.m_BGCamera = stage.BGCamera;
-        m.m_InputCamera = stage.FrontCamera;
-        m.m_BG = stage.BG;
-        m.m_CanvasGroup = stage.UiGroup;
-        m.m_Kivvo = controls.Kivvo;
-        m.m_PaintParticleEffct = stage.PaintEffect;
-        m.m_EraseParticleEffect = stage.EraseEffect;
-        m.m_StampParticleEffct = stage.StampEffect;
-        m.m_BoardParent = stage.BoardParent;
-        m.m_DummyBoard = stage.DummyBoard;
-        m.m_ArrangeControls = controls.Arrange;
+        m.TakeStage(stage, controls);
         m.m_ErasorSizeList = controls.SizeLists[1];
         m.m_NeonColorSizeList = controls.SizeLists[0];
         m.m_NeonBrush = neonBrush;
