@@ -37,15 +37,15 @@
 #include "engine/ui/Widgets.h"
 #include "input/InputManager.h"
 #include "parent/AboutUsManager.h"
+#include "bench/support/HeadlessHarness.h"
 #include "services/AdvertisementManager.h"
 #include "services/KidsAdNetworkAdvertisement.h"
 
 namespace {
 
 using namespace kivvo;
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using bench::Clock;
+using bench::Ms;
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -63,57 +63,24 @@ void PushFinger(Uint32 type, float x, float y) {
     SDL_PushEvent(&e);
 }
 
-// A scene (the playground unless named), loaded once per benchmark; render and
-// present are timed by hooks of their own so the rest of the frame is the update.
-struct Playground {
-    double renderMs = 0, presentMs = 0;
-    int hooks[2] = {0, 0};
-
-    explicit Playground(std::string_view scene = PLAYGROUND_SCENE, int warmUpFrames = 90) {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        Log::SetConsoleEnabled(false);
-        auto dir = std::filesystem::temp_directory_path() / "kivvo-bench-frame";
-        Paths::InitDataFolder(dir.string());
-        Paths::InitAssetsFolder();
-        Time::UseSteppedClock(1.0f / 60.0f);
-        Random::Seed(1);
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
-        RendererOptions o;
-        o.width = 1920;
-        o.height = 1080;
-        Renderer::Open(o);
-        Input::InstallHooks();
-        EventSystem::InstallHooks();
-        hooks[0] = App::AddHook(FramePhase::Render, [this] {
-            auto t = Clock::now();
-            Renderer::RenderFrame();
-            renderMs = Ms(Clock::now() - t);
-        });
-        hooks[1] = App::AddHook(FramePhase::Present, [this] {
-            auto t = Clock::now();
-            Renderer::Present();
-            presentMs = Ms(Clock::now() - t);
-        });
+// A scene (the playground unless named), loaded once per benchmark in the
+// shared headless harness, whose hooks time render and present, so the rest of
+// the frame is the update.
+struct Playground : bench::HeadlessHarness {
+    explicit Playground(std::string_view scene = PLAYGROUND_SCENE, int warmUpFrames = 90)
+        : HeadlessHarness("frame") {
         DefineGameLayers();
         RegisterScenes();
         CreateProcessServices();
         World::LoadSceneNow(std::string(scene));
         App::RunFrames(warmUpFrames);  // start-up (the palette's sweep, the elements' first idle)
     }
-    ~Playground() {
-        App::RemoveHook(hooks[0]);
-        App::RemoveHook(hooks[1]);
-        Input::RemoveHooks();
-        EventSystem::RemoveHooks();
-        World::Reset();
-        Renderer::Close();
-    }
     // One frame; answers (update, render) milliseconds.
     std::pair<double, double> Frame() {
         auto t = Clock::now();
         App::RunFrame();
         double total = Ms(Clock::now() - t);
-        return {total - renderMs - presentMs, renderMs};
+        return {total - drawMs, renderMs};
     }
 };
 
@@ -175,10 +142,6 @@ BENCHMARK(BM_ColoringImageFrameWhileDrawing)->Iterations(600)->Unit(benchmark::k
 // seconds just drawn with the glow, Kivvo watching beside the board; the
 // replay starts again whenever it ends (outside the timing).
 void BM_NeonTileReplayFrame(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / "kivvo-bench-frame";
-    std::error_code ec;
-    std::filesystem::remove_all(dir / "NeonPages", ec);
-    std::filesystem::remove(dir / "JSON" / "NeonPageDatas.json", ec);
     GameDataContainer::ResetForTests();
     Playground p("NeonColorDrawing");
     for (int frame = 0; frame < 600; ++frame) {

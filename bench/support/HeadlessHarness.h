@@ -36,7 +36,8 @@ inline double ResidentMB() {
 }
 
 struct HeadlessHarness {
-    double drawMs = 0;  // the last frame's render and present
+    double drawMs = 0;    // the last frame's render and present
+    double renderMs = 0;  // its render alone
     int hooks[2] = {0, 0};
     std::filesystem::path dir;
 
@@ -58,7 +59,7 @@ struct HeadlessHarness {
         hooks[0] = App::AddHook(FramePhase::Render, [this] {
             auto t = Clock::now();
             Renderer::RenderFrame();
-            drawMs = Ms(Clock::now() - t);
+            drawMs = renderMs = Ms(Clock::now() - t);
         });
         hooks[1] = App::AddHook(FramePhase::Present, [this] {
             auto t = Clock::now();
